@@ -1,0 +1,37 @@
+#include "app/dialogos.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+
+void TDialogosQt::mensagem(TTipoMensagem tipo, const QString& titulo, const QString& texto) {
+  switch (tipo) {
+    case TTipoMensagem::Informacao:
+      QMessageBox::information(FPai, titulo, texto);
+      break;
+    case TTipoMensagem::Aviso:
+      QMessageBox::warning(FPai, titulo, texto);
+      break;
+    case TTipoMensagem::Erro:
+      QMessageBox::critical(FPai, titulo, texto);
+      break;
+  }
+}
+
+bool TDialogosQt::pergunta(const QString& titulo, const QString& texto) {
+  return QMessageBox::question(FPai, titulo, texto, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString TDialogosQt::abrirArquivo(const QString& titulo, const QString& filtro) {
+  return QFileDialog::getOpenFileName(FPai, titulo, QString(), filtro);
+}
+
+QString TDialogosQt::salvarArquivo(const QString& titulo, const QString& filtro,
+                                   const QString& nomeSugerido) {
+  return QFileDialog::getSaveFileName(FPai, titulo, nomeSugerido, filtro);
+}
+
+bool TDialogosQt::abrirNoDesktop(const QUrl& endereco) {
+  return QDesktopServices::openUrl(endereco);
+}

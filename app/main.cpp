@@ -1,0 +1,14 @@
+#include <QApplication>
+
+#include "app/aplicacao.h"
+#include "app/principal.h"
+
+int main(int argc, char** argv) {
+  TAplicacao aplicacao(argc, argv);
+  QApplication::setApplicationName(TituloAplicacao());
+  TfPrincipal janela;
+  aplicacao.setManipuladorExcecoes(
+      [&janela](std::exception_ptr erro) { janela.ApplicationEvents1Exception(erro); });
+  janela.show();
+  return QApplication::exec();
+}

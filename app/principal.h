@@ -1,0 +1,195 @@
+#pragma once
+
+#include <QMainWindow>
+#include <exception>
+#include <memory>
+
+#include "app/dialogos.h"
+#include "settings/configuracao.h"
+#include "transfer/eventos_ftp.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QSplitter;
+class QTabWidget;
+class QTableWidget;
+
+// The caption of the main window and of the program's message boxes.
+QString TituloAplicacao();
+
+// The program's one window.
+class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventosTrabalhoFTP {
+  Q_OBJECT
+
+ public:
+  explicit TfPrincipal(std::unique_ptr<IDialogos> dialogos = nullptr, QWidget* pai = nullptr);
+  ~TfPrincipal() override;
+
+  // Where every exception that a handler lets escape ends: user errors in a box, the rest in
+  // the status log.
+  void ApplicationEvents1Exception(std::exception_ptr erro) noexcept;
+
+  // Runs a handler so that no exception unwinds through Qt's event loop.
+  template <typename Acao>
+  void Guardar(Acao&& acao) noexcept {
+    try {
+      acao();
+    } catch (...) {
+      ApplicationEvents1Exception(std::current_exception());
+    }
+  }
+
+  void IdFTP1Status(int codigo, const QString& texto) override;
+  void IdFTP1WorkBegin(TWorkMode modo, qint64 esperado) override;
+  void IdFTP1Work(TWorkMode modo, qint64 contagem) override;
+  void IdFTP1WorkEnd(TWorkMode modo) override;
+
+  // Brackets a transfer: the transfer controls stay locked while it lives and are unlocked on
+  // every path out, errors included.
+  class TTransferenciaEmCurso {
+   public:
+    TTransferenciaEmCurso(TfPrincipal& janela, const QString& mensagem, qint64 total);
+    ~TTransferenciaEmCurso();
+    TTransferenciaEmCurso(const TTransferenciaEmCurso&) = delete;
+    TTransferenciaEmCurso& operator=(const TTransferenciaEmCurso&) = delete;
+
+   private:
+    TfPrincipal& FJanela;
+  };
+
+ private:
+  // Connects a signal to a handler that runs inside the guard.
+  template <typename Emissor, typename Sinal, typename Acao>
+  void Ligar(Emissor* emissor, Sinal sinal, Acao acao) {
+    connect(emissor, sinal, this,
+            [this, acao](auto&&... argumentos) { Guardar([&] { acao(argumentos...); }); });
+  }
+  template <typename Emissor, typename Sinal>
+  void Ligar(Emissor* emissor, Sinal sinal, void (TfPrincipal::*metodo)()) {
+    Ligar(emissor, sinal, [this, metodo](auto&&...) { (this->*metodo)(); });
+  }
+
+  // Layout: principal_layout.cpp.
+  void CriarControles();
+  QWidget* CriarBarraSuperior();
+  QWidget* CriarBarraInferior();
+  QWidget* CriarPaginaArquivos();
+  QWidget* CriarPaginaDownloadCorrompida();
+  QWidget* CriarPaginaUploadCorrompida();
+  QWidget* CriarPaginaFTPExterno();
+  QWidget* CriarPaginaCloud();
+  QWidget* CriarPaginaOutrasOpcoes();
+  void CriarMenus();
+  QAction* CriarItem(QMenu* menu, const char* nome, const QString& texto);
+  QPushButton* CriarBotaoBarra(const char* nome, const QString& texto);
+  QLineEdit* CriarCampo(const char* nome);
+  QWidget* CriarBotoesPagina(QPushButton* salvar, QPushButton* fechar);
+
+  // principal.cpp
+  void FormCreate();
+  void LigarEventos();
+  void AbrirMenu(QMenu* menu, QPushButton* botao);
+  void btnConectarClick();
+  void btnEnviarEmailClick();
+  void btnConfiguracoesClick();
+  void Splitter1Moved();
+  void ListView1SelectItem();
+  bool LinhaSelecionada() const;
+
+  // Status log and progress: principal_progresso.cpp.
+  void Verbose(const QString& texto);
+  void IniciarProgresso(const QString& mensagem, qint64 total);
+  void FinalizarProgresso();
+
+  // Settings pages: principal_configuracao.cpp.
+  void LerConfiguracaoFTP(TDadosFTP& dados) const;
+  void LerConfiguracaoCloud(TDadosCloud& dados) const;
+  void LerOutrasOpcoes(QString& extensao) const;
+  void GravarConfiguracao(quint8 secao);
+  void PageControl1Change();
+  void mmConfigFTPExternoClick();
+  void mmConfigCloudClick();
+  void mmOutrasOpcoesClick();
+  void tsFTPExternoShow();
+  void tsCloudShow();
+  void tsOutrasOpcoesShow();
+  void cbTipoCloudClick();
+  void btnSalvarClick();
+  void BitBtn1Click();
+  void BitBtn3Click();
+  void btnFecharClick();
+
+  std::unique_ptr<IDialogos> FDialogos;
+  qint64 FTotal = 0;
+  // 1 once the first splitter move revealed the log and grew the window.
+  int FSplitterTag = 0;
+
+  // Controls, owned by the window; named as the user and the tests know them.
+  QLabel* imgAguarde = nullptr;
+  QWidget* pnlAguarde = nullptr;
+  QLabel* lbVerbose = nullptr;
+  QProgressBar* pgbr = nullptr;
+  QPushButton* btnConectar = nullptr;
+  QPushButton* btnViewFiles = nullptr;
+  QPushButton* btnUpload = nullptr;
+  QPushButton* btnEnviarEmail = nullptr;
+  QLabel* pnlCliente = nullptr;
+  QSplitter* Splitter1 = nullptr;
+  QTabWidget* PageControl1 = nullptr;
+  QPlainTextEdit* memoLog = nullptr;
+  QPushButton* btnConfiguracoes = nullptr;
+
+  QWidget* TabSheet1 = nullptr;
+  QPushButton* btnRefresh = nullptr;
+  QPushButton* btnDownloadSelected = nullptr;
+  QPushButton* btnDelete = nullptr;
+  QTableWidget* ListView1 = nullptr;
+  QWidget* TabSheet2 = nullptr;
+  QLineEdit* edtNomeArquivo = nullptr;
+  QPushButton* btnDownloadFinal = nullptr;
+  QWidget* TabSheet3 = nullptr;
+  QLineEdit* edtUploadUniqueName = nullptr;
+  QWidget* tsNenhum = nullptr;
+
+  QWidget* tsFTPExterno = nullptr;
+  QLineEdit* edtFTPServidor = nullptr;
+  QLineEdit* edtFTPPorta = nullptr;
+  QLineEdit* edtFTPUsuario = nullptr;
+  QLineEdit* edtFTPSenha = nullptr;
+  QLineEdit* edtFTPPasta = nullptr;
+  QCheckBox* ckPassiveMode = nullptr;
+  QPushButton* btnSalvar = nullptr;
+  QPushButton* btnFechar = nullptr;
+
+  QWidget* tsCloud = nullptr;
+  QComboBox* cbTipoCloud = nullptr;
+  QLineEdit* edtAPIKey = nullptr;
+  QPushButton* SpeedButton1 = nullptr;
+  QLineEdit* edtAPISecret = nullptr;
+  QPushButton* SpeedButton2 = nullptr;
+  QSpinBox* edtPortaCallBack = nullptr;
+  QPushButton* btnTestarCloud = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QPushButton* BitBtn2 = nullptr;
+
+  QWidget* tsOutrasOpcoes = nullptr;
+  QLineEdit* edtExtensao = nullptr;
+  QPushButton* BitBtn3 = nullptr;
+  QPushButton* BitBtn4 = nullptr;
+
+  QMenu* pmConexoes = nullptr;
+  QMenu* pmEnviarEmail = nullptr;
+  QMenu* pmConfiguracao = nullptr;
+  QMenu* pmBotDireito = nullptr;
+  QAction* mmConfigFTPExterno = nullptr;
+  QAction* mmConfigCloud = nullptr;
+  QAction* mmOutrasOpcoes = nullptr;
+};

@@ -1,0 +1,34 @@
+# Shared by scripts/run and scripts/test: installs what is missing and builds.
+# shellcheck shell=bash
+
+RAIZ="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+COMPILACAO="${TMK_COMPILACAO:-$RAIZ/build}"
+
+# Debian packages the build, the program and the tests need.
+PACOTES=(
+  cmake g++ make pkg-config clang-format
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  googletest libgtest-dev libgmock-dev
+  xvfb xauth x11-utils imagemagick fonts-dejavu-core
+)
+
+como_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+instalar_dependencias() {
+  local faltam=()
+  for pacote in "${PACOTES[@]}"; do
+    dpkg-query -W -f='${Status}' "$pacote" 2>/dev/null | grep -q 'install ok installed' ||
+      faltam+=("$pacote")
+  done
+  [ ${#faltam[@]} -eq 0 ] && return 0
+  echo "Instalando pacotes: ${faltam[*]}"
+  como_root apt-get update -q
+  como_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${faltam[@]}"
+}
+
+compilar() {
+  cmake -S "$RAIZ" -B "$COMPILACAO" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTMK_WERROR=ON "$@"
+  cmake --build "$COMPILACAO" -j "$(nproc)"
+}

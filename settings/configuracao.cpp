@@ -1,0 +1,98 @@
+#include "settings/configuracao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include "settings/arquivo_ini.h"
+#include "support/excecoes.h"
+
+namespace {
+
+const QString SecaoFTP = QStringLiteral("FTP");
+const QString SecaoCloud = QStringLiteral("CLOUD");
+const QString SecaoOutras = QStringLiteral("OUTRAS");
+
+constexpr qint32 PortaFTPPadrao = 21;
+constexpr qint32 PortaCloudPadrao = 8888;
+
+TArquivoIni abrir(const QString& caminho) {
+  return TArquivoIni(caminho, TArquivoIni::Acesso::SomenteDono);
+}
+
+}  // namespace
+
+const QStringList& NomesCloudDrive() {
+  static const QStringList nomes{QStringLiteral("Dropbox"), QStringLiteral("Google Drive"),
+                                 QStringLiteral("OneDrive")};
+  return nomes;
+}
+
+TArquivoConfiguracao::TArquivoConfiguracao(QString caminho) : FCaminho(std::move(caminho)) {}
+
+QString TArquivoConfiguracao::caminhoPadrao() {
+  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FTPTamaskel.tmk"));
+}
+
+TDadosFTP TArquivoConfiguracao::lerFTP() const {
+  const TArquivoIni ini = abrir(FCaminho);
+  TDadosFTP dados;
+  dados.url = ini.lerTexto(SecaoFTP, QStringLiteral("URL"), QString());
+  dados.porta = ini.lerInteiro(SecaoFTP, QStringLiteral("PORTA"), 0);
+  dados.usuario = ini.lerTexto(SecaoFTP, QStringLiteral("USUARIO"), QString());
+  dados.senha = ini.lerTexto(SecaoFTP, QStringLiteral("SENHA"), QString());
+  dados.modoPassivo = ini.lerBooleano(SecaoFTP, QStringLiteral("MODOPASSIVO"), false);
+  dados.pasta = ini.lerTexto(SecaoFTP, QStringLiteral("PASTA"), QStringLiteral("/"));
+  return dados;
+}
+
+TDadosCloud TArquivoConfiguracao::lerCloud() const {
+  const TArquivoIni ini = abrir(FCaminho);
+  TDadosCloud dados;
+  // Only the low byte is kept, as the drive ordinal is one byte wide.
+  dados.tipo = static_cast<TZEVCloudDriveFNC>(
+      static_cast<std::uint8_t>(ini.lerInteiro(SecaoCloud, QStringLiteral("TIPO"), 0)));
+  dados.apiKey = ini.lerTexto(SecaoCloud, QStringLiteral("APIKEY"), QString());
+  dados.apiSecret = ini.lerTexto(SecaoCloud, QStringLiteral("APISECRET"), QString());
+  dados.portaCallback = ini.lerInteiro(SecaoCloud, QStringLiteral("PORTACLOUD"), PortaCloudPadrao);
+  return dados;
+}
+
+TOutrasOpcoes TArquivoConfiguracao::lerOutrasOpcoes() const {
+  return {abrir(FCaminho).lerTexto(SecaoOutras, QStringLiteral("EXTENSAO"), QString())};
+}
+
+void TArquivoConfiguracao::gravarFTP(const TDadosFTP& dados) const {
+  TArquivoIni ini = abrir(FCaminho);
+  ini.gravarTexto(SecaoFTP, QStringLiteral("URL"), dados.url);
+  ini.gravarInteiro(SecaoFTP, QStringLiteral("PORTA"), dados.porta);
+  ini.gravarTexto(SecaoFTP, QStringLiteral("USUARIO"), dados.usuario);
+  ini.gravarTexto(SecaoFTP, QStringLiteral("SENHA"), dados.senha);
+  ini.gravarBooleano(SecaoFTP, QStringLiteral("MODOPASSIVO"), dados.modoPassivo);
+  ini.gravarTexto(SecaoFTP, QStringLiteral("PASTA"), dados.pasta);
+}
+
+void TArquivoConfiguracao::gravarCloud(const TDadosCloud& dados) const {
+  TArquivoIni ini = abrir(FCaminho);
+  ini.gravarInteiro(SecaoCloud, QStringLiteral("TIPO"), static_cast<int>(dados.tipo));
+  ini.gravarTexto(SecaoCloud, QStringLiteral("APIKEY"), dados.apiKey);
+  ini.gravarTexto(SecaoCloud, QStringLiteral("APISECRET"), dados.apiSecret);
+  ini.gravarInteiro(SecaoCloud, QStringLiteral("PORTACLOUD"), dados.portaCallback);
+}
+
+void TArquivoConfiguracao::gravarOutrasOpcoes(const TOutrasOpcoes& opcoes) const {
+  abrir(FCaminho).gravarTexto(SecaoOutras, QStringLiteral("EXTENSAO"), opcoes.extensao);
+}
+
+qint32 portaFTPInformada(const QString& texto) {
+  if (texto.isEmpty() || texto == QStringLiteral("0")) return PortaFTPPadrao;
+  bool ok = false;
+  const int porta = texto.toInt(&ok);
+  if (!ok || porta < 1 || porta > 65535)
+    throw EUserWarning(
+        QStringLiteral("Porta inválida: \"%1\". Informe um número de 1 a 65535.").arg(texto));
+  return porta;
+}
+
+QString pastaFTPInformada(const QString& texto) {
+  return texto.isEmpty() ? QStringLiteral("/") : texto;
+}

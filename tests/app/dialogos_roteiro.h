@@ -1,0 +1,61 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+#include "app/dialogos.h"
+
+// Answers the window's prompts from a script and records what was shown.
+class TDialogosRoteiro : public IDialogos {
+ public:
+  struct TMensagem {
+    TTipoMensagem tipo;
+    QString titulo;
+    QString texto;
+  };
+
+  std::vector<TMensagem> mensagens;
+  std::vector<QString> perguntas;
+  std::deque<bool> respostas;
+  std::deque<QString> arquivos;
+  std::vector<QUrl> abertos;
+
+  void mensagem(TTipoMensagem tipo, const QString& titulo, const QString& texto) override {
+    mensagens.push_back({tipo, titulo, texto});
+  }
+  bool pergunta(const QString& titulo, const QString& texto) override {
+    perguntas.push_back(titulo + QLatin1String(": ") + texto);
+    if (respostas.empty()) {
+      ADD_FAILURE() << "pergunta sem resposta no roteiro: " << texto.toStdString();
+      return false;
+    }
+    const bool resposta = respostas.front();
+    respostas.pop_front();
+    return resposta;
+  }
+  QString abrirArquivo(const QString& /*titulo*/, const QString& /*filtro*/) override {
+    return proximoArquivo();
+  }
+  QString salvarArquivo(const QString& /*titulo*/, const QString& /*filtro*/,
+                        const QString& /*nomeSugerido*/) override {
+    return proximoArquivo();
+  }
+  bool abrirNoDesktop(const QUrl& endereco) override {
+    abertos.push_back(endereco);
+    return true;
+  }
+
+ private:
+  QString proximoArquivo() {
+    if (arquivos.empty()) {
+      ADD_FAILURE() << "diálogo de arquivo sem resposta no roteiro";
+      return {};
+    }
+    QString arquivo = arquivos.front();
+    arquivos.pop_front();
+    return arquivo;
+  }
+};

@@ -1,0 +1,191 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include "tests/app/janela_teste.h"
+
+namespace {
+
+class PaginasConfiguracao : public JanelaTeste {
+ protected:
+  void abrir(const char* item) { controle<QAction>(item)->trigger(); }
+  QString paginaAtiva() {
+    return controle<QTabWidget>("PageControl1")->currentWidget()->objectName();
+  }
+  QString texto(const char* campo) { return controle<QLineEdit>(campo)->text(); }
+  void digitar(const char* campo, const QString& valor) {
+    controle<QLineEdit>(campo)->setText(valor);
+  }
+  void clicar(const char* botao) {
+    QTest::mouseClick(controle<QPushButton>(botao), Qt::LeftButton);
+  }
+
+  void gravarArquivo(const QByteArray& conteudo) {
+    QFile arquivo(caminhoConfiguracao());
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write(conteudo);
+  }
+  QByteArray lerArquivo() {
+    QFile arquivo(caminhoConfiguracao());
+    return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+  }
+};
+
+TEST_F(PaginasConfiguracao, SemArquivoAsPaginasMostramOsPadroes) {
+  abrir("mmConfigFTPExterno");
+  EXPECT_EQ(paginaAtiva(), QStringLiteral("tsFTPExterno"));
+  EXPECT_EQ(texto("edtFTPServidor"), QString());
+  EXPECT_EQ(texto("edtFTPPorta"), QStringLiteral("0"));
+  EXPECT_EQ(texto("edtFTPUsuario"), QString());
+  EXPECT_EQ(texto("edtFTPSenha"), QString());
+  EXPECT_EQ(texto("edtFTPPasta"), QStringLiteral("/"));
+  EXPECT_FALSE(controle<QCheckBox>("ckPassiveMode")->isChecked());
+  EXPECT_EQ(controle<QLineEdit>("edtFTPSenha")->echoMode(), QLineEdit::Password);
+
+  abrir("mmConfigCloud");
+  EXPECT_EQ(controle<QComboBox>("cbTipoCloud")->currentText(), QStringLiteral("Dropbox"));
+  EXPECT_EQ(controle<QComboBox>("cbTipoCloud")->count(), 3);
+  EXPECT_EQ(texto("edtAPIKey"), QString());
+  EXPECT_EQ(controle<QSpinBox>("edtPortaCallBack")->value(), 8888);
+
+  abrir("mmOutrasOpcoes");
+  EXPECT_EQ(texto("edtExtensao"), QString());
+  clicar("BitBtn4");
+  EXPECT_EQ(paginaAtiva(), QStringLiteral("tsNenhum"));
+  EXPECT_FALSE(QFile::exists(caminhoConfiguracao()));
+}
+
+TEST_F(PaginasConfiguracao, SalvarFTPGravaPortaEPastaNormalizadas) {
+  struct Caso {
+    QString porta, pasta;
+    QByteArray portaGravada, pastaGravada;
+  };
+  const Caso casos[] = {{"", "", "PORTA=21", "PASTA=/"},
+                        {"0", "/backup", "PORTA=21", "PASTA=/backup"},
+                        {"2121", "", "PORTA=2121", "PASTA=/"}};
+  for (const Caso& caso : casos) {
+    abrir("mmConfigFTPExterno");
+    digitar("edtFTPServidor", QStringLiteral("ftps://ftp.prefeitura.sp.gov.br"));
+    digitar("edtFTPPorta", caso.porta);
+    digitar("edtFTPUsuario", QStringLiteral("joão"));
+    digitar("edtFTPSenha", QStringLiteral("s3nh@"));
+    digitar("edtFTPPasta", caso.pasta);
+    controle<QCheckBox>("ckPassiveMode")->setChecked(true);
+    clicar("btnSalvar");
+    EXPECT_EQ(paginaAtiva(), QStringLiteral("tsNenhum"));
+    const QByteArray conteudo = lerArquivo();
+    EXPECT_TRUE(conteudo.contains(caso.portaGravada + "\r\n")) << conteudo.toStdString();
+    EXPECT_TRUE(conteudo.contains(caso.pastaGravada + "\r\n")) << conteudo.toStdString();
+    EXPECT_TRUE(conteudo.startsWith("[FTP]\r\nURL=ftps://ftp.prefeitura.sp.gov.br\r\n"));
+    EXPECT_TRUE(conteudo.contains("USUARIO=jo\xc3\xa3o\r\nSENHA=s3nh@\r\nMODOPASSIVO=1\r\n"));
+    EXPECT_EQ(QFile::permissions(caminhoConfiguracao()) &
+                  ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+              QFile::Permissions());
+  }
+}
+
+TEST_F(PaginasConfiguracao, PortaInvalidaAvisaENaoGravaNada) {
+  gravarArquivo("[FTP]\r\nURL=antigo\r\nPORTA=21\r\n");
+  abrir("mmConfigFTPExterno");
+  digitar("edtFTPServidor", QStringLiteral("novo"));
+  controle<QLineEdit>("edtFTPPorta")->setText(QStringLiteral("99999999999"));
+  clicar("btnSalvar");
+
+  ASSERT_EQ(roteiro->mensagens.size(), 1u);
+  EXPECT_EQ(roteiro->mensagens[0].titulo, QStringLiteral("Atenção"));
+  EXPECT_TRUE(roteiro->mensagens[0].texto.contains(QStringLiteral("Porta")));
+  EXPECT_EQ(paginaAtiva(), QStringLiteral("tsFTPExterno"));
+  EXPECT_EQ(lerArquivo(), QByteArray("[FTP]\r\nURL=antigo\r\nPORTA=21\r\n"));
+}
+
+TEST_F(PaginasConfiguracao, SalvarUmaPaginaPreservaAsOutrasSecoes) {
+  const QByteArray outras =
+      "; configurado pelo suporte\r\n[OUTRAS]\r\nEXTENSAO=gbk\r\n\r\n[CLOUD]\r\nTIPO=1\r\n";
+  gravarArquivo(outras);
+  abrir("mmConfigFTPExterno");
+  digitar("edtFTPServidor", QStringLiteral("ftp.exemplo"));
+  clicar("btnSalvar");
+  const QByteArray conteudo = lerArquivo();
+  EXPECT_TRUE(conteudo.startsWith(outras)) << conteudo.toStdString();
+  EXPECT_TRUE(conteudo.mid(outras.size()).startsWith("[FTP]\r\nURL=ftp.exemplo\r\n"));
+}
+
+TEST_F(PaginasConfiguracao, LeituraSegueAsRegrasDoArquivo) {
+  gravarArquivo(
+      "[ftp]\r\nurl=ftp.cliente\r\nPorta=2121\r\nMODOPASSIVO=2\r\nPASTA=\r\n"
+      "[CLOUD]\r\nTIPO=2\r\nAPIKEY=chave\r\nAPISECRET=segredo\r\nPORTACLOUD=0x22B8\r\n"
+      "[OUTRAS]\r\nEXTENSAO=gbk\r\n");
+  abrir("mmConfigFTPExterno");
+  EXPECT_EQ(texto("edtFTPServidor"), QStringLiteral("ftp.cliente"));
+  EXPECT_EQ(texto("edtFTPPorta"), QStringLiteral("2121"));
+  EXPECT_EQ(texto("edtFTPPasta"), QString());
+  EXPECT_TRUE(controle<QCheckBox>("ckPassiveMode")->isChecked());
+  abrir("mmConfigCloud");
+  EXPECT_EQ(controle<QComboBox>("cbTipoCloud")->currentText(), QStringLiteral("OneDrive"));
+  EXPECT_EQ(texto("edtAPIKey"), QStringLiteral("chave"));
+  EXPECT_EQ(texto("edtAPISecret"), QStringLiteral("segredo"));
+  EXPECT_EQ(controle<QSpinBox>("edtPortaCallBack")->value(), 8888);
+  abrir("mmOutrasOpcoes");
+  EXPECT_EQ(texto("edtExtensao"), QStringLiteral("gbk"));
+
+  gravarArquivo("[FTP]\r\nMODOPASSIVO=yes\r\n");
+  abrir("mmConfigFTPExterno");
+  EXPECT_FALSE(controle<QCheckBox>("ckPassiveMode")->isChecked());
+}
+
+TEST_F(PaginasConfiguracao, TrocarDeDriveLimpaChaveESegredoSemGravar) {
+  gravarArquivo("[CLOUD]\r\nTIPO=1\r\nAPIKEY=chave\r\nAPISECRET=segredo\r\nPORTACLOUD=9000\r\n");
+  const QByteArray antes = lerArquivo();
+  abrir("mmConfigCloud");
+  auto* tipos = controle<QComboBox>("cbTipoCloud");
+  EXPECT_EQ(tipos->currentText(), QStringLiteral("Google Drive"));
+  EXPECT_EQ(texto("edtAPIKey"), QStringLiteral("chave"));
+
+  tipos->setFocus();
+  QTest::keyClick(tipos, Qt::Key_Down);
+  EXPECT_EQ(tipos->currentText(), QStringLiteral("OneDrive"));
+  EXPECT_EQ(texto("edtAPIKey"), QString());
+  EXPECT_EQ(texto("edtAPISecret"), QString());
+  clicar("BitBtn2");
+  EXPECT_EQ(lerArquivo(), antes);
+
+  abrir("mmConfigCloud");
+  EXPECT_EQ(tipos->currentText(), QStringLiteral("Google Drive"));
+  EXPECT_EQ(texto("edtAPISecret"), QStringLiteral("segredo"));
+  EXPECT_EQ(controle<QSpinBox>("edtPortaCallBack")->value(), 9000);
+}
+
+TEST_F(PaginasConfiguracao, DriveForaDaFaixaFicaSemSelecaoESalvaZero) {
+  gravarArquivo("[CLOUD]\r\nTIPO=7\r\n");
+  abrir("mmConfigCloud");
+  EXPECT_EQ(controle<QComboBox>("cbTipoCloud")->currentIndex(), -1);
+  clicar("BitBtn1");
+  EXPECT_EQ(paginaAtiva(), QStringLiteral("tsNenhum"));
+  EXPECT_EQ(lerArquivo(),
+            QByteArray("[CLOUD]\r\nTIPO=0\r\nAPIKEY=\r\nAPISECRET=\r\nPORTACLOUD=8888\r\n"));
+}
+
+TEST_F(PaginasConfiguracao, SalvarOutrasOpcoes) {
+  abrir("mmOutrasOpcoes");
+  digitar("edtExtensao", QStringLiteral("gbk"));
+  clicar("BitBtn3");
+  EXPECT_EQ(lerArquivo(), QByteArray("[OUTRAS]\r\nEXTENSAO=gbk\r\n"));
+}
+
+TEST_F(PaginasConfiguracao, EdicaoNaoSalvaSePerdeAoSairDaPagina) {
+  gravarArquivo("[OUTRAS]\r\nEXTENSAO=gbk\r\n");
+  abrir("mmOutrasOpcoes");
+  digitar("edtExtensao", QStringLiteral("bak"));
+  abrir("mmOutrasOpcoes");  // the page already active: nothing changes
+  EXPECT_EQ(texto("edtExtensao"), QStringLiteral("bak"));
+  abrir("mmConfigFTPExterno");
+  abrir("mmOutrasOpcoes");
+  EXPECT_EQ(texto("edtExtensao"), QStringLiteral("gbk"));
+}
+
+}  // namespace
