@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(TituloAplicacao());
   TfPrincipal janela;
   aplicacao.setManipuladorExcecoes(
-      [&janela](std::exception_ptr erro) { janela.ApplicationEvents1Exception(erro); });
+      [&janela](std::exception_ptr erro) { janela.ApplicationEvents1Exception(std::move(erro)); });
   janela.show();
   return QApplication::exec();
 }

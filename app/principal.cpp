@@ -60,7 +60,7 @@ void TfPrincipal::LigarEventos() {
 void TfPrincipal::ApplicationEvents1Exception(std::exception_ptr erro) noexcept {
   try {
     try {
-      std::rethrow_exception(erro);
+      std::rethrow_exception(std::move(erro));
     } catch (const EUserWarning& e) {
       FDialogos->mensagem(TTipoMensagem::Aviso, QStringLiteral("Atenção"), e.mensagem());
     } catch (const EUserException& e) {

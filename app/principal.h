@@ -70,7 +70,7 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   template <typename Emissor, typename Sinal, typename Acao>
   void Ligar(Emissor* emissor, Sinal sinal, Acao acao) {
     connect(emissor, sinal, this,
-            [this, acao](auto&&... argumentos) { Guardar([&] { acao(argumentos...); }); });
+            [this, acao](auto&&... argumentos) { this->Guardar([&] { acao(argumentos...); }); });
   }
   template <typename Emissor, typename Sinal>
   void Ligar(Emissor* emissor, Sinal sinal, void (TfPrincipal::*metodo)()) {
