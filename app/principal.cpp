@@ -33,6 +33,7 @@ void TfPrincipal::FormCreate() {
   PageControl1->tabBar()->hide();
   for (QPushButton* botao : {btnUpload, btnViewFiles, btnEnviarEmail}) botao->setEnabled(false);
   PageControl1->setCurrentWidget(tsNenhum);
+  IdentificarSistema();
 }
 
 void TfPrincipal::LigarEventos() {

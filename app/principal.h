@@ -5,10 +5,12 @@
 #include <memory>
 
 #include "app/dialogos.h"
+#include "identity/catalogo.h"
 #include "settings/configuracao.h"
 #include "transfer/eventos_ftp.h"
 
 class QAction;
+class ITamaskelConexao;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -51,6 +53,12 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   void IdFTP1WorkBegin(TWorkMode modo, qint64 esperado) override;
   void IdFTP1Work(TWorkMode modo, qint64 contagem) override;
   void IdFTP1WorkEnd(TWorkMode modo) override;
+
+  // Reads the client's identity on first need of the client folder; any failure switches to
+  // corrupted-database mode. Never raises.
+  void CarregarDadosCliente() noexcept;
+  const QString& Diretorio() const { return Fdirectory; }
+  bool BaseCorrompida() const { return FbaseCorrompida; }
 
   // Brackets a transfer: the transfer controls stay locked while it lives and are unlocked on
   // every path out, errors included.
@@ -127,7 +135,19 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   void BitBtn3Click();
   void btnFecharClick();
 
+  // Client identity: principal_identidade.cpp.
+  void IdentificarSistema();
+  void EntrarModoBaseCorrompida(const QString& motivo);
+
   std::unique_ptr<IDialogos> FDialogos;
+  std::shared_ptr<ITamaskelConexao> Fsistema;
+  QString Fdirectory;
+  bool FbaseCorrompida = false;
+  QString FsiglaTipoEntidade;
+  QString Fcidade;
+  QString Fuf;
+  TTipoEntidade Ftipo = Outros;
+  QString FnomeCidadeOriginal;
   qint64 FTotal = 0;
   // 1 once the first splitter move revealed the log and grew the window.
   int FSplitterTag = 0;

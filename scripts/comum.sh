@@ -9,6 +9,7 @@ PACOTES=(
   cmake g++ make pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   googletest libgtest-dev libgmock-dev
+  firebird3.0-server firebird3.0-utils libfbclient2 libqt6sql6-ibase libqt6sql6-odbc
   xvfb xauth x11-utils imagemagick fonts-dejavu-core
 )
 

@@ -15,7 +15,18 @@
 class JanelaTeste : public ::testing::Test {
  protected:
   void SetUp() override {
-    QFile::remove(caminhoConfiguracao());
+    limparPasta();
+    abrirJanela();
+  }
+
+  void TearDown() override {
+    janela.reset();
+    limparPasta();
+  }
+
+  // A new window, as the program opens it, over whatever lies beside the executable now.
+  void abrirJanela() {
+    janela.reset();
     auto dialogos = std::make_unique<TDialogosRoteiro>();
     roteiro = dialogos.get();
     janela = std::make_unique<TfPrincipal>(std::move(dialogos));
@@ -23,13 +34,18 @@ class JanelaTeste : public ::testing::Test {
     QCoreApplication::processEvents();
   }
 
-  void TearDown() override {
-    janela.reset();
-    QFile::remove(caminhoConfiguracao());
+  static QString beiraDoExecutavel(const QString& nome) {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(nome);
+  }
+  static QString caminhoConfiguracao() {
+    return beiraDoExecutavel(QStringLiteral("FTPTamaskel.tmk"));
   }
 
-  static QString caminhoConfiguracao() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FTPTamaskel.tmk"));
+  // The settings file and any system's ini file a test left beside the executable.
+  static void limparPasta() {
+    QDir pasta(QCoreApplication::applicationDirPath());
+    for (const QString& nome : pasta.entryList({QStringLiteral("*.ini"), QStringLiteral("*.tmk")}))
+      pasta.remove(nome);
   }
 
   template <typename T = QWidget>

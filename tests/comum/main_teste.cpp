@@ -7,6 +7,5 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Utilitário FTP Tamaskel"));
   return RUN_ALL_TESTS();
 }

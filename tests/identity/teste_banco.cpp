@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include "comum/firebird_teste.h"
+#include "identity/banco.h"
+#include "identity/logins.h"
+#include "settings/arquivo_ini.h"
+#include "support/funcoes_api.h"
+
+namespace {
+
+const QString kLogDb = QStringLiteral(
+    "create table log_db (id integer, data date, acao varchar(20), usuario varchar(30))");
+const QString kPatrFotos =
+    QStringLiteral("create table PATR_FOTOS (natur integer, chapa integer, foto blob)");
+
+// A QSqlDatabase of the test's own, released when the test ends.
+class TConexaoTeste {
+ public:
+  explicit TConexaoTeste(const QString& driver)
+      : FBanco(QSqlDatabase::addDatabase(driver, QStringLiteral("teste_banco"))) {}
+  ~TConexaoTeste() {
+    FBanco = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("teste_banco"));
+  }
+  QSqlDatabase& banco() { return FBanco; }
+
+ private:
+  QSqlDatabase FBanco;
+};
+
+class BancoFirebird : public testing::Test {
+ protected:
+  void SetUp() override { FServidor.prepararImplantacao(); }
+
+  // A new database in the test's folder, made of the statements given.
+  QString criar(const QStringList& comandos) {
+    QString caminho = FPasta.filePath(QStringLiteral("b%1.fdb").arg(++FBancos));
+    FServidor.criarBanco(caminho, comandos);
+    return caminho;
+  }
+
+  QString porta() const { return QString::number(FServidor.porta()); }
+
+  bool existeExercicio(const QString& caminho, bool verificaLog,
+                       const QString& senha = SenhaBanco(TGrupoLogin::Folha)) {
+    return TZEVExisteConexaoQMRT::existeExercicio(QStringLiteral("127.0.0.1"), porta(), caminho,
+                                                  UsuarioBanco(TGrupoLogin::Folha), senha,
+                                                  verificaLog);
+  }
+
+  bool existeFotos(const QString& caminho) {
+    return TZEVExisteConexaoQMRT::existeFotos(QStringLiteral("127.0.0.1"), porta(), caminho,
+                                              UsuarioBanco(TGrupoLogin::Folha),
+                                              SenhaBanco(TGrupoLogin::Folha));
+  }
+
+  static QString implantacao() {
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("FTPTamaskel.deploy"));
+  }
+
+  TServidorFirebirdTeste FServidor;
+  QTemporaryDir FPasta{QDir::temp().filePath(QStringLiteral("tmk-banco-XXXXXX"))};
+  int FBancos = 0;
+};
+
+TEST(BancoFabrica, SomenteFirebirdESqlServerTemPreparacao) {
+  EXPECT_NE(dynamic_cast<TZevSetupSQLConnectionFirebird*>(
+                ZevFactorySetupConnection::getNewSetupConnection(kvxFB).get()),
+            nullptr);
+  EXPECT_NE(dynamic_cast<TZevSetupSQLConnectionMSSQL*>(
+                ZevFactorySetupConnection::getNewSetupConnection(kvxMSSQL).get()),
+            nullptr);
+  for (const TZEVBancoDadosEnum outro : {kvxOracle, kvxSybase, kvxSQLite})
+    EXPECT_EQ(ZevFactorySetupConnection::getNewSetupConnection(outro), nullptr) << int(outro);
+}
+
+TEST(BancoSqlServer, AutenticacaoDoWindowsComValoresQueNaoAcrescentamAtributos) {
+  TConexaoTeste conexao(QStringLiteral("QODBC"));
+  TZevSetupSQLConnectionMSSQL().setupConnection(conexao.banco(), QStringLiteral("srv\\SQL"),
+                                                QStringLiteral("Folha;UID=sa"));
+  EXPECT_EQ(conexao.banco().databaseName(),
+            QStringLiteral("Driver={SQL Server};Server={srv\\SQL};Database={Folha;UID=sa};"
+                           "Trusted_Connection=Yes;"));
+  EXPECT_FALSE(conexao.banco().isOpen());
+}
+
+struct CasoNome {
+  const char* servidor;
+  const char* caminho;
+  const char* esperado;
+};
+
+void PrintTo(const CasoNome& caso, std::ostream* saida) {
+  *saida << caso.esperado;
+}
+
+class BancoFirebirdNome : public BancoFirebird, public testing::WithParamInterface<CasoNome> {};
+
+TEST_P(BancoFirebirdNome, NomeDoBancoELoginDaFolha) {
+  TConexaoTeste conexao(QStringLiteral("QIBASE"));
+  TZevSetupSQLConnectionFirebird().setupConnection(conexao.banco(), GetParam().servidor,
+                                                   GetParam().caminho);
+  EXPECT_EQ(conexao.banco().databaseName(), QString::fromUtf8(GetParam().esperado));
+  EXPECT_EQ(conexao.banco().userName(), QStringLiteral("KVXZEV"));
+  EXPECT_EQ(
+      conexao.banco().password(),
+      TArquivoIni(implantacao()).lerTexto(QStringLiteral("BANCO"), QStringLiteral("SenhaFolha")));
+  EXPECT_FALSE(conexao.banco().isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, BancoFirebirdNome,
+    testing::Values(CasoNome{"", "/dados/QMRT.FDB", "/dados/QMRT.FDB"},
+                    CasoNome{"servidor", "C:\\Dados\\QMRT.FDB", "servidor:C:\\Dados\\QMRT.FDB"},
+                    CasoNome{"10.0.0.5/3051", "/dados/QMRT.FDB", "10.0.0.5/3051:/dados/QMRT.FDB"}));
+
+TEST_F(BancoFirebird, TextoWin1252ChegaComoUnicode) {
+  const QString cidade = QStringLiteral("São João d'Aliança");
+  const QString caminho =
+      criar({QStringLiteral("create table cidade (nome varchar(40))"),
+             QStringLiteral("insert into cidade values ('São João d''Aliança')")});
+  TConexaoTeste conexao(QStringLiteral("QIBASE"));
+  TZevSetupSQLConnectionFirebird().setupConnection(conexao.banco(), FServidor.servidor(), caminho);
+  ASSERT_TRUE(conexao.banco().open()) << conexao.banco().lastError().text().toStdString();
+  QSqlQuery consulta(conexao.banco());
+  ASSERT_TRUE(consulta.exec(QStringLiteral("select nome, octet_length(nome) from cidade")));
+  ASSERT_TRUE(consulta.next());
+  EXPECT_EQ(consulta.value(0).toString(), cidade);
+  EXPECT_EQ(consulta.value(1).toInt(), cidade.size()) << "o texto não foi gravado em WIN1252";
+}
+
+TEST_F(BancoFirebird, ArquivoLocalAusenteNaoContataNinguem) {
+  QTcpServer vigia;
+  ASSERT_TRUE(vigia.listen(QHostAddress::LocalHost));
+  const QString ausente = FPasta.filePath(QStringLiteral("ausente.fdb"));
+  const QString portaVigia = QString::number(vigia.serverPort());
+  const QString usuario = UsuarioBanco(TGrupoLogin::Folha);
+  const QString senha = SenhaBanco(TGrupoLogin::Folha);
+  QElapsedTimer relogio;
+  relogio.start();
+  EXPECT_FALSE(TZEVExisteConexaoQMRT::existeExercicio(QStringLiteral("localhost"), portaVigia,
+                                                      ausente, usuario, senha, false));
+  EXPECT_FALSE(TZEVExisteConexaoQMRT::existeFotos(QStringLiteral("localhost"), portaVigia, ausente,
+                                                  usuario, senha));
+  EXPECT_LT(relogio.elapsed(), 100);
+  EXPECT_FALSE(vigia.waitForNewConnection(50));
+}
+
+struct CasoLog {
+  const char* nome;
+  QStringList linhas;
+  bool comAtividade;
+};
+
+void PrintTo(const CasoLog& caso, std::ostream* saida) {
+  *saida << caso.nome;
+}
+
+class BancoFirebirdLog : public BancoFirebird, public testing::WithParamInterface<CasoLog> {};
+
+TEST_P(BancoFirebirdLog, AtividadeRecenteDecideQuandoOLogEVerificado) {
+  const QString caminho = criar(QStringList{kLogDb} + GetParam().linhas);
+  EXPECT_EQ(existeExercicio(caminho, true), GetParam().comAtividade);
+  EXPECT_TRUE(existeExercicio(caminho, false));
+}
+
+QString linha(int id, const char* data, const char* acao, const char* usuario) {
+  return QStringLiteral("insert into log_db values (%1, %2, '%3', '%4')")
+      .arg(id)
+      .arg(QString::fromLatin1(data), QString::fromLatin1(acao), QString::fromLatin1(usuario));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, BancoFirebirdLog,
+    testing::Values(CasoLog{"vazio", {}, false},
+                    CasoLog{"hoje", {linha(1, "current_date", "ALTEROU", "MARIA")}, true},
+                    CasoLog{"ontem", {linha(1, "current_date - 1", "INCLUIU", "MARIA")}, true},
+                    CasoLog{"antigo", {linha(1, "current_date - 2", "ALTEROU", "MARIA")}, false},
+                    CasoLog{"entradas",
+                            {linha(1, "current_date", "ENTROU", "MARIA"),
+                             linha(2, "current_date", "SAIU", "MARIA"),
+                             linha(3, "current_date", "MSG", "MARIA"),
+                             linha(4, "current_date", "ACESSO", "MARIA")},
+                            false},
+                    CasoLog{"suporte", {linha(1, "current_date", "ALTEROU", "*S****I*")}, false}),
+    [](const testing::TestParamInfo<CasoLog>& caso) { return std::string(caso.param.nome); });
+
+// The domain stays as first read in the process, so the deployment file takes whatever is kept.
+TEST_F(BancoFirebird, DominioDoFabricanteDispensaAtividade) {
+  const QString caminho = criar({kLogDb});
+  qputenv("USERDOMAIN", "dominio-do-teste");
+  TArquivoIni(implantacao())
+      .gravarTexto(QStringLiteral("BANCO"), QStringLiteral("DominioWindows"),
+                   TZEVFuncoesAPI::GetUserDomain());
+  EXPECT_TRUE(existeExercicio(caminho, true));
+  qunsetenv("USERDOMAIN");
+}
+
+// Run on its own (as CTest does), the process has no domain at all.
+TEST_F(BancoFirebird, DominioVazioNuncaEODoFabricante) {
+  const QString caminho = criar({kLogDb});
+  qunsetenv("USERDOMAIN");
+  TArquivoIni(implantacao())
+      .gravarTexto(QStringLiteral("BANCO"), QStringLiteral("DominioWindows"), QString());
+  EXPECT_FALSE(existeExercicio(caminho, true));
+}
+
+TEST_F(BancoFirebird, SemAcessoOuSemTabelaNaoHaExercicio) {
+  const QString semTabela = criar({kPatrFotos});
+  const QString comAtividade = criar({kLogDb, linha(1, "current_date", "ALTEROU", "MARIA")});
+  EXPECT_FALSE(existeExercicio(semTabela, true));
+  EXPECT_FALSE(existeExercicio(semTabela, false));
+  EXPECT_FALSE(existeExercicio(comAtividade, true, QStringLiteral("senha-errada")));
+  EXPECT_FALSE(existeExercicio(FPasta.filePath(QStringLiteral("ausente.fdb")), false));
+}
+
+TEST_F(BancoFirebird, FotosExistemQuandoATabelaPodeSerLida) {
+  EXPECT_TRUE(existeFotos(criar({kPatrFotos})));
+  EXPECT_TRUE(existeFotos(
+      criar({kPatrFotos, QStringLiteral("insert into PATR_FOTOS values (1, 2, null)")})));
+  EXPECT_FALSE(existeFotos(criar({kLogDb})));
+}
+
+TEST_F(BancoFirebird, PortaDoServidorAtivaEPortaFechadaNao) {
+  EXPECT_TRUE(TZEVExisteConexaoQMRT::isPortaAtiva(QStringLiteral("127.0.0.1"), porta()));
+  QTcpServer fechado;
+  ASSERT_TRUE(fechado.listen(QHostAddress::LocalHost));
+  const QString portaFechada = QString::number(fechado.serverPort());
+  fechado.close();
+  EXPECT_FALSE(TZEVExisteConexaoQMRT::isPortaAtiva(QStringLiteral("127.0.0.1"), portaFechada));
+}
+
+}  // namespace
