@@ -23,13 +23,15 @@ bool TDialogosQt::pergunta(const QString& titulo, const QString& texto) {
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
-QString TDialogosQt::abrirArquivo(const QString& titulo, const QString& filtro) {
-  return QFileDialog::getOpenFileName(FPai, titulo, QString(), filtro);
+QString TDialogosQt::abrirArquivo(const QString& titulo, const QString& pasta,
+                                  const QString& filtro) {
+  return QFileDialog::getOpenFileName(FPai, titulo, pasta, filtro);
 }
 
 QString TDialogosQt::salvarArquivo(const QString& titulo, const QString& filtro,
                                    const QString& nomeSugerido) {
-  return QFileDialog::getSaveFileName(FPai, titulo, nomeSugerido, filtro);
+  return QFileDialog::getSaveFileName(FPai, titulo, nomeSugerido, filtro, nullptr,
+                                      QFileDialog::DontConfirmOverwrite);
 }
 
 bool TDialogosQt::abrirNoDesktop(const QUrl& endereco) {

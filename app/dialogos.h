@@ -15,8 +15,10 @@ class IDialogos {
   virtual void mensagem(TTipoMensagem tipo, const QString& titulo, const QString& texto) = 0;
   // A question with Yes and No; true for Yes.
   virtual bool pergunta(const QString& titulo, const QString& texto) = 0;
-  // Empty when the user cancels.
-  virtual QString abrirArquivo(const QString& titulo, const QString& filtro) = 0;
+  // Empty when the user cancels. The save dialog leaves asking about an existing file to the
+  // caller.
+  virtual QString abrirArquivo(const QString& titulo, const QString& pasta,
+                               const QString& filtro) = 0;
   virtual QString salvarArquivo(const QString& titulo, const QString& filtro,
                                 const QString& nomeSugerido) = 0;
   // Opens a URL or a local file with the desktop's default program; false when none could.
@@ -30,7 +32,7 @@ class TDialogosQt : public IDialogos {
 
   void mensagem(TTipoMensagem tipo, const QString& titulo, const QString& texto) override;
   bool pergunta(const QString& titulo, const QString& texto) override;
-  QString abrirArquivo(const QString& titulo, const QString& filtro) override;
+  QString abrirArquivo(const QString& titulo, const QString& pasta, const QString& filtro) override;
   QString salvarArquivo(const QString& titulo, const QString& filtro,
                         const QString& nomeSugerido) override;
   bool abrirNoDesktop(const QUrl& endereco) override;

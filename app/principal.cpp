@@ -17,8 +17,10 @@ QString TituloAplicacao() {
 
 TfPrincipal::TfPrincipal(std::unique_ptr<IDialogos> dialogos, QWidget* pai)
     : QMainWindow(pai),
-      FDialogos(dialogos ? std::move(dialogos) : std::make_unique<TDialogosQt>(this)) {
+      FDialogos(dialogos ? std::move(dialogos) : std::make_unique<TDialogosQt>(this)),
+      IdFTP1(std::make_unique<TClienteFTP>()) {
   setObjectName(QStringLiteral("TfPrincipal"));
+  IdFTP1->setEventoStatus(this);
   CriarControles();
   LigarEventos();
   Guardar([this] { FormCreate(); });
@@ -45,6 +47,18 @@ void TfPrincipal::LigarEventos() {
   Ligar(ListView1, &QWidget::customContextMenuRequested, [this](const QPoint& ponto) {
     pmBotDireito->popup(ListView1->viewport()->mapToGlobal(ponto));
   });
+
+  Ligar(mmFTPTamaskel, &QAction::triggered, &TfPrincipal::mmFTPTamaskelClick);
+  Ligar(mmFTPExterno, &QAction::triggered, &TfPrincipal::mmFTPExternoClick);
+  Ligar(btnViewFiles, &QPushButton::clicked, &TfPrincipal::AbrirPastaCliente);
+  Ligar(btnRefresh, &QPushButton::clicked, [this] { AtualizarLista(FIsCloud); });
+  Ligar(miAtualizar, &QAction::triggered, [this] { AtualizarLista(FIsCloud); });
+  Ligar(btnUpload, &QPushButton::clicked, &TfPrincipal::btnUploadClick);
+  Ligar(btnDownloadSelected, &QPushButton::clicked, &TfPrincipal::btnDownloadSelectedClick);
+  Ligar(miBaixarSelecionado, &QAction::triggered, &TfPrincipal::btnDownloadSelectedClick);
+  Ligar(btnDownloadFinal, &QPushButton::clicked, &TfPrincipal::btnDownloadFinalClick);
+  Ligar(btnDelete, &QPushButton::clicked, &TfPrincipal::btnDeleteClick);
+  Ligar(miDeletar, &QAction::triggered, &TfPrincipal::btnDeleteClick);
 
   Ligar(PageControl1, &QTabWidget::currentChanged, &TfPrincipal::PageControl1Change);
   Ligar(mmConfigFTPExterno, &QAction::triggered, &TfPrincipal::mmConfigFTPExternoClick);

@@ -3,10 +3,12 @@
 #include <QMainWindow>
 #include <exception>
 #include <memory>
+#include <type_traits>
 
 #include "app/dialogos.h"
 #include "identity/catalogo.h"
 #include "settings/configuracao.h"
+#include "transfer/cliente_ftp.h"
 #include "transfer/eventos_ftp.h"
 
 class QAction;
@@ -54,6 +56,9 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   void IdFTP1Work(TWorkMode modo, qint64 contagem) override;
   void IdFTP1WorkEnd(TWorkMode modo) override;
 
+  // Where a file dropped on the window goes; several paths are refused.
+  void WMDropFiles(const QStringList& arquivos);
+
   // Reads the client's identity on first need of the client folder; any failure switches to
   // corrupted-database mode. Never raises.
   void CarregarDadosCliente() noexcept;
@@ -73,16 +78,28 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
     TfPrincipal& FJanela;
   };
 
+ protected:
+  void closeEvent(QCloseEvent* evento) override;
+  void dragEnterEvent(QDragEnterEvent* evento) override;
+  void dropEvent(QDropEvent* evento) override;
+
  private:
-  // Connects a signal to a handler that runs inside the guard.
+  // Connects a signal to a handler that runs inside the guard; the handler takes the signal's
+  // arguments or none.
   template <typename Emissor, typename Sinal, typename Acao>
   void Ligar(Emissor* emissor, Sinal sinal, Acao acao) {
-    connect(emissor, sinal, this,
-            [this, acao](auto&&... argumentos) { this->Guardar([&] { acao(argumentos...); }); });
+    connect(emissor, sinal, this, [this, acao](auto&&... argumentos) {
+      this->Guardar([&] {
+        if constexpr (std::is_invocable_v<const Acao&, decltype(argumentos)...>)
+          acao(argumentos...);
+        else
+          acao();
+      });
+    });
   }
   template <typename Emissor, typename Sinal>
   void Ligar(Emissor* emissor, Sinal sinal, void (TfPrincipal::*metodo)()) {
-    Ligar(emissor, sinal, [this, metodo](auto&&...) { (this->*metodo)(); });
+    Ligar(emissor, sinal, [this, metodo] { (this->*metodo)(); });
   }
 
   // Layout: principal_layout.cpp.
@@ -139,7 +156,44 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   void IdentificarSistema();
   void EntrarModoBaseCorrompida(const QString& motivo);
 
+  // FTP session: principal_ftp.cpp.
+  enum class TOrigemFTP { Fabricante, Externo };
+  void FormClose();
+  void AtivarEventosTransferencia();
+  void DesativarEventosTransferencia();
+  void mmFTPTamaskelClick();
+  void mmFTPExternoClick();
+  void ConectarFTP(const TDadosFTP& dados, TOrigemFTP origem);
+  void AbrirConexaoFTP(const TDadosFTP& dados, TOrigemFTP origem);
+  void ConectarConfiando(const TConfiguracaoSessaoFTP& sessao, TOrigemFTP origem);
+  TConfiguracaoSessaoFTP SessaoFTP(const TDadosFTP& dados, TOrigemFTP origem) const;
+  QString GetEnderecoFTP() const;
+
+  // Client folder and listing: principal_pasta.cpp.
+  void AbrirPastaCliente();
+  void CriarPastaCliente();
+  void EntrarCriandoPasta(const QString& pasta);
+  void AtualizarLista(bool isCloud);
+  void PreencherItemFTP(const TEntradaFTP& entrada, int linha);
+  void VerificarSelecao();
+  QString NomeSelecionado() const;
+
+  // Transfers: principal_transferencia.cpp.
+  void btnUploadClick();
+  void MontarFiltroExtensao(const QString& extensao, QString& extensaoFiltro,
+                            QString& nomeExtensao) const;
+  bool EnviarArquivoCliente(const QString& caminho);
+  void EnviarBaseCorrompida(const QString& caminho);
+  QString NomeUnicoBaseCorrompida(const QString& caminho);
+  bool ArquivoAceito(const QString& caminho);
+  void btnDownloadSelectedClick();
+  void btnDownloadFinalClick();
+  void BaixarArquivoFTP(const QString& nome);
+  bool ConfirmarSubstituicaoLocal(const QString& caminho);
+  void btnDeleteClick();
+
   std::unique_ptr<IDialogos> FDialogos;
+  std::unique_ptr<TClienteFTP> IdFTP1;
   std::shared_ptr<ITamaskelConexao> Fsistema;
   QString Fdirectory;
   bool FbaseCorrompida = false;
@@ -148,7 +202,13 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   QString Fuf;
   TTipoEntidade Ftipo = Outros;
   QString FnomeCidadeOriginal;
+  QString FURL;
+  bool FIsCloud = false;
+  // The user refused the server's certificate: the retries of this connect do not ask again.
+  bool FCertificadoRecusado = false;
   qint64 FTotal = 0;
+  QString FExtensaoFiltro;
+  QString FNomeExtensao;
   // 1 once the first splitter move revealed the log and grew the window.
   int FSplitterTag = 0;
 
@@ -209,6 +269,11 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   QMenu* pmEnviarEmail = nullptr;
   QMenu* pmConfiguracao = nullptr;
   QMenu* pmBotDireito = nullptr;
+  QAction* mmFTPTamaskel = nullptr;
+  QAction* mmFTPExterno = nullptr;
+  QAction* miAtualizar = nullptr;
+  QAction* miBaixarSelecionado = nullptr;
+  QAction* miDeletar = nullptr;
   QAction* mmConfigFTPExterno = nullptr;
   QAction* mmConfigCloud = nullptr;
   QAction* mmOutrasOpcoes = nullptr;

@@ -26,7 +26,7 @@ void TfPrincipal::GravarConfiguracao(quint8 secao) {
     case 0:
       arquivo.gravarFTP({edtFTPServidor->text(), portaFTPInformada(edtFTPPorta->text()),
                          edtFTPUsuario->text(), edtFTPSenha->text(), ckPassiveMode->isChecked(),
-                         pastaFTPInformada(edtFTPPasta->text())});
+                         pastaFTPInformada(edtFTPPasta->text()), QString()});
       break;
     case 1:
       arquivo.gravarCloud({static_cast<TZEVCloudDriveFNC>(qMax(cbTipoCloud->currentIndex(), 0)),

@@ -226,6 +226,8 @@ QWidget* TfPrincipal::CriarPaginaArquivos() {
 QLineEdit* TfPrincipal::CriarCampo(const char* nome) {
   auto* campo = new QLineEdit;
   campo->setObjectName(QString::fromLatin1(nome));
+  // A file dropped on a field is an upload for the window, not text for the field.
+  campo->setAcceptDrops(false);
   return campo;
 }
 
@@ -358,8 +360,8 @@ QAction* TfPrincipal::CriarItem(QMenu* menu, const char* nome, const QString& te
 
 void TfPrincipal::CriarMenus() {
   pmConexoes = nomear(new QMenu(this), "pmConexoes", QStringLiteral("Conexões"));
-  CriarItem(pmConexoes, "mmFTPTamaskel", QStringLiteral("FTP Tamaskel"));
-  CriarItem(pmConexoes, "mmFTPExterno", QStringLiteral("FTP Externo"));
+  mmFTPTamaskel = CriarItem(pmConexoes, "mmFTPTamaskel", QStringLiteral("FTP Tamaskel"));
+  mmFTPExterno = CriarItem(pmConexoes, "mmFTPExterno", QStringLiteral("FTP Externo"));
   CriarItem(pmConexoes, "mmCloud", QStringLiteral("Cloud"));
 
   pmEnviarEmail = nomear(new QMenu(this), "pmEnviarEmail", QStringLiteral("Enviar Email"));
@@ -375,8 +377,8 @@ void TfPrincipal::CriarMenus() {
   mmOutrasOpcoes = CriarItem(pmConfiguracao, "mmOutrasOpcoes", QStringLiteral("Outras Opções"));
 
   pmBotDireito = nomear(new QMenu(this), "pmBotDireito", QStringLiteral("Arquivo"));
-  CriarItem(pmBotDireito, "miAtualizar", QStringLiteral("Atualizar"));
-  CriarItem(pmBotDireito, "miBaixarSelecionado", QStringLiteral("Baixar"));
-  CriarItem(pmBotDireito, "miDeletar", QStringLiteral("Deletar"));
+  miAtualizar = CriarItem(pmBotDireito, "miAtualizar", QStringLiteral("Atualizar"));
+  miBaixarSelecionado = CriarItem(pmBotDireito, "miBaixarSelecionado", QStringLiteral("Baixar"));
+  miDeletar = CriarItem(pmBotDireito, "miDeletar", QStringLiteral("Deletar"));
   CriarItem(pmBotDireito, "miCopiarLink", QStringLiteral("Copiar Link"));
 }

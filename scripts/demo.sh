@@ -34,10 +34,44 @@ GRANT SELECT ON TABEMPRESA TO PUBLIC;
 GRANT SELECT ON log_db TO PUBLIC;
 COMMIT;
 SQL
+  iniciar_ftp_demo "$pasta_programa"
   printf '[QMRT]\r\nServidor=127.0.0.1/%s\r\nCaminho_Base_Dados=%s/\r\nAno=%s\r\n' \
     "$porta" "$DEMO/dados" "$ano" >"$pasta_programa/qmrt.ini"
 }
 
+# Sets one key of one section of a profile file, leaving the other lines as they are.
+definir_chave() {
+  local arquivo="$1" secao="$2" chave="$3" valor="$4"
+  awk -v secao="$secao" -v chave="$chave" -v valor="$valor" '
+    /^[ \t]*\[/ { atual = toupper($0); gsub(/[ \t\r\[\]]/, "", atual) }
+    atual == toupper(secao) && toupper($0) ~ "^[ \t]*" toupper(chave) "[ \t]*=" {
+      print chave "=" valor; next
+    }
+    { print }' "$arquivo" >"$arquivo.novo" && mv "$arquivo.novo" "$arquivo"
+}
+
+porta_livre() {
+  /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# A loopback FTP server standing in for the maker's, with the sample deployment's account.
+iniciar_ftp_demo() {
+  local pasta_programa="$1" implantacao porta usuario senha
+  implantacao="$pasta_programa/FTPTamaskel.deploy"
+  usuario="$(sed -n 's/^Usuario=//p' "$RAIZ/deploy/FTPTamaskel.deploy" | tr -d '\r' | head -n1)"
+  senha="$(sed -n 's/^Senha=//p' "$RAIZ/deploy/FTPTamaskel.deploy" | tr -d '\r' | head -n1)"
+  porta="$(porta_livre)"
+  mkdir -p "$DEMO/ftp"
+  /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$porta" -w -d "$DEMO/ftp" \
+    -u "$usuario" -P "$senha" >"$DEMO/ftp.log" 2>&1 &
+  echo $! >"$DEMO/ftp.pid"
+  definir_chave "$implantacao" FTP Host "127.0.0.1:$porta"
+  definir_chave "$implantacao" FTP HostAlternativo "localhost:$porta"
+  echo "FTP de demonstração em 127.0.0.1:$porta (pasta $DEMO/ftp)"
+}
+
 parar_demo() {
+  [ -f "$DEMO/ftp.pid" ] && kill "$(cat "$DEMO/ftp.pid")" 2>/dev/null
+  rm -f "$DEMO/ftp.pid"
   bash "$RAIZ/tests/peers/firebird.sh" stop "$DEMO/peers" || true
 }

@@ -11,6 +11,7 @@ namespace {
 const QString SecaoFTP = QStringLiteral("FTP");
 const QString SecaoCloud = QStringLiteral("CLOUD");
 const QString SecaoOutras = QStringLiteral("OUTRAS");
+const QString ChaveTLS = QStringLiteral("CHAVETLS");
 
 constexpr qint32 PortaFTPPadrao = 21;
 constexpr qint32 PortaCloudPadrao = 8888;
@@ -42,6 +43,7 @@ TDadosFTP TArquivoConfiguracao::lerFTP() const {
   dados.senha = ini.lerTexto(SecaoFTP, QStringLiteral("SENHA"), QString());
   dados.modoPassivo = ini.lerBooleano(SecaoFTP, QStringLiteral("MODOPASSIVO"), false);
   dados.pasta = ini.lerTexto(SecaoFTP, QStringLiteral("PASTA"), QStringLiteral("/"));
+  dados.chaveTLS = ini.lerTexto(SecaoFTP, ChaveTLS, QString());
   return dados;
 }
 
@@ -62,6 +64,7 @@ TOutrasOpcoes TArquivoConfiguracao::lerOutrasOpcoes() const {
 }
 
 void TArquivoConfiguracao::gravarFTP(const TDadosFTP& dados) const {
+  const TDadosFTP anterior = lerFTP();
   TArquivoIni ini = abrir(FCaminho);
   ini.gravarTexto(SecaoFTP, QStringLiteral("URL"), dados.url);
   ini.gravarInteiro(SecaoFTP, QStringLiteral("PORTA"), dados.porta);
@@ -69,6 +72,12 @@ void TArquivoConfiguracao::gravarFTP(const TDadosFTP& dados) const {
   ini.gravarTexto(SecaoFTP, QStringLiteral("SENHA"), dados.senha);
   ini.gravarBooleano(SecaoFTP, QStringLiteral("MODOPASSIVO"), dados.modoPassivo);
   ini.gravarTexto(SecaoFTP, QStringLiteral("PASTA"), dados.pasta);
+  if (!anterior.chaveTLS.isEmpty() && (anterior.url != dados.url || anterior.porta != dados.porta))
+    ini.gravarTexto(SecaoFTP, ChaveTLS, QString());
+}
+
+void TArquivoConfiguracao::gravarChaveTLS(const QString& chave) const {
+  abrir(FCaminho).gravarTexto(SecaoFTP, ChaveTLS, chave);
 }
 
 void TArquivoConfiguracao::gravarCloud(const TDadosCloud& dados) const {

@@ -17,6 +17,8 @@ struct TDadosFTP {
   QString senha;
   bool modoPassivo = false;
   QString pasta;
+  // The one TLS key the user chose to trust for this server ("sha256//..."), or empty.
+  QString chaveTLS;
 };
 
 struct TDadosCloud {
@@ -44,7 +46,9 @@ class TArquivoConfiguracao {
   TDadosCloud lerCloud() const;
   TOutrasOpcoes lerOutrasOpcoes() const;
 
+  // Another server or port forgets the key trusted for the old one.
   void gravarFTP(const TDadosFTP& dados) const;
+  void gravarChaveTLS(const QString& chave) const;
   void gravarCloud(const TDadosCloud& dados) const;
   void gravarOutrasOpcoes(const TOutrasOpcoes& opcoes) const;
 

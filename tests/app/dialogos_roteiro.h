@@ -22,6 +22,7 @@ class TDialogosRoteiro : public IDialogos {
   std::deque<bool> respostas;
   std::deque<QString> arquivos;
   std::vector<QUrl> abertos;
+  std::vector<QString> filtros;
 
   void mensagem(TTipoMensagem tipo, const QString& titulo, const QString& texto) override {
     mensagens.push_back({tipo, titulo, texto});
@@ -36,7 +37,9 @@ class TDialogosRoteiro : public IDialogos {
     respostas.pop_front();
     return resposta;
   }
-  QString abrirArquivo(const QString& /*titulo*/, const QString& /*filtro*/) override {
+  QString abrirArquivo(const QString& /*titulo*/, const QString& /*pasta*/,
+                       const QString& filtro) override {
+    filtros.push_back(filtro);
     return proximoArquivo();
   }
   QString salvarArquivo(const QString& /*titulo*/, const QString& /*filtro*/,

@@ -1,0 +1,361 @@
+#include <QAction>
+#include <QDir>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include "comum/firebird_teste.h"
+#include "comum/ftp_teste.h"
+#include "settings/arquivo_ini.h"
+#include "tests/app/janela_teste.h"
+
+namespace {
+
+const QString PastaCliente = QStringLiteral("/cidades/SAO_JOAO_DALIANCA-GO/PM/QMRT");
+
+// A window over a real client database and real FTP servers on loopback.
+class JanelaFTP : public JanelaTeste {
+ protected:
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    banco.prepararImplantacao();
+    QDir(ftp.home + QStringLiteral("/cidades")).removeRecursively();
+    JanelaTeste::SetUp();
+  }
+  void TearDown() override {
+    JanelaTeste::TearDown();
+    QLocale::setDefault(QLocale::c());
+  }
+
+  // The accounting system installed beside the program, its client in São João d'Aliança.
+  void instalarCliente() {
+    const QString dados = local.filePath(QStringLiteral("dados"));
+    QDir().mkpath(dados + QStringLiteral("/ARQ2024"));
+    banco.criarBanco(dados + QStringLiteral("/ARQ2024/QMRT2024.FDB"),
+                     {"create table cadcli (empresa integer, cid varchar(60), est varchar(2))",
+                      "create table TABEMPRESA (EMPRESA integer, TIPO integer)",
+                      "insert into cadcli values (1, 'São João d''Aliança', 'GO')",
+                      "insert into TABEMPRESA values (1, 1)"});
+    TArquivoIni ini(beiraDoExecutavel(QStringLiteral("qmrt.ini")));
+    ini.gravarTexto(QStringLiteral("QMRT"), QStringLiteral("Servidor"),
+                    QStringLiteral("127.0.0.1/%1").arg(banco.porta()));
+    ini.gravarTexto(QStringLiteral("QMRT"), QStringLiteral("Caminho_Base_Dados"), dados + u'/');
+    ini.gravarTexto(QStringLiteral("QMRT"), QStringLiteral("Ano"), QStringLiteral("2024"));
+    abrirJanela();
+  }
+
+  void configurarExterno(const QString& host, quint16 porta, const QString& usuario,
+                         const QString& senha) {
+    TArquivoIni ini(caminhoConfiguracao());
+    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("URL"), host);
+    ini.gravarInteiro(QStringLiteral("FTP"), QStringLiteral("PORTA"), porta);
+    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("USUARIO"), usuario);
+    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("SENHA"), senha);
+    ini.gravarBooleano(QStringLiteral("FTP"), QStringLiteral("MODOPASSIVO"), true);
+  }
+
+  void conectarExterno() { controle<QAction>("mmFTPExterno")->trigger(); }
+
+  void conectarCliente() {
+    instalarCliente();
+    configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaSimples, ftp.usuario, ftp.senhaUsuario);
+    conectarExterno();
+    roteiro->mensagens.clear();
+  }
+
+  QString naPastaCliente(const QString& nome) const {
+    return ftp.home + PastaCliente + u'/' + nome;
+  }
+
+  QString arquivoLocal(const QString& nome, const QByteArray& conteudo) const {
+    const QString caminho = local.filePath(nome);
+    QFile arquivo(caminho);
+    arquivo.open(QIODevice::WriteOnly);
+    arquivo.write(conteudo);
+    return caminho;
+  }
+
+  static QByteArray ler(const QString& caminho) {
+    QFile arquivo(caminho);
+    return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+  }
+
+  QStringList nomesListados() const {
+    QStringList nomes;
+    auto* lista = controle<QTableWidget>("ListView1");
+    for (int i = 0; i < lista->rowCount(); ++i) nomes << lista->item(i, 0)->text();
+    nomes.sort();
+    return nomes;
+  }
+
+  void selecionar(const QString& nome) {
+    auto* lista = controle<QTableWidget>("ListView1");
+    lista->selectRow(lista->findItems(nome, Qt::MatchExactly).first()->row());
+  }
+
+  void esperarMensagem(TTipoMensagem tipo, const QString& texto) {
+    ASSERT_FALSE(roteiro->mensagens.empty())
+        << "nenhuma mensagem; esperada: " << texto.toStdString();
+    EXPECT_EQ(roteiro->mensagens.back().tipo, tipo);
+    EXPECT_EQ(roteiro->mensagens.back().texto, texto);
+  }
+
+  // Drops the files on the window as the desktop does.
+  void soltar(const QStringList& arquivos) {
+    QMimeData dados;
+    QList<QUrl> urls;
+    for (const QString& arquivo : arquivos) urls << QUrl::fromLocalFile(arquivo);
+    dados.setUrls(urls);
+    QDragEnterEvent entrada(QPoint(10, 10), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(janela.get(), &entrada);
+    ASSERT_TRUE(entrada.isAccepted());
+    QDropEvent soltura(QPointF(10, 10), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(janela.get(), &soltura);
+  }
+
+  TServidorFirebirdTeste banco;
+  TServidoresFTPTeste ftp;
+  QTemporaryDir local;
+};
+
+TEST_F(JanelaFTP, ConectarCriaAPastaDoClienteEListaSeusArquivos) {
+  QDir().mkpath(ftp.home + PastaCliente + QStringLiteral("/sub"));
+  QFile(arquivoLocal(QStringLiteral("x"), QByteArray(2500000, 'x')))
+      .copy(naPastaCliente(QStringLiteral("QMRT_2024.7z")));
+  instalarCliente();
+  configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaSimples, ftp.usuario, ftp.senhaUsuario);
+  conectarExterno();
+
+  esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("FTP conectado com sucesso."));
+  const QStringList log = linhasLog();
+  for (const char* linha : {"Tentando conectar no endereço principal do FTP", "FTP Conectado",
+                            "Acessando a Pasta: /", "Acesso realizado"})
+    EXPECT_TRUE(log.contains(QString::fromUtf8(linha))) << linha;
+  EXPECT_FALSE(log.join(u'\n').contains(ftp.senhaUsuario));
+  EXPECT_EQ(nomesListados(), QStringList({"QMRT_2024.7z", "sub"}));
+  auto* lista = controle<QTableWidget>("ListView1");
+  const int linha =
+      lista->findItems(QStringLiteral("QMRT_2024.7z"), Qt::MatchExactly).first()->row();
+  EXPECT_EQ(lista->item(linha, 1)->text(), QStringLiteral("2,441 MB"));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"))
+                  .match(lista->item(linha, 2)->text())
+                  .hasMatch());
+  EXPECT_EQ(controle<QTabWidget>("PageControl1")->currentWidget()->objectName(),
+            QStringLiteral("TabSheet1"));
+  for (const char* nome : {"btnViewFiles", "btnUpload", "btnEnviarEmail"})
+    EXPECT_TRUE(controle(nome)->isEnabled()) << nome;
+}
+
+TEST_F(JanelaFTP, EnderecoVazioNaoConecta) {
+  conectarExterno();
+  ASSERT_EQ(roteiro->mensagens.size(), 1u);
+  esperarMensagem(TTipoMensagem::Erro, QStringLiteral("FTP não configurado."));
+  EXPECT_FALSE(controle("btnViewFiles")->isEnabled());
+}
+
+TEST_F(JanelaFTP, SenhaErradaTentaOAlternativoESoRegistraOErro) {
+  configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaSimples, ftp.usuario,
+                    QStringLiteral("errada"));
+  conectarExterno();
+  EXPECT_TRUE(roteiro->mensagens.empty());
+  const QStringList log = linhasLog();
+  EXPECT_EQ(log.count(QStringLiteral("Tentando conectar no endereço alternativo do FTP")), 2);
+  EXPECT_FALSE(controle("btnViewFiles")->isEnabled());
+}
+
+TEST_F(JanelaFTP, EnviarPerguntaAntesDeSubstituir) {
+  conectarCliente();
+  const QString backup = arquivoLocal(QStringLiteral("qmrt_backup.fbk"), QByteArray(300000, 'a'));
+  roteiro->arquivos = {backup, backup, backup};
+  controle<QPushButton>("btnUpload")->click();
+  esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("Arquivo Enviado com Sucesso"));
+  EXPECT_EQ(ler(naPastaCliente(QStringLiteral("qmrt_backup.fbk"))), ler(backup));
+  EXPECT_TRUE(nomesListados().contains(QStringLiteral("qmrt_backup.fbk")));
+
+  arquivoLocal(QStringLiteral("qmrt_backup.fbk"), "novo");
+  roteiro->mensagens.clear();
+  roteiro->respostas = {false};
+  controle<QPushButton>("btnUpload")->click();
+  EXPECT_TRUE(roteiro->mensagens.empty());
+  EXPECT_EQ(ler(naPastaCliente(QStringLiteral("qmrt_backup.fbk"))).size(), 300000);
+
+  roteiro->respostas = {true};
+  controle<QPushButton>("btnUpload")->click();
+  EXPECT_EQ(roteiro->perguntas.back(),
+            QStringLiteral("Substituir: O Arquivo Já Existe no FTP. Deseja Substituir?"));
+  esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("Arquivo Enviado com Sucesso"));
+  EXPECT_EQ(ler(naPastaCliente(QStringLiteral("qmrt_backup.fbk"))), QByteArray("novo"));
+  EXPECT_TRUE(controle("btnUpload")->isEnabled());
+}
+
+TEST_F(JanelaFTP, EnviarRecusaNomeSemCodigoDeProduto) {
+  conectarCliente();
+  roteiro->arquivos = {arquivoLocal(QStringLiteral("backup.fbk"), "x")};
+  controle<QPushButton>("btnUpload")->click();
+  esperarMensagem(TTipoMensagem::Erro, QStringLiteral("Nome do arquivo inválido!"));
+  EXPECT_FALSE(QFile::exists(naPastaCliente(QStringLiteral("backup.fbk"))));
+}
+
+TEST_F(JanelaFTP, BaixarSubstituiSoComConsentimento) {
+  conectarCliente();
+  QFile(arquivoLocal(QStringLiteral("remoto"), "conteudo remoto"))
+      .copy(naPastaCliente(QStringLiteral("zev.fbk")));
+  controle<QPushButton>("btnRefresh")->click();
+  const QString destino = arquivoLocal(QStringLiteral("baixado.fbk"), "local");
+
+  selecionar(QStringLiteral("zev.fbk"));
+  roteiro->arquivos = {destino};
+  roteiro->respostas = {false};
+  controle<QPushButton>("btnDownloadSelected")->click();
+  EXPECT_EQ(ler(destino), QByteArray("local"));
+  EXPECT_TRUE(roteiro->mensagens.empty());
+  EXPECT_TRUE(controle("btnRefresh")->isEnabled());
+
+  roteiro->arquivos = {destino};
+  roteiro->respostas = {true};
+  controle<QPushButton>("btnDownloadSelected")->click();
+  EXPECT_EQ(
+      roteiro->perguntas.back(),
+      QStringLiteral("Substituir Arquivo Local: Deseja Substituir o Arquivo %1 ?").arg(destino));
+  esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("Arquivo Baixado com Sucesso"));
+  EXPECT_EQ(ler(destino), QByteArray("conteudo remoto"));
+}
+
+TEST_F(JanelaFTP, BaixarArquivoRemovidoDesdeAListagem) {
+  conectarCliente();
+  QFile(arquivoLocal(QStringLiteral("r"), "r")).copy(naPastaCliente(QStringLiteral("kol.fbk")));
+  controle<QPushButton>("btnRefresh")->click();
+  QFile::remove(naPastaCliente(QStringLiteral("kol.fbk")));
+  selecionar(QStringLiteral("kol.fbk"));
+  roteiro->arquivos = {local.filePath(QStringLiteral("kol.fbk"))};
+  controle<QPushButton>("btnDownloadSelected")->click();
+  esperarMensagem(TTipoMensagem::Erro, QStringLiteral("Arquivo Não Encontrado no FTP"));
+  EXPECT_EQ(roteiro->mensagens.back().titulo, QStringLiteral("Erro"));
+  EXPECT_TRUE(nomesListados().isEmpty());
+  EXPECT_FALSE(QFile::exists(local.filePath(QStringLiteral("kol.fbk"))));
+}
+
+TEST_F(JanelaFTP, ExcluirSoTiraALinhaQuandoOServidorConfirma) {
+  QDir().mkpath(ftp.home + PastaCliente);
+  QFile(arquivoLocal(QStringLiteral("a"), "a")).copy(naPastaCliente(QStringLiteral("a.fbk")));
+  instalarCliente();
+  configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaSimples, ftp.leitor, ftp.senhaLeitor);
+  conectarExterno();
+  roteiro->mensagens.clear();
+  selecionar(QStringLiteral("a.fbk"));
+  roteiro->respostas = {true};
+  controle<QPushButton>("btnDelete")->click();
+  ASSERT_FALSE(roteiro->mensagens.empty());
+  EXPECT_EQ(roteiro->mensagens.back().titulo, QStringLiteral("Erro"));
+  EXPECT_TRUE(roteiro->mensagens.back().texto.startsWith(
+      QStringLiteral("Não foi possível excluir o arquivo a.fbk: ")));
+  EXPECT_EQ(nomesListados(), QStringList({"a.fbk"}));
+
+  configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaSimples, ftp.usuario, ftp.senhaUsuario);
+  conectarExterno();
+  selecionar(QStringLiteral("a.fbk"));
+  roteiro->respostas = {true};
+  controle<QPushButton>("btnDelete")->click();
+  EXPECT_TRUE(nomesListados().isEmpty());
+  EXPECT_FALSE(QFile::exists(naPastaCliente(QStringLiteral("a.fbk"))));
+}
+
+TEST_F(JanelaFTP, PastaRecusadaPorPermissaoDesconecta) {
+  instalarCliente();
+  configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaSimples, ftp.leitor, ftp.senhaLeitor);
+  conectarExterno();
+  esperarMensagem(TTipoMensagem::Erro,
+                  QStringLiteral("Erro ao atualizar a pasta. FTP desconectado"));
+  EXPECT_TRUE(controle("btnUpload")->isEnabled());
+  EXPECT_FALSE(QDir(ftp.home + QStringLiteral("/cidades")).exists());
+}
+
+TEST_F(JanelaFTP, ConexaoCaidaAoAtualizar) {
+  instalarCliente();
+  configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaOciosa, ftp.usuario, ftp.senhaUsuario);
+  conectarExterno();
+  roteiro->mensagens.clear();
+  QThread::msleep(1500);
+  controle<QPushButton>("btnRefresh")->click();
+  esperarMensagem(TTipoMensagem::Erro,
+                  QStringLiteral("Erro ao atualizar a pasta. FTP desconectado"));
+  controle<QPushButton>("btnRefresh")->click();
+  EXPECT_EQ(roteiro->mensagens.size(), 2u);
+}
+
+TEST_F(JanelaFTP, BaseCorrompidaEnviaComNomeUnicoEBaixaPeloNome) {
+  configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaSimples, ftp.usuario, ftp.senhaUsuario);
+  conectarExterno();
+  EXPECT_EQ(controle<QTabWidget>("PageControl1")->currentWidget()->objectName(),
+            QStringLiteral("TabSheet2"));
+  EXPECT_FALSE(QDir(ftp.home + QStringLiteral("/cidades")).exists());
+
+  const QString backup = arquivoLocal(QStringLiteral("qmrt.fbk"), "base corrompida");
+  roteiro->arquivos = {backup, backup};
+  controle<QPushButton>("btnUpload")->click();
+  controle<QPushButton>("btnUpload")->click();
+  const QStringList enviados =
+      QDir(ftp.home + QStringLiteral("/cidades/_corrompida")).entryList(QDir::Files);
+  ASSERT_EQ(enviados.size(), 2) << enviados.join(u' ').toStdString();
+  const QString nome = controle<QLineEdit>("edtUploadUniqueName")->text();
+  EXPECT_TRUE(enviados.contains(nome));
+  EXPECT_TRUE(nome.endsWith(QStringLiteral("_qmrt.fbk")));
+  EXPECT_EQ(controle<QLineEdit>("edtNomeArquivo")->text(), nome);
+  EXPECT_EQ(controle<QTabWidget>("PageControl1")->currentWidget()->objectName(),
+            QStringLiteral("TabSheet3"));
+  EXPECT_TRUE(controle("btnEnviarEmail")->isEnabled());
+
+  const QString destino = local.filePath(QStringLiteral("devolvido.fbk"));
+  roteiro->arquivos = {destino};
+  controle<QPushButton>("btnDownloadFinal")->click();
+  esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("Arquivo Baixado com Sucesso"));
+  EXPECT_EQ(ler(destino), QByteArray("base corrompida"));
+}
+
+TEST_F(JanelaFTP, ArquivoSoltoNaJanela) {
+  const QString backup = arquivoLocal(QStringLiteral("qmrt_bkp.7z"), "x");
+  soltar({backup});
+  esperarMensagem(TTipoMensagem::Erro,
+                  QStringLiteral("Conecte ao FTP/Cloud para enviar o arquivo!"));
+
+  conectarCliente();
+  soltar({backup, backup});
+  esperarMensagem(TTipoMensagem::Erro, QStringLiteral("Apenas Um Arquivo Pode ser Enviado"));
+  soltar({arquivoLocal(QStringLiteral("qmrt.rar"), "x")});
+  esperarMensagem(TTipoMensagem::Erro, QStringLiteral("Extensão do arquivo inválida!"));
+
+  roteiro->mensagens.clear();
+  const QString fbk = arquivoLocal(QStringLiteral("qmrt_solto.fbk"), "solto");
+  soltar({fbk});
+  EXPECT_TRUE(roteiro->mensagens.empty());
+  EXPECT_EQ(ler(naPastaCliente(QStringLiteral("qmrt_solto.fbk"))), QByteArray("solto"));
+  EXPECT_TRUE(nomesListados().contains(QStringLiteral("qmrt_solto.fbk")));
+}
+
+TEST_F(JanelaFTP, CertificadoDesconhecidoPerguntaUmaVezEGuardaAChave) {
+  instalarCliente();
+  configurarExterno(QStringLiteral("ftps://127.0.0.1"), ftp.portaExplicito, ftp.usuario,
+                    ftp.senhaUsuario);
+  roteiro->respostas = {true};
+  conectarExterno();
+  ASSERT_EQ(roteiro->perguntas.size(), 1u);
+  EXPECT_TRUE(roteiro->perguntas.front().contains(ftp.impressaoDigital));
+  esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("FTP conectado com sucesso."));
+  EXPECT_EQ(TArquivoIni(caminhoConfiguracao())
+                .lerTexto(QStringLiteral("FTP"), QStringLiteral("CHAVETLS")),
+            ftp.chavePublica);
+
+  conectarExterno();
+  EXPECT_EQ(roteiro->perguntas.size(), 1u);
+  esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("FTP conectado com sucesso."));
+}
+
+}  // namespace

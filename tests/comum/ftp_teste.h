@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The FTP servers that tests/peers/ftp.sh starts for the test suite, as its state file describes
+// them. All listen on 127.0.0.1 and share one home folder. A missing or incomplete state file
+// raises std::runtime_error, which GoogleTest reports as the test's failure.
+struct TServidoresFTPTeste {
+  TServidoresFTPTeste();
+
+  quint16 portaSimples = 0;       // plain FTP with MLSD
+  quint16 portaExplicito = 0;     // explicit TLS required on control and data
+  quint16 portaImplicito = 0;     // implicit TLS
+  quint16 portaSemMLSD = 0;       // TLS optional, no MLSD, PROT P refused
+  quint16 portaOciosa = 0;        // plain FTP that drops a session idle for a second
+  QString usuario, senhaUsuario;  // full rights
+  QString leitor, senhaLeitor;    // read only
+  QString home;                   // the users' folder, "/" on the servers
+  QString certificadoCA;          // signed the servers' certificate, made for "localhost" only
+  QString chavePublica;           // pin of the servers' key ("sha256//...")
+  QString impressaoDigital;       // SHA-256 of the servers' certificate ("AB:CD:...")
+};

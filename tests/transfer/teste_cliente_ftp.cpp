@@ -1,0 +1,549 @@
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+
+#include "comum/ftp_teste.h"
+#include "transfer/cliente_ftp.h"
+
+namespace {
+
+constexpr qsizetype kMiB = qsizetype{1024} * 1024;
+constexpr qsizetype kTamanhoTransferencia = 3 * kMiB;
+// The servers report this file bigger than it is, by this much.
+const QString TamanhoFalso = QStringLiteral("tamanho_falso.bin");
+constexpr qint64 kExcessoTamanhoFalso = 1000000;
+const QString NotaDadosSemProtecao = QStringLiteral("PROT P");
+
+QByteArray aleatorio(qsizetype tamanho) {
+  QByteArray dados(tamanho, '\0');
+  QRandomGenerator(tamanho).fillRange(reinterpret_cast<quint32*>(dados.data()), tamanho / 4);
+  return dados;
+}
+
+void gravar(const QString& caminho, const QByteArray& dados) {
+  QFile arquivo(caminho);
+  if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(dados) != dados.size())
+    throw std::runtime_error("não foi possível gravar " + caminho.toStdString());
+}
+
+QByteArray ler(const QString& caminho) {
+  QFile arquivo(caminho);
+  if (!arquivo.open(QIODevice::ReadOnly))
+    throw std::runtime_error("não foi possível ler " + caminho.toStdString());
+  return arquivo.readAll();
+}
+
+quint16 portaSemServidor() {
+  QTcpServer servidor;
+  servidor.listen(QHostAddress::LocalHost);
+  return servidor.serverPort();
+}
+
+struct TStatusGravado : IEventoStatusFTP {
+  QStringList linhas;
+  void IdFTP1Status(int codigo, const QString& texto) override {
+    linhas << QString::number(codigo) + u' ' + texto;
+  }
+  bool contem(const QString& trecho) const { return linhas.join(u'\n').contains(trecho); }
+};
+
+struct TEventoTrabalho {
+  char tipo;  // 'B'egin, 'W'ork, 'E'nd
+  TWorkMode modo;
+  qint64 valor;
+};
+
+struct TTrabalhoGravado : IEventosTrabalhoFTP {
+  QList<TEventoTrabalho> eventos;
+  std::function<void()> aoTrabalhar;
+  void IdFTP1WorkBegin(TWorkMode modo, qint64 esperado) override {
+    eventos.append({'B', modo, esperado});
+  }
+  void IdFTP1Work(TWorkMode modo, qint64 contagem) override {
+    eventos.append({'W', modo, contagem});
+    if (aoTrabalhar) aoTrabalhar();
+  }
+  void IdFTP1WorkEnd(TWorkMode modo) override { eventos.append({'E', modo, 0}); }
+};
+
+// Begin with the expected size, counts that grow up to the total, End.
+void conferirTrabalho(const QList<TEventoTrabalho>& eventos, TWorkMode modo, qint64 esperado,
+                      qint64 total) {
+  ASSERT_GE(eventos.size(), 3);
+  EXPECT_EQ(eventos.first().tipo, 'B');
+  EXPECT_EQ(eventos.first().valor, esperado);
+  EXPECT_EQ(eventos.last().tipo, 'E');
+  qint64 contagem = 0;
+  for (qsizetype i = 1; i + 1 < eventos.size(); ++i) {
+    EXPECT_EQ(eventos[i].tipo, 'W');
+    EXPECT_GT(eventos[i].valor, contagem);
+    contagem = eventos[i].valor;
+  }
+  EXPECT_EQ(contagem, total);
+  for (const TEventoTrabalho& evento : eventos) EXPECT_EQ(evento.modo, modo);
+}
+
+// Each test works in a folder of its own under the servers' home folder, which the test also
+// reaches through the local file system.
+class TesteClienteFTP : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ::testing::TestInfo* teste = ::testing::UnitTest::GetInstance()->current_test_info();
+    FPasta = QString::fromLatin1(teste->name()).replace(u'/', u'_');
+    QDir pasta(local(FPasta));
+    pasta.removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(pasta.path()));
+    cliente.setEventoStatus(&status);
+  }
+
+  void TearDown() override {
+    cliente.desconectar();
+    for (const QString& linha : status.linhas) {
+      EXPECT_FALSE(linha.contains(servidores.senhaUsuario)) << linha.toStdString();
+      EXPECT_FALSE(linha.contains(servidores.senhaLeitor)) << linha.toStdString();
+    }
+  }
+
+  QString local(const QString& caminho) const { return servidores.home + u'/' + caminho; }
+
+  TConfiguracaoSessaoFTP sessao(quint16 porta, TModoTLS tls = TModoTLS::Opcional) const {
+    TConfiguracaoSessaoFTP configuracao;
+    configuracao.host = QStringLiteral("localhost");
+    configuracao.porta = porta;
+    configuracao.usuario = servidores.usuario;
+    configuracao.senha = servidores.senhaUsuario;
+    configuracao.tls = tls;
+    configuracao.certificadoCA = servidores.certificadoCA;
+    return configuracao;
+  }
+
+  void entrar(quint16 porta, TModoTLS tls = TModoTLS::Opcional) {
+    cliente.conectar(sessao(porta, tls));
+    cliente.mudarPasta(FPasta);
+  }
+
+  TServidoresFTPTeste servidores;
+  TStatusGravado status;
+  TTrabalhoGravado trabalho;
+  TClienteFTP cliente;
+  QTemporaryDir temporaria;
+  QString FPasta;
+};
+
+// --- Connection modes
+
+struct TModoConexao {
+  const char* descricao;
+  quint16 TServidoresFTPTeste::*porta;
+  TModoTLS tls;
+  bool passivo;
+  bool dadosSemProtecao;  // the server refuses PROT P, and the status log says so
+};
+
+void PrintTo(const TModoConexao& modo, std::ostream* saida) {
+  *saida << modo.descricao;
+}
+
+class TesteModoConexao : public TesteClienteFTP,
+                         public ::testing::WithParamInterface<TModoConexao> {};
+
+TEST_P(TesteModoConexao, EnviaEBaixaOMesmoConteudo) {
+  const TModoConexao& modo = GetParam();
+  TConfiguracaoSessaoFTP configuracao = sessao(servidores.*modo.porta, modo.tls);
+  configuracao.modoPassivo = modo.passivo;
+  cliente.conectar(configuracao);
+  ASSERT_TRUE(cliente.conectado());
+  cliente.mudarPasta(FPasta);
+  cliente.setEventosTrabalho(&trabalho);
+  const QByteArray dados = aleatorio(kTamanhoTransferencia);
+  const QString origem = temporaria.filePath(QStringLiteral("origem.bin"));
+  const QString destino = temporaria.filePath(QStringLiteral("destino.bin"));
+  gravar(origem, dados);
+
+  cliente.enviar(origem, QStringLiteral("dados.bin"));
+  conferirTrabalho(trabalho.eventos, TWorkMode::wmWrite, dados.size(), dados.size());
+  trabalho.eventos.clear();
+  cliente.baixar(QStringLiteral("dados.bin"), destino);
+  conferirTrabalho(trabalho.eventos, TWorkMode::wmRead, dados.size(), dados.size());
+
+  EXPECT_TRUE(ler(local(FPasta + QStringLiteral("/dados.bin"))) == dados);
+  EXPECT_TRUE(ler(destino) == dados);
+  EXPECT_EQ(status.contem(NotaDadosSemProtecao), modo.dadosSemProtecao);
+  EXPECT_TRUE(status.contem(QStringLiteral("230 Login successful.")));
+  cliente.desconectar();
+  EXPECT_FALSE(cliente.conectado());
+  EXPECT_EQ(status.linhas.last(), QStringLiteral("221 Goodbye."));
+}
+
+using TS = TServidoresFTPTeste;
+INSTANTIATE_TEST_SUITE_P(
+    Modos, TesteModoConexao,
+    ::testing::Values(
+        TModoConexao{"ftp passivo", &TS::portaSimples, TModoTLS::Opcional, true, false},
+        TModoConexao{"ftp ativo", &TS::portaSimples, TModoTLS::Opcional, false, false},
+        TModoConexao{"tls explícito", &TS::portaExplicito, TModoTLS::Explicito, true, false},
+        TModoConexao{"tls implícito", &TS::portaImplicito, TModoTLS::Implicito, true, false},
+        TModoConexao{"tls opcional e dados sem proteção", &TS::portaSemMLSD, TModoTLS::Opcional,
+                     true, true},
+        TModoConexao{"tls exigido e dados sem proteção", &TS::portaSemMLSD, TModoTLS::Explicito,
+                     true, true}));
+
+// libcurl 7.87 and 7.88 (Debian 12) stall on protected data connections in active mode.
+TEST_F(TesteClienteFTP, ModoAtivoComTLSSoComLibcurlQueOSuporta) {
+  TConfiguracaoSessaoFTP configuracao = sessao(servidores.portaExplicito, TModoTLS::Explicito);
+  configuracao.modoPassivo = false;
+  const unsigned versao = curl_version_info(CURLVERSION_NOW)->version_num;
+  if (versao < 0x075700 || versao >= 0x080000) {
+    cliente.conectar(configuracao);
+    cliente.mudarPasta(FPasta);
+    EXPECT_TRUE(cliente.listar().isEmpty());
+    return;
+  }
+  try {
+    cliente.conectar(configuracao);
+    FAIL() << "conectou";
+  } catch (const EFTPErro& erro) {
+    EXPECT_TRUE(erro.mensagem().startsWith(QStringLiteral("O modo ativo com TLS não funciona")))
+        << erro.what();
+  }
+  EXPECT_FALSE(cliente.conectado());
+}
+
+// --- Connections that fail
+
+struct TFalhaConexao {
+  const char* descricao;
+  std::function<void(TConfiguracaoSessaoFTP&, const TServidoresFTPTeste&)> ajustar;
+  QString mensagem;
+  bool inicioApenas;  // the message starts with mensagem; libcurl's details follow
+};
+
+void PrintTo(const TFalhaConexao& falha, std::ostream* saida) {
+  *saida << falha.descricao;
+}
+
+class TesteFalhaConexao : public TesteClienteFTP,
+                          public ::testing::WithParamInterface<TFalhaConexao> {};
+
+TEST_P(TesteFalhaConexao, InformaOMotivo) {
+  const TFalhaConexao& falha = GetParam();
+  TConfiguracaoSessaoFTP configuracao = sessao(servidores.portaSimples);
+  falha.ajustar(configuracao, servidores);
+  try {
+    cliente.conectar(configuracao);
+    FAIL() << "conectou";
+  } catch (const EFTPErro& erro) {
+    if (falha.inicioApenas)
+      EXPECT_TRUE(erro.mensagem().startsWith(falha.mensagem)) << erro.what();
+    else
+      EXPECT_EQ(erro.mensagem(), falha.mensagem);
+  }
+  EXPECT_FALSE(cliente.conectado());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Falhas, TesteFalhaConexao,
+    ::testing::Values(
+        TFalhaConexao{"senha errada",
+                      [](TConfiguracaoSessaoFTP& c, const TS&) { c.senha = QStringLiteral("x"); },
+                      QStringLiteral("Authentication failed."), false},
+        TFalhaConexao{"porta sem servidor",
+                      [](TConfiguracaoSessaoFTP& c, const TS&) { c.porta = portaSemServidor(); },
+                      QStringLiteral("Não foi possível conectar ao servidor FTP: "), true},
+        TFalhaConexao{"porta zero", [](TConfiguracaoSessaoFTP& c, const TS&) { c.porta = 0; },
+                      QStringLiteral("Porta inválida: 0"), false},
+        TFalhaConexao{"tls exigido de servidor sem tls",
+                      [](TConfiguracaoSessaoFTP& c, const TS&) { c.tls = TModoTLS::Explicito; },
+                      QStringLiteral("O servidor não aceitou TLS: "), true},
+        TFalhaConexao{"usuário com quebra de linha",
+                      [](TConfiguracaoSessaoFTP& c, const TS&) {
+                        c.usuario = QStringLiteral("usuario\r\nDELE x");
+                      },
+                      QStringLiteral("Nome com quebra de linha não é aceito"), true}));
+
+// --- Certificates
+
+struct TCertificadoRecusado {
+  const char* descricao;
+  std::function<void(TConfiguracaoSessaoFTP&, const TServidoresFTPTeste&)> ajustar;
+};
+
+void PrintTo(const TCertificadoRecusado& caso, std::ostream* saida) {
+  *saida << caso.descricao;
+}
+
+class TesteCertificadoRecusado : public TesteClienteFTP,
+                                 public ::testing::WithParamInterface<TCertificadoRecusado> {};
+
+TEST_P(TesteCertificadoRecusado, MostraAChaveDoServidorSemEnviarCredenciais) {
+  TConfiguracaoSessaoFTP configuracao = sessao(servidores.portaExplicito, TModoTLS::Explicito);
+  GetParam().ajustar(configuracao, servidores);
+  try {
+    cliente.conectar(configuracao);
+    FAIL() << "conectou";
+  } catch (const EFTPCertificadoNaoConfiavel& erro) {
+    EXPECT_EQ(erro.chavePublica(), servidores.chavePublica);
+    EXPECT_EQ(erro.impressaoDigital(), servidores.impressaoDigital);
+  }
+  EXPECT_FALSE(cliente.conectado());
+  // No reply to USER or PASS: the credentials never left.
+  EXPECT_FALSE(status.contem(QStringLiteral("331 "))) << status.linhas.join(u'\n').toStdString();
+  EXPECT_FALSE(status.contem(QStringLiteral("230 ")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, TesteCertificadoRecusado,
+    ::testing::Values(
+        TCertificadoRecusado{"autoridade desconhecida",
+                             [](TConfiguracaoSessaoFTP& c, const TS&) { c.certificadoCA.clear(); }},
+        TCertificadoRecusado{
+            "nome diferente do certificado",
+            [](TConfiguracaoSessaoFTP& c, const TS&) { c.host = QStringLiteral("127.0.0.1"); }},
+        TCertificadoRecusado{"chave fixa de outro servidor",
+                             [](TConfiguracaoSessaoFTP& c, const TS&) {
+                               c.chavePublicaFixa = QStringLiteral(
+                                   "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+                             }},
+        TCertificadoRecusado{"tls implícito com autoridade desconhecida",
+                             [](TConfiguracaoSessaoFTP& c, const TS& s) {
+                               c.porta = s.portaImplicito;
+                               c.tls = TModoTLS::Implicito;
+                               c.certificadoCA.clear();
+                             }},
+        TCertificadoRecusado{"tls opcional com autoridade desconhecida",
+                             [](TConfiguracaoSessaoFTP& c, const TS&) {
+                               c.tls = TModoTLS::Opcional;
+                               c.certificadoCA.clear();
+                             }}));
+
+TEST_F(TesteClienteFTP, ChaveFixaDispensaAutoridadeENome) {
+  TConfiguracaoSessaoFTP configuracao = sessao(servidores.portaExplicito, TModoTLS::Explicito);
+  configuracao.host = QStringLiteral("127.0.0.1");
+  configuracao.certificadoCA.clear();
+  configuracao.chavePublicaFixa = servidores.chavePublica;
+  cliente.conectar(configuracao);
+  cliente.mudarPasta(FPasta);
+  EXPECT_TRUE(cliente.listar().isEmpty());  // a data connection under the same pin
+}
+
+// --- Commands
+
+TEST_F(TesteClienteFTP, PastasCriaEntraEInformaAAtual) {
+  entrar(servidores.portaSimples);
+  const QString base = u'/' + FPasta;
+  cliente.criarPasta(QStringLiteral("nova pasta"));
+  try {
+    cliente.criarPasta(QStringLiteral("nova pasta"));
+    FAIL() << "criou de novo";
+  } catch (const EFTPErro& erro) {
+    EXPECT_EQ(erro.mensagem(), QStringLiteral("File exists."));
+  }
+  cliente.mudarPasta(QStringLiteral("nova pasta"));
+  EXPECT_EQ(cliente.pastaAtual(), base + QStringLiteral("/nova pasta"));
+  cliente.criarPasta(QStringLiteral("com \"aspas\""));
+  cliente.mudarPasta(QStringLiteral("com \"aspas\""));
+  EXPECT_EQ(cliente.pastaAtual(), base + QStringLiteral("/nova pasta/com \"aspas\""));
+  cliente.mudarPasta(QStringLiteral("/"));
+  EXPECT_EQ(cliente.pastaAtual(), QStringLiteral("/"));
+  EXPECT_THROW(cliente.mudarPasta(QStringLiteral("não existe")), EFTPErro);
+  EXPECT_TRUE(cliente.conectado());
+}
+
+TEST_F(TesteClienteFTP, UsuarioSemPermissaoRecebeAResposta) {
+  gravar(local(FPasta + QStringLiteral("/fica.txt")), "fica");
+  TConfiguracaoSessaoFTP configuracao = sessao(servidores.portaSimples);
+  configuracao.usuario = servidores.leitor;
+  configuracao.senha = servidores.senhaLeitor;
+  cliente.conectar(configuracao);
+  cliente.mudarPasta(FPasta);
+  for (const auto& operacao : std::initializer_list<std::function<void()>>{
+           [&] { cliente.criarPasta(QStringLiteral("nova")); },
+           [&] { cliente.excluir(QStringLiteral("fica.txt")); }}) {
+    try {
+      operacao();
+      ADD_FAILURE() << "o servidor aceitou";
+    } catch (const EFTPErro& erro) {
+      EXPECT_EQ(erro.mensagem(), QStringLiteral("Not enough privileges."));
+    }
+  }
+  EXPECT_TRUE(QFile::exists(local(FPasta + QStringLiteral("/fica.txt"))));
+}
+
+TEST_F(TesteClienteFTP, TamanhoEExclusao) {
+  gravar(local(FPasta + QStringLiteral("/arquivo.txt")), QByteArray(1234, 'x'));
+  entrar(servidores.portaSimples);
+  cliente.listar();  // leaves the server in ASCII mode
+  EXPECT_EQ(cliente.tamanho(QStringLiteral("arquivo.txt")), 1234);
+  EXPECT_EQ(cliente.tamanho(u'/' + FPasta + QStringLiteral("/arquivo.txt")), 1234);
+  EXPECT_EQ(cliente.tamanho(QStringLiteral("nada.txt")), -1);
+  cliente.excluir(QStringLiteral("arquivo.txt"));
+  EXPECT_FALSE(QFile::exists(local(FPasta + QStringLiteral("/arquivo.txt"))));
+  try {
+    cliente.excluir(QStringLiteral("arquivo.txt"));
+    FAIL() << "excluiu de novo";
+  } catch (const EFTPErro& erro) {
+    EXPECT_EQ(erro.mensagem(), QStringLiteral("No such file or directory."));
+  }
+}
+
+TEST_F(TesteClienteFTP, NomesComQuebraDeLinhaNaoChegamAoServidor) {
+  gravar(local(FPasta + QStringLiteral("/alvo.txt")), "alvo");
+  const QString origem = temporaria.filePath(QStringLiteral("origem.txt"));
+  gravar(origem, "origem");
+  entrar(servidores.portaSimples);
+  const qsizetype linhasAntes = status.linhas.size();
+  for (const QString& nome :
+       {QStringLiteral("x\r\nDELE alvo.txt"), QStringLiteral("x\nDELE alvo.txt")}) {
+    EXPECT_THROW(cliente.mudarPasta(nome), EFTPErro);
+    EXPECT_THROW(cliente.criarPasta(nome), EFTPErro);
+    EXPECT_THROW(cliente.excluir(nome), EFTPErro);
+    EXPECT_THROW(cliente.tamanho(nome), EFTPErro);
+    EXPECT_THROW(cliente.baixar(nome, temporaria.filePath(QStringLiteral("x"))), EFTPErro);
+    EXPECT_THROW(cliente.enviar(origem, nome), EFTPErro);
+  }
+  EXPECT_EQ(status.linhas.size(), linhasAntes);
+  EXPECT_TRUE(QFile::exists(local(FPasta + QStringLiteral("/alvo.txt"))));
+}
+
+// --- Transfers that fail
+
+TEST_F(TesteClienteFTP, DownloadQueFalhaNaoTocaNoArquivoLocal) {
+  gravar(local(FPasta + u'/' + TamanhoFalso), aleatorio(kMiB / 4));
+  const QString destino = temporaria.filePath(QStringLiteral("backup.fbk"));
+  gravar(destino, "conteúdo anterior");
+  entrar(servidores.portaSimples);
+  cliente.setEventosTrabalho(&trabalho);
+  struct {
+    QString remoto;
+    bool dadosChegam;
+  } const casos[] = {{QStringLiteral("nada.bin"), false}, {TamanhoFalso, true}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.remoto.toStdString());
+    trabalho.eventos.clear();
+    EXPECT_THROW(cliente.baixar(caso.remoto, destino), EFTPErro);
+    EXPECT_EQ(ler(destino), QByteArray("conteúdo anterior"));
+    EXPECT_EQ(QDir(temporaria.path()).entryList(QDir::Files), QStringList({"backup.fbk"}));
+    if (caso.dadosChegam)
+      conferirTrabalho(trabalho.eventos, TWorkMode::wmRead, kMiB / 4 + kExcessoTamanhoFalso,
+                       kMiB / 4);
+    else
+      EXPECT_TRUE(trabalho.eventos.isEmpty());
+  }
+}
+
+TEST_F(TesteClienteFTP, EnvioSoTemSucessoComOTamanhoConferido) {
+  const QString origem = temporaria.filePath(QStringLiteral("origem.bin"));
+  gravar(origem, aleatorio(kMiB / 10));
+  entrar(servidores.portaSimples);
+  try {
+    cliente.enviar(origem, TamanhoFalso);
+    FAIL() << "envio dado como completo";
+  } catch (const EFTPErro& erro) {
+    EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("não se completou"))) << erro.what();
+  }
+  const qsizetype linhasAntes = status.linhas.size();
+  EXPECT_THROW(cliente.enviar(temporaria.filePath(QStringLiteral("não existe.bin")),
+                              QStringLiteral("novo.bin")),
+               EFTPErro);
+  EXPECT_EQ(status.linhas.size(), linhasAntes);
+  EXPECT_FALSE(QFile::exists(local(FPasta + QStringLiteral("/novo.bin"))));
+}
+
+TEST_F(TesteClienteFTP, DesconectarDuranteODownloadInterrompeSemTocarNoArquivoLocal) {
+  gravar(local(FPasta + QStringLiteral("/grande.bin")), aleatorio(8 * kMiB));
+  const QString destino = temporaria.filePath(QStringLiteral("grande.bin"));
+  gravar(destino, "anterior");
+  entrar(servidores.portaSimples);
+  trabalho.aoTrabalhar = [&] { cliente.desconectar(); };
+  cliente.setEventosTrabalho(&trabalho);
+  EXPECT_THROW(cliente.baixar(QStringLiteral("grande.bin"), destino), EFTPErro);
+  EXPECT_FALSE(cliente.conectado());
+  EXPECT_EQ(ler(destino), QByteArray("anterior"));
+  ASSERT_FALSE(trabalho.eventos.isEmpty());
+  EXPECT_EQ(trabalho.eventos.last().tipo, 'E');
+}
+
+TEST_F(TesteClienteFTP, OutraOperacaoDuranteATransferenciaERecusada) {
+  const QByteArray dados = aleatorio(kMiB);
+  gravar(local(FPasta + QStringLiteral("/arquivo.bin")), dados);
+  const QString destino = temporaria.filePath(QStringLiteral("arquivo.bin"));
+  entrar(servidores.portaSimples);
+  QStringList recusas;
+  trabalho.aoTrabalhar = [&] {
+    try {
+      cliente.listar();
+    } catch (const EFTPErro& erro) {
+      recusas << erro.mensagem();
+    }
+  };
+  cliente.setEventosTrabalho(&trabalho);
+  cliente.baixar(QStringLiteral("arquivo.bin"), destino);
+  EXPECT_TRUE(ler(destino) == dados);
+  ASSERT_FALSE(recusas.isEmpty());
+  EXPECT_EQ(recusas.front(), QStringLiteral("Outra operação FTP está em andamento."));
+  EXPECT_TRUE(cliente.conectado());
+}
+
+TEST_F(TesteClienteFTP, ConexaoQueCaiNaoVoltaSozinhaEmOutraPasta) {
+  entrar(servidores.portaOciosa);
+  QThread::msleep(1500);  // the server drops sessions idle for a second
+  EXPECT_THROW(cliente.criarPasta(QStringLiteral("depois")), EFTPErro);
+  EXPECT_FALSE(cliente.conectado());
+  EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("depois"))));
+  EXPECT_FALSE(QFileInfo::exists(local(FPasta + QStringLiteral("/depois"))));
+}
+
+// --- Listings
+
+QList<TEntradaFTP> ordenadas(QList<TEntradaFTP> entradas) {
+  std::sort(entradas.begin(), entradas.end(),
+            [](const TEntradaFTP& a, const TEntradaFTP& b) { return a.nome < b.nome; });
+  return entradas;
+}
+
+QDateTime aoMinuto(const QDateTime& momento) {
+  return {momento.date(), QTime(momento.time().hour(), momento.time().minute()), Qt::UTC};
+}
+
+TEST_F(TesteClienteFTP, ListagemPorMLSDEPorLISTTrazAsMesmasEntradas) {
+  gravar(local(FPasta + QStringLiteral("/ação.txt")), "12345");
+  gravar(local(FPasta + QStringLiteral("/com espaço.bin")), QByteArray(1000, 'x'));
+  ASSERT_TRUE(QDir().mkdir(local(FPasta + QStringLiteral("/sub"))));
+  QFile grande(local(FPasta + QStringLiteral("/grande.iso")));
+  ASSERT_TRUE(grande.open(QIODevice::WriteOnly) && grande.resize(kMiB * 1024 * 5));
+  grande.close();
+  cliente.setEventosTrabalho(&trabalho);
+
+  entrar(servidores.portaSimples);
+  const QList<TEntradaFTP> porMLSD = ordenadas(cliente.listar());
+  entrar(servidores.portaSemMLSD);
+  const QList<TEntradaFTP> porLIST = ordenadas(cliente.listar());
+
+  QStringList nomes;
+  for (const TEntradaFTP& entrada : porMLSD) nomes << entrada.nome;
+  EXPECT_EQ(nomes, QStringList({"ação.txt", "com espaço.bin", "grande.iso", "sub"}));
+  ASSERT_EQ(porLIST.size(), porMLSD.size());
+  for (qsizetype i = 0; i < porMLSD.size(); ++i) {
+    SCOPED_TRACE(porMLSD[i].nome.toStdString());
+    EXPECT_EQ(porLIST[i].nome, porMLSD[i].nome);
+    EXPECT_EQ(porLIST[i].tipo, porMLSD[i].tipo);
+    if (porMLSD[i].tipo == TEntradaFTP::TTipo::Arquivo) {
+      EXPECT_EQ(porLIST[i].tamanho, porMLSD[i].tamanho);
+    }
+    EXPECT_EQ(porLIST[i].modificacao, aoMinuto(porMLSD[i].modificacao));
+  }
+  EXPECT_EQ(porMLSD[2].tamanho, kMiB * 1024 * 5);
+  EXPECT_TRUE(trabalho.eventos.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <exception>
+#include <memory>
+
+#include "transfer/cliente_ftp.h"
+#include "transfer/confianca_tls.h"
+#include "transfer/respostas_ftp.h"
+
+// Receives the data of a download or listing. What it throws ends the transfer and reaches the
+// caller of the transfer.
+class IDestinoFTP {
+ public:
+  virtual ~IDestinoFTP() = default;
+  // esperado: the size the server announced, -1 when it announced none.
+  virtual void receber(QByteArrayView bloco, qint64 esperado) = 0;
+};
+
+// Supplies the data of an upload: up to maximo bytes a call, 0 at the end. What it throws ends
+// the transfer and reaches the caller.
+class IOrigemFTP {
+ public:
+  virtual ~IOrigemFTP() = default;
+  virtual qint64 ler(char* destino, qint64 maximo) = 0;
+};
+
+// One logged-in control connection, which libcurl keeps open across calls. Should libcurl find it
+// closed and dial again, the call is stopped at the new greeting, before any command, and the
+// connection counts as lost: nothing runs in a folder other than the one the caller is in.
+class TConexaoFTP {
+ public:
+  // Connects and logs in. When the session requires TLS and the server refuses to protect data
+  // connections, connects again with clear data connections, and says so in the status log.
+  static std::unique_ptr<TConexaoFTP> abrir(const TConfiguracaoSessaoFTP& configuracao,
+                                            TLeitorRespostas& respostas);
+  ~TConexaoFTP();
+  TConexaoFTP(const TConexaoFTP&) = delete;
+  TConexaoFTP& operator=(const TConexaoFTP&) = delete;
+
+  bool aberta() const { return FLogada; }
+  bool ocupada() const { return FOcupada; }
+  bool ofereceMLSD() const { return FOfereceMLSD; }
+
+  // Sends QUIT and closes; during a call, stops it and closes once it returns.
+  void encerrar() noexcept;
+
+  // Runs the commands in order (the server may refuse any of them) and returns the reply to the
+  // last one.
+  TRespostaFTP comandos(const QList<QByteArray>& linhas);
+  // RETR of caminho; or, with comandoLista ("MLSD", "LIST"), a listing of the current folder.
+  void receber(const QString& caminho, const char* comandoLista, IDestinoFTP& destino);
+  // STOR of tamanho bytes to caminho; fewer or more bytes make it fail.
+  void enviar(const QString& caminho, qint64 tamanho, IOrigemFTP& origem);
+
+ private:
+  // Quote commands for libcurl, which may each fail without ending the call.
+  class TListaComandos {
+   public:
+    explicit TListaComandos(const QList<QByteArray>& linhas = {});
+    ~TListaComandos() { curl_slist_free_all(FLista); }
+    TListaComandos& operator=(TListaComandos&& outra) noexcept;
+    curl_slist* lista() const { return FLista; }
+
+   private:
+    curl_slist* FLista = nullptr;
+  };
+
+  TConexaoFTP(const TConfiguracaoSessaoFTP& configuracao, TLeitorRespostas& respostas,
+              long nivelTLS);
+  void configurar(const TConfiguracaoSessaoFTP& configuracao, long nivelTLS);
+  void configurarTLS(const TConfiguracaoSessaoFTP& configuracao, long nivelTLS);
+  void configurarRetornos();
+  void entrar();
+  void recusarDadosAtivosComTLS();
+  void prepararPedido(const QString& caminho, const QList<QByteArray>& comandos = {});
+  void pedir();
+  CURLcode executar();
+  bool conexaoMantida() const;
+  void fechar() noexcept;
+  [[noreturn]] void falhar(CURLcode resultado) const;
+  QString motivo(CURLcode resultado) const;
+
+  template <typename F>
+  bool protegido(F&& acao) noexcept;
+  static size_t aoResponder(char* dados, size_t tamanho, size_t quantidade, void* conexao);
+  static int aoEnviarComando(CURL*, curl_infotype tipo, char* dados, size_t tamanho, void* conexao);
+  static size_t aoReceber(char* dados, size_t tamanho, size_t quantidade, void* conexao);
+  static size_t aoEnviar(char* destino, size_t tamanho, size_t quantidade, void* conexao);
+  static int aoProgredir(void* conexao, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+
+  TLeitorRespostas& FRespostas;
+  TConfiancaTLS FConfianca;
+  QByteArray FUrlBase;  // "ftp://host:port/"
+  TListaComandos FComandos;
+  IDestinoFTP* FDestino = nullptr;
+  IOrigemFTP* FOrigem = nullptr;
+  std::exception_ptr FFalhaRetorno;  // thrown inside a callback, raised after the call
+  char FErro[CURL_ERROR_SIZE] = {};
+  bool FLogada = false;
+  bool FOcupada = false;
+  bool FCancelada = false;
+  bool FPerdida = false;
+  bool FOfereceMLSD = false;
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> FCurl;
+};

@@ -1,0 +1,66 @@
+#include "transfer/validacao_arquivo.h"
+
+#include <QFileInfo>
+#include <QStringList>
+#include <memory>
+
+#include "transfer/descompactador.h"
+
+namespace {
+
+// Product codes of the maker's systems, its name and generic backup words.
+const QStringList& tokensDoNome() {
+  static const QStringList tokens =
+      QStringLiteral(
+          "bkp|qmrt|zev|kol|vud|pex|tav|gru|hob|jun|lorb|nek|wib|yal|dur|mok|kolweb|"
+          "triweb|qen|tmkruv|fileserver|tamaskel|bix|fluxo|coz|puj")
+          .split(u'|');
+  return tokens;
+}
+
+bool nomeTemToken(const QString& nome) {
+  const QString minusculo = nome.toLower();
+  for (const QString& token : tokensDoNome())
+    if (minusculo.contains(token)) return true;
+  return false;
+}
+
+// From the last dot of the name (folders of archive entries excluded); empty without a dot.
+QString extensao(const QString& nome) {
+  const qsizetype inicioNome = qMax(nome.lastIndexOf(u'/'), nome.lastIndexOf(u'\\')) + 1;
+  const qsizetype ponto = nome.lastIndexOf(u'.');
+  return ponto < inicioNome ? QString() : nome.mid(ponto).toLower();
+}
+
+bool ehExtensaoFiltro(const QString& ext, const QString& extensaoFiltro) {
+  return !extensaoFiltro.isEmpty() && ext == extensaoFiltro;
+}
+
+std::shared_ptr<IZEVDescompactador> abrirDescompactador(const QString& caminho,
+                                                        const QString& ext) {
+  if (ext == QLatin1String(".7z")) return std::make_shared<TZEVDescompactador7za>(caminho);
+  if (ext == QLatin1String(".zip")) return std::make_shared<TZEVDescompactadorZip>(caminho);
+  return nullptr;
+}
+
+bool temBancoDeDados(IZEVDescompactador& leitor, const QString& extensaoFiltro) {
+  for (const QString& entrada : leitor.listarEntradas()) {
+    const QString ext = extensao(entrada);
+    if (ext == QLatin1String(".fdb") || ext == QLatin1String(".fbk") ||
+        ehExtensaoFiltro(ext, extensaoFiltro))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+quint8 ValidarArquivo(const QString& caminho, const QString& extensaoFiltro) {
+  const QString nome = QFileInfo(caminho).fileName();
+  if (!nomeTemToken(nome)) return NomeInvalido;
+  const QString ext = extensao(nome);
+  if (ext == QLatin1String(".rar") || ehExtensaoFiltro(ext, extensaoFiltro)) return ArquivoValido;
+  const std::shared_ptr<IZEVDescompactador> leitor = abrirDescompactador(caminho, ext);
+  if (!leitor || temBancoDeDados(*leitor, extensaoFiltro)) return ArquivoValido;
+  return SemBancoDeDados;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Results of ValidarArquivo.
+inline constexpr quint8 ArquivoValido = 0;
+inline constexpr quint8 NomeInvalido = 1;     // no product code or backup word in the name
+inline constexpr quint8 SemBancoDeDados = 2;  // a zip or 7z archive without a database entry
+
+// Whether a local file looks like a backup of one of the maker's databases before it is
+// uploaded. extensaoFiltro is the custom extension in ".ext" form, or empty when none is set.
+// Zip and 7z archives are opened and listed; their errors (TZEVException) are not caught.
+quint8 ValidarArquivo(const QString& caminho, const QString& extensaoFiltro);
