@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 
 #include "comum/firebird_teste.h"
 #include "comum/ftp_teste.h"
@@ -63,6 +64,18 @@ class JanelaFTP : public JanelaTeste {
   }
 
   void conectarExterno() { controle<QAction>("mmFTPExterno")->trigger(); }
+
+  // The server's replies while the client folder was being made.
+  QStringList respostasCriandoPasta() const {
+    const QStringList log = linhasLog();
+    const qsizetype inicio = log.indexOf(QStringLiteral("Criando Pasta do Cliente"));
+    const qsizetype fim = log.indexOf(QStringLiteral("Pasta do Cliente Criada com Sucesso"));
+    return inicio < 0 || fim < inicio ? QStringList() : log.mid(inicio + 1, fim - inicio - 1);
+  }
+  static qsizetype contendo(const QStringList& linhas, const QString& trecho) {
+    return std::count_if(linhas.begin(), linhas.end(),
+                         [&](const QString& l) { return l.contains(trecho, Qt::CaseInsensitive); });
+  }
 
   void conectarCliente() {
     instalarCliente();
@@ -130,6 +143,8 @@ TEST_F(JanelaFTP, ConectarCriaAPastaDoClienteEListaSeusArquivos) {
   QDir().mkpath(ftp.home + PastaCliente + QStringLiteral("/sub"));
   QFile(arquivoLocal(QStringLiteral("x"), QByteArray(2500000, 'x')))
       .copy(naPastaCliente(QStringLiteral("QMRT_2024.7z")));
+  QFile(arquivoLocal(QStringLiteral("vazio"), QByteArray()))
+      .copy(naPastaCliente(QStringLiteral("vazio.fbk")));
   instalarCliente();
   configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaSimples, ftp.usuario, ftp.senhaUsuario);
   conectarExterno();
@@ -140,8 +155,16 @@ TEST_F(JanelaFTP, ConectarCriaAPastaDoClienteEListaSeusArquivos) {
                             "Acessando a Pasta: /", "Acesso realizado"})
     EXPECT_TRUE(log.contains(QString::fromUtf8(linha))) << linha;
   EXPECT_FALSE(log.join(u'\n').contains(ftp.senhaUsuario));
-  EXPECT_EQ(nomesListados(), QStringList({"QMRT_2024.7z", "sub"}));
+  // Existing folders: each of the four MKD is refused as existing, each CWD enters.
+  const QStringList respostas = respostasCriandoPasta();
+  EXPECT_EQ(contendo(respostas, QStringLiteral("file exists")), 4)
+      << respostas.join(u'\n').toStdString();
+  EXPECT_EQ(nomesListados(), QStringList({"QMRT_2024.7z", "sub", "vazio.fbk"}));
   auto* lista = controle<QTableWidget>("ListView1");
+  EXPECT_EQ(
+      lista->item(lista->findItems(QStringLiteral("vazio.fbk"), Qt::MatchExactly).first()->row(), 1)
+          ->text(),
+      QStringLiteral("0,000 MB"));
   const int linha =
       lista->findItems(QStringLiteral("QMRT_2024.7z"), Qt::MatchExactly).first()->row();
   EXPECT_EQ(lista->item(linha, 1)->text(), QStringLiteral("2,441 MB"));
@@ -152,6 +175,40 @@ TEST_F(JanelaFTP, ConectarCriaAPastaDoClienteEListaSeusArquivos) {
             QStringLiteral("TabSheet1"));
   for (const char* nome : {"btnViewFiles", "btnUpload", "btnEnviarEmail"})
     EXPECT_TRUE(controle(nome)->isEnabled()) << nome;
+}
+
+TEST_F(JanelaFTP, PastaCriadaDaRaizOuJaAberta) {
+  conectarCliente();
+  const QStringList respostas = respostasCriandoPasta();
+  EXPECT_EQ(contendo(respostas, QStringLiteral("directory created")), 4)
+      << respostas.join(u'\n').toStdString();
+  EXPECT_TRUE(QDir(ftp.home + PastaCliente).exists());
+
+  // Starting inside the client folder, nothing is made.
+  TArquivoIni(caminhoConfiguracao())
+      .gravarTexto(QStringLiteral("FTP"), QStringLiteral("PASTA"), PastaCliente);
+  const qsizetype antes = linhasLog().size();
+  conectarExterno();
+  EXPECT_FALSE(linhasLog().mid(antes).contains(QStringLiteral("Criando Pasta do Cliente")));
+  esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("FTP conectado com sucesso."));
+}
+
+TEST_F(JanelaFTP, EnderecoPrincipalInacessivelUsaOAlternativoDoFabricante) {
+  TArquivoIni(beiraDoExecutavel(QStringLiteral("FTPTamaskel.deploy")))
+      .gravarTexto(QStringLiteral("FTP"), QStringLiteral("HostAlternativo"),
+                   QStringLiteral("127.0.0.1"));
+  instalarCliente();
+  configurarExterno(QStringLiteral("127.0.0.2"), ftp.portaSimples, ftp.usuario, ftp.senhaUsuario);
+  conectarExterno();
+  const QStringList log = linhasLog();
+  const qsizetype principal =
+      log.indexOf(QStringLiteral("Tentando conectar no endereço principal do FTP"));
+  ASSERT_GE(principal, 0);
+  EXPECT_EQ(log.mid(principal + 1, 2),
+            QStringList({"Host: 127.0.0.2", QStringLiteral("Porta: %1").arg(ftp.portaSimples)}));
+  EXPECT_TRUE(log.contains(QStringLiteral("Tentando conectar no endereço alternativo do FTP")));
+  esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("FTP conectado com sucesso."));
+  EXPECT_TRUE(QDir(ftp.home + PastaCliente).exists());
 }
 
 TEST_F(JanelaFTP, EnderecoVazioNaoConecta) {
