@@ -65,6 +65,10 @@ iniciar_ftp_demo() {
   /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$porta" -w -d "$DEMO/ftp" \
     -u "$usuario" -P "$senha" >"$DEMO/ftp.log" 2>&1 &
   echo $! >"$DEMO/ftp.pid"
+  for _ in $(seq 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$porta") 2>/dev/null && break
+    sleep 0.1
+  done
   definir_chave "$implantacao" FTP Host "127.0.0.1:$porta"
   definir_chave "$implantacao" FTP HostAlternativo "localhost:$porta"
   echo "FTP de demonstração em 127.0.0.1:$porta (pasta $DEMO/ftp)"
