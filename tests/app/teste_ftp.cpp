@@ -211,6 +211,31 @@ TEST_F(JanelaFTP, EnderecoPrincipalInacessivelUsaOAlternativoDoFabricante) {
   EXPECT_TRUE(QDir(ftp.home + PastaCliente).exists());
 }
 
+// The login works but the start folder does not: the session is left before the retry, which
+// then really runs (on the maker's host, here the same server).
+TEST_F(JanelaFTP, PastaInicialRecusadaTentaDeNovo) {
+  TArquivoIni(beiraDoExecutavel(QStringLiteral("FTPTamaskel.deploy")))
+      .gravarTexto(QStringLiteral("FTP"), QStringLiteral("HostAlternativo"),
+                   QStringLiteral("127.0.0.1"));
+  instalarCliente();
+  configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaSimples, ftp.usuario, ftp.senhaUsuario);
+  TArquivoIni(caminhoConfiguracao())
+      .gravarTexto(QStringLiteral("FTP"), QStringLiteral("PASTA"), QStringLiteral("/nao_existe"));
+  conectarExterno();
+  EXPECT_TRUE(
+      linhasLog().contains(QStringLiteral("Tentando conectar no endereço alternativo do FTP")));
+  esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("FTP conectado com sucesso."));
+  EXPECT_TRUE(QDir(ftp.home + PastaCliente).exists());
+}
+
+TEST_F(JanelaFTP, FecharComSessaoAbertaNaoPerguntaNada) {
+  conectarCliente();
+  janela->close();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(roteiro->mensagens.empty());
+  EXPECT_TRUE(roteiro->perguntas.empty());
+}
+
 TEST_F(JanelaFTP, EnderecoVazioNaoConecta) {
   conectarExterno();
   ASSERT_EQ(roteiro->mensagens.size(), 1u);
