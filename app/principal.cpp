@@ -44,9 +44,8 @@ void TfPrincipal::LigarEventos() {
   Ligar(btnConfiguracoes, &QPushButton::clicked, &TfPrincipal::btnConfiguracoesClick);
   Ligar(Splitter1, &QSplitter::splitterMoved, &TfPrincipal::Splitter1Moved);
   Ligar(ListView1, &QTableWidget::itemSelectionChanged, &TfPrincipal::ListView1SelectItem);
-  Ligar(ListView1, &QWidget::customContextMenuRequested, [this](const QPoint& ponto) {
-    pmBotDireito->popup(ListView1->viewport()->mapToGlobal(ponto));
-  });
+  connect(ListView1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& ponto) { Guardar([&] { ListView1ContextPopup(ponto); }); });
 
   Ligar(mmFTPTamaskel, &QAction::triggered, &TfPrincipal::mmFTPTamaskelClick);
   Ligar(mmFTPExterno, &QAction::triggered, &TfPrincipal::mmFTPExternoClick);
@@ -116,6 +115,10 @@ void TfPrincipal::Splitter1Moved() {
   const QList<int> tamanhos = Splitter1->sizes();
   resize(width(), height() + tamanhos[1]);
   Splitter1->setSizes({tamanhos[0] + tamanhos[1], tamanhos[1]});
+}
+
+void TfPrincipal::ListView1ContextPopup(const QPoint& ponto) {
+  pmBotDireito->popup(ListView1->viewport()->mapToGlobal(ponto));
 }
 
 bool TfPrincipal::LinhaSelecionada() const {

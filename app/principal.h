@@ -3,7 +3,6 @@
 #include <QMainWindow>
 #include <exception>
 #include <memory>
-#include <type_traits>
 
 #include "app/dialogos.h"
 #include "identity/catalogo.h"
@@ -84,18 +83,11 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   void dropEvent(QDropEvent* evento) override;
 
  private:
-  // Connects a signal to a handler that runs inside the guard; the handler takes the signal's
-  // arguments or none.
+  // Connects a signal to a handler that runs inside the guard; the signal's arguments are not
+  // passed on.
   template <typename Emissor, typename Sinal, typename Acao>
   void Ligar(Emissor* emissor, Sinal sinal, Acao acao) {
-    connect(emissor, sinal, this, [this, acao](auto&&... argumentos) {
-      this->Guardar([&] {
-        if constexpr (std::is_invocable_v<const Acao&, decltype(argumentos)...>)
-          acao(argumentos...);
-        else
-          acao();
-      });
-    });
+    connect(emissor, sinal, this, [this, acao](auto&&...) { this->Guardar(acao); });
   }
   template <typename Emissor, typename Sinal>
   void Ligar(Emissor* emissor, Sinal sinal, void (TfPrincipal::*metodo)()) {
@@ -127,6 +119,7 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   void btnConfiguracoesClick();
   void Splitter1Moved();
   void ListView1SelectItem();
+  void ListView1ContextPopup(const QPoint& ponto);
   bool LinhaSelecionada() const;
 
   // Status log and progress: principal_progresso.cpp.

@@ -1,0 +1,114 @@
+// The window's refresh of a big folder against curl listing the same folder.
+//   bench_listagem RODADAS PASTA_REMOTA ENTRADAS
+// The server and its login come in TMK_BENCH_PORTA, TMK_BENCH_USUARIO and TMK_BENCH_SENHA. Beside
+// this program there is no system's ini file, so the window cannot read a client database and
+// works in the corrupted-database folder: PASTA_REMOTA must be that folder.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+#include "app/principal.h"
+#include "bench/medicao.h"
+#include "settings/configuracao.h"
+
+namespace {
+
+// Answers no question and opens nothing; errors shown to the user go to standard error.
+class TDialogosBench : public IDialogos {
+ public:
+  void mensagem(TTipoMensagem tipo, const QString&, const QString& texto) override {
+    if (tipo == TTipoMensagem::Erro) detalhe(QStringLiteral("mensagem de erro: ") + texto);
+  }
+  bool pergunta(const QString&, const QString&) override { return false; }
+  QString abrirArquivo(const QString&, const QString&, const QString&) override { return {}; }
+  QString salvarArquivo(const QString&, const QString&, const QString&) override { return {}; }
+  bool abrirNoDesktop(const QUrl&) override { return false; }
+};
+
+template <typename T>
+T* controle(const QWidget& janela, const char* nome) {
+  T* achado = janela.findChild<T*>(QString::fromLatin1(nome));
+  if (!achado) throw std::runtime_error(std::string("controle ausente: ") + nome);
+  return achado;
+}
+
+// One refresh click, until the window has handled what the click left pending.
+double atualizar(QPushButton& botao, const QTableWidget& lista, int entradas) {
+  const double tempo = segundos([&] {
+    botao.click();
+    QCoreApplication::processEvents();
+  });
+  if (lista.rowCount() != entradas)
+    throw std::runtime_error(QStringLiteral("a lista tem %1 linhas, esperado %2")
+                                 .arg(lista.rowCount())
+                                 .arg(entradas)
+                                 .toStdString());
+  return tempo;
+}
+
+// curl lists the folder once per URL on one connection; the first listing pays for the login.
+QList<double> listarComCurl(const QString& url, int rodadas, const QByteArray& config) {
+  QStringList argumentos{QStringLiteral("-sS"), QStringLiteral("-K"), QStringLiteral("-"),
+                         QStringLiteral("-w"), QStringLiteral("%{time_total}\\n")};
+  for (int i = 0; i <= rodadas; ++i)
+    argumentos << QStringLiteral("-o") << QProcess::nullDevice() << url;
+  QByteArray saida;
+  rodarPeer(QStringLiteral("curl"), argumentos, config, &saida);
+  QList<double> tempos;
+  for (const QByteArray& linha : saida.trimmed().split('\n').mid(1)) tempos << linha.toDouble();
+  if (tempos.size() != rodadas) throw std::runtime_error("saída inesperada do curl -w");
+  return tempos;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication aplicacao(argc, argv);
+  const QStringList argumentos = QCoreApplication::arguments();
+  if (argumentos.size() != 4) {
+    std::fprintf(stderr, "uso: bench_listagem RODADAS PASTA_REMOTA ENTRADAS\n");
+    return 2;
+  }
+  const QString configuracao = TArquivoConfiguracao::caminhoPadrao();
+  try {
+    const int rodadas = qMax(1, argumentos[1].toInt());
+    const int entradas = argumentos[3].toInt();
+    TDadosFTP servidor{QStringLiteral("127.0.0.1"),
+                       variavel("TMK_BENCH_PORTA").toInt(),
+                       variavel("TMK_BENCH_USUARIO"),
+                       variavel("TMK_BENCH_SENHA"),
+                       true,
+                       QStringLiteral("/"),
+                       QString()};
+    TArquivoConfiguracao(configuracao).gravarFTP(servidor);
+
+    TfPrincipal janela(std::make_unique<TDialogosBench>());
+    janela.show();
+    QCoreApplication::processEvents();
+    controle<QAction>(janela, "mmFTPExterno")->trigger();
+    auto* botao = controle<QPushButton>(janela, "btnRefresh");
+    const auto* lista = controle<QTableWidget>(janela, "ListView1");
+    // The first click enters the folder; the timed ones refresh it, as the user's clicks do.
+    atualizar(*botao, *lista, entradas);
+    QList<double> nosso;
+    for (int i = 0; i < rodadas; ++i) nosso << atualizar(*botao, *lista, entradas);
+
+    const QString url =
+        QStringLiteral("ftp://127.0.0.1:%1/%2/").arg(servidor.porta).arg(argumentos[2]);
+    const QList<double> curl =
+        listarComCurl(url, rodadas, configCurl(servidor.usuario, servidor.senha));
+    imprimirRazao("listing_10000_time_ratio", nosso, QStringLiteral("curl"), curl, 1.5);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_listagem: %s\n", e.what());
+    QFile::remove(configuracao);
+    return 1;
+  }
+  QFile::remove(configuracao);
+  return 0;
+}

@@ -1,0 +1,177 @@
+// Upload and download of one big file: TClienteFTP against the curl CLI on the same server.
+//   bench_transferencia ARQUIVO PASTA_SERVIDOR PASTA_LOCAL RODADAS
+// ARQUIVO lies in PASTA_SERVIDOR (the server's root) and is uploaded from there too; the server
+// and its login come in TMK_BENCH_PORTA, TMK_BENCH_USUARIO and TMK_BENCH_SENHA.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <exception>
+#include <functional>
+
+#include "bench/medicao.h"
+#include "transfer/cliente_ftp.h"
+
+namespace {
+
+// What the window's progress does with work events (an integer percentage), plus a sample of
+// the resident memory whenever that percentage moves.
+class TProgresso : public IEventosTrabalhoFTP {
+ public:
+  explicit TProgresso(qint64 tamanho) : FTamanho(tamanho) {}
+
+  void IdFTP1WorkBegin(TWorkMode, qint64 esperado) override {
+    FTotal = esperado > 0 ? esperado : FTamanho;
+    FPercentual = -1;
+  }
+  void IdFTP1Work(TWorkMode, qint64 contagem) override {
+    const int percentual = FTotal > 0 ? static_cast<int>(contagem * 100 / FTotal) : 100;
+    if (percentual == FPercentual) return;
+    FPercentual = percentual;
+    FPicoKb = qMax(FPicoKb, memoriaKb("VmRSS"));
+  }
+  void IdFTP1WorkEnd(TWorkMode) override {}
+
+  qint64 FPicoKb = 0;
+
+ private:
+  qint64 FTamanho;
+  qint64 FTotal = 0;
+  int FPercentual = -1;
+};
+
+struct TMedida {
+  QList<double> nosso;
+  QList<double> curl;
+  double crescimentoMb = 0;  // the largest over the runs
+};
+
+class TBancada {
+ public:
+  TBancada(QString arquivo, QString pastaServidor, QString pastaLocal)
+      : FArquivo(std::move(arquivo)),
+        FPastaServidor(std::move(pastaServidor)),
+        FPastaLocal(std::move(pastaLocal)),
+        FTamanho(QFileInfo(FArquivo).size()) {
+    FSessao.host = QStringLiteral("127.0.0.1");
+    FSessao.porta = variavel("TMK_BENCH_PORTA").toInt();
+    FSessao.usuario = variavel("TMK_BENCH_USUARIO");
+    FSessao.senha = variavel("TMK_BENCH_SENHA");
+    FUrl = QStringLiteral("ftp://127.0.0.1:%1/").arg(FSessao.porta);
+    FConfigCurl = configCurl(FSessao.usuario, FSessao.senha);
+  }
+
+  void rodada(int indice) {
+    const QString nome = QFileInfo(FArquivo).fileName();
+    const QString enviadoNosso = QStringLiteral("enviado_nosso.bin");
+    const QString enviadoCurl = QStringLiteral("enviado_curl.bin");
+    const QString baixadoNosso = QDir(FPastaLocal).filePath(QStringLiteral("baixado_nosso.bin"));
+    const QString baixadoCurl = QDir(FPastaLocal).filePath(QStringLiteral("baixado_curl.bin"));
+
+    // Which client goes first alternates, so neither always meets a warmer machine.
+    alternando(
+        indice,
+        [&] { medirNosso(FEnvio, [&](TClienteFTP& c) { c.enviar(FArquivo, enviadoNosso); }); },
+        [&] {
+          medirCurl(FEnvio, {QStringLiteral("-T"), FArquivo, FUrl + enviadoCurl});
+        });
+    conferirEApagar(FArquivo, QDir(FPastaServidor).filePath(enviadoNosso));
+    conferirEApagar(FArquivo, QDir(FPastaServidor).filePath(enviadoCurl));
+
+    alternando(
+        indice,
+        [&] { medirNosso(FRecepcao, [&](TClienteFTP& c) { c.baixar(nome, baixadoNosso); }); },
+        [&] {
+          medirCurl(FRecepcao, {QStringLiteral("-o"), baixadoCurl, FUrl + nome});
+        });
+    conferirEApagar(FArquivo, baixadoNosso);
+    conferirEApagar(FArquivo, baixadoCurl);
+  }
+
+  void imprimir() const {
+    imprimirRazao("ftp_upload_time_ratio", FEnvio.nosso, QStringLiteral("curl"), FEnvio.curl, 1.11);
+    imprimirRazao("ftp_download_time_ratio", FRecepcao.nosso, QStringLiteral("curl"),
+                  FRecepcao.curl, 1.11);
+    imprimirFigura("ftp_upload_rss_growth_mb", FEnvio.crescimentoMb, 1, "<", 50);
+    imprimirFigura("ftp_download_rss_growth_mb", FRecepcao.crescimentoMb, 1, "<", 50);
+  }
+
+ private:
+  static void alternando(int indice, const std::function<void()>& nosso,
+                         const std::function<void()>& curl) {
+    const auto& primeiro = indice % 2 == 0 ? nosso : curl;
+    const auto& segundo = indice % 2 == 0 ? curl : nosso;
+    esvaziarEscritas();
+    primeiro();
+    esvaziarEscritas();
+    segundo();
+  }
+
+  // Login, transfer and logout, as curl does them; memory from just before the transfer call.
+  void medirNosso(TMedida& medida, const std::function<void(TClienteFTP&)>& transferir) {
+    TProgresso progresso(FTamanho);
+    qint64 antesKb = 0;
+    qint64 picoKb = 0;
+    medida.nosso << segundos([&] {
+      TClienteFTP cliente;
+      cliente.setEventosTrabalho(&progresso);
+      cliente.conectar(FSessao);
+      antesKb = memoriaKb("VmRSS");
+      const bool picoZerado = zerarPicoMemoria();
+      transferir(cliente);
+      picoKb = qMax(progresso.FPicoKb, picoZerado ? memoriaKb("VmHWM") : 0);
+      cliente.desconectar();
+    });
+    medida.crescimentoMb = qMax(medida.crescimentoMb, (picoKb - antesKb) / 1024.0);
+  }
+
+  void medirCurl(TMedida& medida, QStringList argumentos) {
+    argumentos.prepend(QStringLiteral("-sS"));
+    argumentos << QStringLiteral("-K") << QStringLiteral("-");
+    medida.curl << rodarPeer(QStringLiteral("curl"), argumentos, FConfigCurl);
+  }
+
+  // A transfer that ended short would make its time meaningless.
+  void conferirEApagar(const QString& original, const QString& copia) const {
+    const qint64 tamanho = QFileInfo(copia).size();
+    QFile::remove(copia);
+    if (tamanho != QFileInfo(original).size())
+      throw std::runtime_error(QStringLiteral("%1 tem %2 bytes, esperado %3")
+                                   .arg(copia)
+                                   .arg(tamanho)
+                                   .arg(FTamanho)
+                                   .toStdString());
+  }
+
+  QString FArquivo;
+  QString FPastaServidor;
+  QString FPastaLocal;
+  qint64 FTamanho;
+  TConfiguracaoSessaoFTP FSessao;
+  QString FUrl;
+  QByteArray FConfigCurl;
+  TMedida FEnvio;
+  TMedida FRecepcao;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication aplicacao(argc, argv);
+  const QStringList argumentos = QCoreApplication::arguments();
+  if (argumentos.size() != 5) {
+    std::fprintf(stderr, "uso: bench_transferencia ARQUIVO PASTA_SERVIDOR PASTA_LOCAL RODADAS\n");
+    return 2;
+  }
+  try {
+    TBancada bancada(argumentos[1], argumentos[2], argumentos[3]);
+    const int rodadas = qMax(1, argumentos[4].toInt());
+    for (int i = 0; i < rodadas; ++i) bancada.rodada(i);
+    bancada.imprimir();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_transferencia: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <functional>
+
+// Helpers shared by the bench programs. Failures raise std::runtime_error.
+
+// Wall-clock seconds one call takes.
+double segundos(const std::function<void()>& acao);
+
+// Runs a peer program to its end and returns its wall-clock seconds. entrada goes to its standard
+// input; its standard output is discarded, or kept in *saida when given.
+double rodarPeer(const QString& programa, const QStringList& argumentos,
+                 const QByteArray& entrada = {}, QByteArray* saida = nullptr);
+
+// A curl config (read from standard input with "-K -") holding the login, so the password never
+// shows on a command line.
+QByteArray configCurl(const QString& usuario, const QString& senha);
+
+// An environment variable the bench needs; raises when missing.
+QString variavel(const char* nome);
+
+double mediana(QList<double> valores);
+
+// Writes every dirty page out, so the writeback of one measurement does not land on the next.
+void esvaziarEscritas();
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when absent.
+qint64 memoriaKb(const char* campo);
+// Resets VmHWM to the current VmRSS; false when the kernel refuses.
+bool zerarPicoMemoria();
+
+// One result line on standard output: "<figure> <value> <operator><target>", with " MISS" when
+// the value misses the target. Details go to standard error.
+void imprimirFigura(const char* figura, double valor, int casas, const char* operador, double alvo);
+void detalhe(const QString& texto);
+// The ratio of the medians of our times and the peer's, with every time in the details.
+void imprimirRazao(const char* figura, const QList<double>& nosso, const QString& nomePeer,
+                   const QList<double>& peer, double alvo);
