@@ -4,40 +4,33 @@
 
 namespace {
 
+struct TLogin {
+  const char* usuario;
+  const char* chaveSenha;  // key of section BANCO in the deployment file
+};
+
+TLogin login(TGrupoLogin grupo) {
+  switch (grupo) {
+    case TGrupoLogin::Contabil:
+      return {"KVXQMRT8", "SenhaContabil"};
+    case TGrupoLogin::Folha:
+      return {"KVXZEV", "SenhaFolha"};
+    case TGrupoLogin::Receita:
+      return {"KVXKOL", "SenhaReceita"};
+    case TGrupoLogin::AdministradorFirebird:
+      break;
+  }
+  return {"SYSDBA", "SenhaSYSDBA"};
+}
+
 QString valorBanco(const char* chave) {
   return TImplantacao().valor(QStringLiteral("BANCO"), QString::fromLatin1(chave));
 }
 
 }  // namespace
 
-QString UsuarioBanco(TGrupoLogin grupo) {
-  switch (grupo) {
-    case TGrupoLogin::Contabil:
-      return QStringLiteral("KVXQMRT8");
-    case TGrupoLogin::Folha:
-      return QStringLiteral("KVXZEV");
-    case TGrupoLogin::Receita:
-      return QStringLiteral("KVXKOL");
-    case TGrupoLogin::AdministradorFirebird:
-      return QStringLiteral("SYSDBA");
-  }
-  return {};
-}
+QString UsuarioBanco(TGrupoLogin grupo) { return QString::fromLatin1(login(grupo).usuario); }
 
-QString SenhaBanco(TGrupoLogin grupo) {
-  switch (grupo) {
-    case TGrupoLogin::Contabil:
-      return valorBanco("SenhaContabil");
-    case TGrupoLogin::Folha:
-      return valorBanco("SenhaFolha");
-    case TGrupoLogin::Receita:
-      return valorBanco("SenhaReceita");
-    case TGrupoLogin::AdministradorFirebird:
-      return valorBanco("SenhaSYSDBA");
-  }
-  return {};
-}
+QString SenhaBanco(TGrupoLogin grupo) { return valorBanco(login(grupo).chaveSenha); }
 
-QString DominioWindowsFabricante() {
-  return valorBanco("DominioWindows");
-}
+QString DominioWindowsFabricante() { return valorBanco("DominioWindows"); }
