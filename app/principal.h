@@ -12,6 +12,7 @@
 
 class QAction;
 class ITamaskelConexao;
+class TFormatoListagem;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -167,7 +168,7 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   void CriarPastaCliente();
   void EntrarCriandoPasta(const QString& pasta);
   void AtualizarLista(bool isCloud);
-  void PreencherItemFTP(const TEntradaFTP& entrada, int linha);
+  void PreencherItemFTP(const TEntradaFTP& entrada, int linha, const TFormatoListagem& formato);
   void VerificarSelecao();
   QString NomeSelecionado() const;
 

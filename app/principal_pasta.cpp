@@ -1,37 +1,13 @@
 // The client folder on the server and its listing.
 #include <QHeaderView>
-#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "app/formato_listagem.h"
 #include "app/principal.h"
 
 namespace {
-
-constexpr double BytesPorMB = 1024000.0;
-
-// The user's own date and time separators in the fixed day/month/year order.
-QString formatoDataHora(const QLocale& local) {
-  auto separador = [](const QString& formato, QChar padrao) {
-    for (QChar c : formato)
-      if (!c.isLetter()) return c;
-    return padrao;
-  };
-  const QChar data = separador(local.dateFormat(QLocale::ShortFormat), u'/');
-  const QChar hora = separador(local.timeFormat(QLocale::ShortFormat), u':');
-  return QStringLiteral("dd%1MM%1yyyy hh%2mm%2ss").arg(data).arg(hora);
-}
-
-QString textoTamanho(qint64 bytes) {
-  const QLocale local;
-  return local.toString(static_cast<double>(bytes) / BytesPorMB, 'f', 3) + QStringLiteral(" MB");
-}
-
-QString textoDataHora(const QDateTime& momento) {
-  const QLocale local;
-  return local.toString(momento.toLocalTime(), formatoDataHora(local));
-}
 
 // Servers say in many words that a folder is already there.
 bool pastaJaExiste(const QString& mensagem) {
@@ -95,12 +71,14 @@ void TfPrincipal::AtualizarLista(bool /*isCloud*/) {
   try {
     if (IdFTP1->pastaAtual() != Fdirectory) CriarPastaCliente();
     const QList<TEntradaFTP> entradas = IdFTP1->listar();
+    const TFormatoListagem formato;
+    ListView1->setRowCount(static_cast<int>(entradas.size()));
+    int linha = 0;
     for (const TEntradaFTP& entrada : entradas) {
       if (entrada.nome == QLatin1String(".") || entrada.nome == QLatin1String("..")) continue;
-      const int linha = ListView1->rowCount();
-      ListView1->insertRow(linha);
-      PreencherItemFTP(entrada, linha);
+      PreencherItemFTP(entrada, linha++, formato);
     }
+    ListView1->setRowCount(linha);
     PageControl1->setCurrentWidget(TabSheet1);
   } catch (const std::exception&) {
     ListView1->setRowCount(0);
@@ -113,12 +91,13 @@ void TfPrincipal::AtualizarLista(bool /*isCloud*/) {
   AtivarEventosTransferencia();
 }
 
-void TfPrincipal::PreencherItemFTP(const TEntradaFTP& entrada, int linha) {
+void TfPrincipal::PreencherItemFTP(const TEntradaFTP& entrada, int linha,
+                                   const TFormatoListagem& formato) {
   auto* nome = new QTableWidgetItem(entrada.nome);
   nome->setData(Qt::UserRole, entrada.tamanho);
-  auto* tamanho = new QTableWidgetItem(textoTamanho(entrada.tamanho));
+  auto* tamanho = new QTableWidgetItem(formato.tamanho(entrada.tamanho));
   tamanho->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  auto* momento = new QTableWidgetItem(textoDataHora(entrada.modificacao));
+  auto* momento = new QTableWidgetItem(formato.dataHora(entrada.modificacao));
   momento->setTextAlignment(Qt::AlignCenter);
   ListView1->setItem(linha, 0, nome);
   ListView1->setItem(linha, 1, tamanho);

@@ -76,8 +76,8 @@ class TBancada {
         [&] {
           medirCurl(FEnvio, {QStringLiteral("-T"), FArquivo, FUrl + enviadoCurl});
         });
-    conferirEApagar(FArquivo, QDir(FPastaServidor).filePath(enviadoNosso));
-    conferirEApagar(FArquivo, QDir(FPastaServidor).filePath(enviadoCurl));
+    conferirEApagar(QDir(FPastaServidor).filePath(enviadoNosso));
+    conferirEApagar(QDir(FPastaServidor).filePath(enviadoCurl));
 
     alternando(
         indice,
@@ -85,8 +85,8 @@ class TBancada {
         [&] {
           medirCurl(FRecepcao, {QStringLiteral("-o"), baixadoCurl, FUrl + nome});
         });
-    conferirEApagar(FArquivo, baixadoNosso);
-    conferirEApagar(FArquivo, baixadoCurl);
+    conferirEApagar(baixadoNosso);
+    conferirEApagar(baixadoCurl);
   }
 
   void imprimir() const {
@@ -133,10 +133,10 @@ class TBancada {
   }
 
   // A transfer that ended short would make its time meaningless.
-  void conferirEApagar(const QString& original, const QString& copia) const {
+  void conferirEApagar(const QString& copia) const {
     const qint64 tamanho = QFileInfo(copia).size();
     QFile::remove(copia);
-    if (tamanho != QFileInfo(original).size())
+    if (tamanho != FTamanho)
       throw std::runtime_error(QStringLiteral("%1 tem %2 bytes, esperado %3")
                                    .arg(copia)
                                    .arg(tamanho)

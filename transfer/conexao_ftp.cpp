@@ -11,6 +11,7 @@ constexpr long kEsperaRespostaS = 60;
 constexpr long kManterVivaS = 60;
 // A transfer that moves less than a byte a second for this long is given up.
 constexpr long kTransferenciaParadaS = 120;
+constexpr int kEsperaMultiMs = 20;
 
 const char kSemConexao[] = "Não há conexão com o servidor FTP.";
 const char kOcupada[] = "Outra operação FTP está em andamento.";
@@ -85,8 +86,9 @@ TConexaoFTP::TConexaoFTP(const TConfiguracaoSessaoFTP& configuracao, TLeitorResp
     : FRespostas(respostas),
       FConfianca(configuracao.certificadoCA),
       FUrlBase(urlBase(configuracao)),
+      FMulti(curl_multi_init(), curl_multi_cleanup),
       FCurl(curl_easy_init(), curl_easy_cleanup) {
-  if (!FCurl) throw EFTPErro(QStringLiteral("Não foi possível iniciar a libcurl."));
+  if (!FMulti || !FCurl) throw EFTPErro(QStringLiteral("Não foi possível iniciar a libcurl."));
   configurar(configuracao, nivelTLS);
   entrar();
   // With CURLUSESSL_CONTROL, PROT C is what was sent.
@@ -200,6 +202,7 @@ void TConexaoFTP::fechar() noexcept {
   // Closing may fail too; the reason of the call that just failed must stay.
   if (FCurl) curl_easy_setopt(FCurl.get(), CURLOPT_ERRORBUFFER, nullptr);
   FCurl.reset();
+  FMulti.reset();
 }
 
 // --- Calls
@@ -259,12 +262,35 @@ CURLcode TConexaoFTP::executar() {
   FFalhaRetorno = nullptr;
   FErro[0] = '\0';
   FRespostas.limpar();
-  const CURLcode resultado = curl_easy_perform(FCurl.get());
+  bool mantida = false;
+  const CURLcode resultado = executarNoMulti(mantida);
   FOcupada = false;
   FDestino = nullptr;
   FOrigem = nullptr;
-  if (FCancelada || FPerdida || !conexaoMantida()) fechar();
+  if (FCancelada || FPerdida || !mantida) fechar();
   if (FFalhaRetorno) std::rethrow_exception(std::exchange(FFalhaRetorno, nullptr));
+  return resultado;
+}
+
+// libcurl 7.88's blocking call sometimes sleeps a whole second before it opens a data
+// connection; driving the handle through its own multi handle with short polls does not.
+CURLcode TConexaoFTP::executarNoMulti(bool& mantida) {
+  CURLM* multi = FMulti.get();
+  if (curl_multi_add_handle(multi, FCurl.get()) != CURLM_OK) return CURLE_FAILED_INIT;
+  int ativas = 1;
+  CURLMcode estado = CURLM_OK;
+  while (estado == CURLM_OK) {
+    estado = curl_multi_perform(multi, &ativas);
+    if (estado != CURLM_OK || ativas == 0) break;
+    estado = curl_multi_poll(multi, nullptr, 0, kEsperaMultiMs, nullptr);
+  }
+  CURLcode resultado = estado == CURLM_OK ? CURLE_OK : CURLE_RECV_ERROR;
+  int restantes = 0;
+  while (const CURLMsg* mensagem = curl_multi_info_read(multi, &restantes))
+    if (mensagem->msg == CURLMSG_DONE) resultado = mensagem->data.result;
+  // Once removed, the handle no longer shows its connection.
+  mantida = conexaoMantida();
+  curl_multi_remove_handle(multi, FCurl.get());
   return resultado;
 }
 

@@ -81,6 +81,7 @@ class TConexaoFTP {
   void prepararPedido(const QString& caminho, const QList<QByteArray>& comandos = {});
   void pedir();
   CURLcode executar();
+  CURLcode executarNoMulti(bool& mantida);
   bool conexaoMantida() const;
   void fechar() noexcept;
   [[noreturn]] void falhar(CURLcode resultado) const;
@@ -107,5 +108,7 @@ class TConexaoFTP {
   bool FCancelada = false;
   bool FPerdida = false;
   bool FOfereceMLSD = false;
+  // Holds the control connection between calls; declared first so it outlives FCurl's use.
+  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> FMulti;
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> FCurl;
 };

@@ -68,11 +68,21 @@ std::optional<TTipo> tipoMLSD(const QByteArray& valor) {
   return TTipo::Arquivo;
 }
 
-// YYYYMMDDHHMMSS[.sss], UTC.
+// The number in digits [inicio, inicio + tamanho) of valor; -1 when any is not a digit.
+int digitos(const QByteArray& valor, qsizetype inicio, qsizetype tamanho) {
+  if (valor.size() < inicio + tamanho) return -1;
+  int numero = 0;
+  for (qsizetype i = inicio; i < inicio + tamanho; ++i) {
+    if (valor[i] < '0' || valor[i] > '9') return -1;
+    numero = numero * 10 + (valor[i] - '0');
+  }
+  return numero;
+}
+
+// YYYYMMDDHHMMSS[.sss], UTC. Read digit by digit: a big folder has one per entry.
 QDateTime dataMLSD(const QByteArray& valor) {
-  const QDate data = QDate::fromString(latin1(valor.first(qMin<qsizetype>(8, valor.size()))),
-                                       QStringLiteral("yyyyMMdd"));
-  const QTime hora = QTime::fromString(latin1(valor.mid(8, 6)), QStringLiteral("HHmmss"));
+  const QDate data(digitos(valor, 0, 4), digitos(valor, 4, 2), digitos(valor, 6, 2));
+  const QTime hora(digitos(valor, 8, 2), digitos(valor, 10, 2), digitos(valor, 12, 2));
   if (!data.isValid() || !hora.isValid()) return {};
   QDateTime momento(data, hora, Qt::UTC);
   if (valor.size() > 15 && valor[14] == '.') {

@@ -1,0 +1,27 @@
+#include "app/formato_listagem.h"
+
+namespace {
+
+constexpr double BytesPorMB = 1024000.0;
+
+QChar separador(const QString& formato, QChar padrao) {
+  for (QChar c : formato)
+    if (!c.isLetter()) return c;
+  return padrao;
+}
+
+}  // namespace
+
+TFormatoListagem::TFormatoListagem()
+    : FFormato(QStringLiteral("dd%1MM%1yyyy hh%2mm%2ss")
+                   .arg(separador(FLocal.dateFormat(QLocale::ShortFormat), u'/'))
+                   .arg(separador(FLocal.timeFormat(QLocale::ShortFormat), u':'))),
+      FFuso(QTimeZone::systemTimeZone()) {}
+
+QString TFormatoListagem::tamanho(qint64 bytes) const {
+  return FLocal.toString(static_cast<double>(bytes) / BytesPorMB, 'f', 3) + QStringLiteral(" MB");
+}
+
+QString TFormatoListagem::dataHora(const QDateTime& momento) const {
+  return momento.isValid() ? FLocal.toString(momento.toTimeZone(FFuso), FFormato) : QString();
+}
