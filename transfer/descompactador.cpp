@@ -59,6 +59,7 @@ class TLeitura {
     archive* a = FArchive.get();
     exigirSuporte(a, formato);
     if (!FArquivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) falhar(FArquivo.errorString());
+    FTamanho = FArquivo.size();
     archive_read_set_callback_data(a, this);
     archive_read_set_read_callback(a, ler);
     archive_read_set_seek_callback(a, buscar);
@@ -87,17 +88,19 @@ class TLeitura {
   }
 
   static la_int64_t buscar(archive*, void* dados, la_int64_t deslocamento, int origem) {
-    QFile& arquivo = static_cast<TLeitura*>(dados)->FArquivo;
+    auto* leitura = static_cast<TLeitura*>(dados);
+    QFile& arquivo = leitura->FArquivo;
     const qint64 base = origem == SEEK_SET   ? 0
                         : origem == SEEK_CUR ? arquivo.pos()
-                                             : arquivo.size();
+                                             : leitura->FTamanho;
     return arquivo.seek(base + deslocamento) ? arquivo.pos() : ARCHIVE_FATAL;
   }
 
   static la_int64_t pular(archive*, void* dados, la_int64_t quantidade) {
-    QFile& arquivo = static_cast<TLeitura*>(dados)->FArquivo;
+    auto* leitura = static_cast<TLeitura*>(dados);
+    QFile& arquivo = leitura->FArquivo;
     const qint64 antes = arquivo.pos();
-    return arquivo.seek(qMin(antes + quantidade, arquivo.size())) ? arquivo.pos() - antes : 0;
+    return arquivo.seek(qMin(antes + quantidade, leitura->FTamanho)) ? arquivo.pos() - antes : 0;
   }
 
   [[noreturn]] void falharNoArchive() const {
@@ -111,6 +114,7 @@ class TLeitura {
   }
 
   QFile FArquivo;
+  qint64 FTamanho = 0;  // read once: libarchive seeks and skips once per entry
   QByteArray FBloco;
   TArchiveLeitura FArchive;  // last: freed before the file it reads
 };
