@@ -1,7 +1,8 @@
 #include "transfer/cliente_ftp.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <filesystem>
 
 #include "transfer/conexao_ftp.h"
 
@@ -87,7 +88,7 @@ class TDestinoMemoria : public IDestinoFTP {
 
 class TDestinoArquivo : public IDestinoFTP {
  public:
-  TDestinoArquivo(QSaveFile& arquivo, TAvisoTrabalho& aviso) : FArquivo(arquivo), FAviso(aviso) {}
+  TDestinoArquivo(QFileDevice& arquivo, TAvisoTrabalho& aviso) : FArquivo(arquivo), FAviso(aviso) {}
 
   void receber(QByteArrayView bloco, qint64 esperado) override {
     FAviso.iniciar(esperado);
@@ -98,7 +99,7 @@ class TDestinoArquivo : public IDestinoFTP {
   }
 
  private:
-  QSaveFile& FArquivo;
+  QFileDevice& FArquivo;
   TAvisoTrabalho& FAviso;
 };
 
@@ -215,11 +216,32 @@ qint64 TClienteFTP::tamanho(const QString& nome) {
   return resposta.codigo == 213 && numero ? bytes : -1;
 }
 
+namespace {
+
+// Puts the complete temporary file in place of the target, replacing it in one step.
+void substituir(QTemporaryFile& arquivo, const QString& local) {
+  if (!arquivo.flush())
+    throw EFTPErro(
+        QStringLiteral("Não foi possível gravar %1: %2").arg(local, arquivo.errorString()));
+  arquivo.close();
+  std::error_code erro;
+  std::filesystem::rename(arquivo.fileName().toStdU16String(), local.toStdU16String(), erro);
+  if (erro)
+    throw EFTPErro(QStringLiteral("Não foi possível gravar %1: %2")
+                       .arg(local, QString::fromLocal8Bit(erro.message())));
+  arquivo.setAutoRemove(false);
+}
+
+}  // namespace
+
 void TClienteFTP::baixar(const QString& remoto, const QString& local) {
   validarArquivoRemoto(remoto);
   TConexaoFTP& conexao = FSessao->aberta();
-  QSaveFile arquivo(local);
-  if (!arquivo.open(QIODevice::WriteOnly))
+  // Beside the target under a temporary name, so a transfer that fails never touches an existing
+  // file. It is not forced to disk before the rename: the server keeps the original, and a forced
+  // flush costs about a second per gigabyte.
+  QTemporaryFile arquivo(local + QStringLiteral(".XXXXXX.parte"));
+  if (!arquivo.open())
     throw EFTPErro(
         QStringLiteral("Não foi possível criar %1: %2").arg(local, arquivo.errorString()));
   TAvisoTrabalho aviso(FSessao->trabalho, TWorkMode::wmRead);
@@ -227,9 +249,7 @@ void TClienteFTP::baixar(const QString& remoto, const QString& local) {
     TDestinoArquivo destino(arquivo, aviso);
     conexao.receber(remoto, nullptr, destino);
     aviso.iniciar(0);  // an empty file brings no data
-    if (!arquivo.commit())
-      throw EFTPErro(
-          QStringLiteral("Não foi possível gravar %1: %2").arg(local, arquivo.errorString()));
+    substituir(arquivo, local);
   });
   aviso.terminar();
 }
