@@ -69,24 +69,29 @@ class TBancada {
     const QString baixadoNosso = QDir(FPastaLocal).filePath(QStringLiteral("baixado_nosso.bin"));
     const QString baixadoCurl = QDir(FPastaLocal).filePath(QStringLiteral("baixado_curl.bin"));
 
-    // Which client goes first alternates, so neither always meets a warmer machine.
+    // Which client goes first alternates, so neither always meets a warmer machine; each copy
+    // goes as soon as it is checked, so the next transfer does not meet its writeback.
     alternando(
         indice,
-        [&] { medirNosso(FEnvio, [&](TClienteFTP& c) { c.enviar(FArquivo, enviadoNosso); }); },
+        [&] {
+          medirNosso(FEnvio, [&](TClienteFTP& c) { c.enviar(FArquivo, enviadoNosso); });
+          conferirEApagar(QDir(FPastaServidor).filePath(enviadoNosso));
+        },
         [&] {
           medirCurl(FEnvio, {QStringLiteral("-T"), FArquivo, FUrl + enviadoCurl});
+          conferirEApagar(QDir(FPastaServidor).filePath(enviadoCurl));
         });
-    conferirEApagar(QDir(FPastaServidor).filePath(enviadoNosso));
-    conferirEApagar(QDir(FPastaServidor).filePath(enviadoCurl));
 
     alternando(
         indice,
-        [&] { medirNosso(FRecepcao, [&](TClienteFTP& c) { c.baixar(nome, baixadoNosso); }); },
+        [&] {
+          medirNosso(FRecepcao, [&](TClienteFTP& c) { c.baixar(nome, baixadoNosso); });
+          conferirEApagar(baixadoNosso);
+        },
         [&] {
           medirCurl(FRecepcao, {QStringLiteral("-o"), baixadoCurl, FUrl + nome});
+          conferirEApagar(baixadoCurl);
         });
-    conferirEApagar(baixadoNosso);
-    conferirEApagar(baixadoCurl);
   }
 
   void imprimir() const {
