@@ -28,13 +28,6 @@ QString filtroDialogo(const QString& filtro) {
   return entradas.join(QStringLiteral(";;"));
 }
 
-// The text from the name's last dot on; empty when there is none.
-QString extensao(const QString& caminho) {
-  const QString nome = QFileInfo(caminho).fileName();
-  const qsizetype ponto = nome.lastIndexOf(u'.');
-  return ponto < 0 ? QString() : nome.mid(ponto);
-}
-
 qint64 tamanhoLocal(const QString& caminho) {
   QFile arquivo(caminho);
   if (!arquivo.open(QIODevice::ReadOnly))
@@ -212,10 +205,9 @@ void TfPrincipal::WMDropFiles(const QStringList& arquivos) {
     throw EUserException(QStringLiteral("Apenas Um Arquivo Pode ser Enviado"));
   AbrirPastaCliente();
   const QString& arquivo = arquivos.first();
-  const QString tipo = extensao(arquivo);
-  const bool aceita = tipo.toLower() == QLatin1String(".zip") ||
-                      tipo.toLower() == QLatin1String(".7z") ||
-                      tipo.toUpper() == QLatin1String(".FBK") || tipo.toLower() == FExtensaoFiltro;
+  const QString tipo = extensaoArquivo(arquivo);
+  const bool aceita = tipo == QLatin1String(".zip") || tipo == QLatin1String(".7z") ||
+                      tipo == QLatin1String(".fbk") || tipo == FExtensaoFiltro;
   if (!aceita) {
     FDialogos->mensagem(TTipoMensagem::Erro, TituloAplicacao(),
                         QStringLiteral("Extensão do arquivo inválida!"));

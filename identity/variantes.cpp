@@ -27,6 +27,12 @@ TArquivoFDB opcional(const QString& caminho) {
   return {caminho, true};
 }
 
+// The systems that keep a main database, SYSTEM.DAT and a photos database, all mandatory.
+QList<TArquivoFDB> bancoSistemaEFotos(const QString& base) {
+  return {obrigatorio(base + QStringLiteral(".FDB")), obrigatorio(QStringLiteral("SYSTEM.DAT")),
+          obrigatorio(base + QStringLiteral("_FOTOS.FDB"))};
+}
+
 }  // namespace
 
 TTamaskelConexaoSistema::TTamaskelConexaoSistema(TZEVTamaskelSistema sistema, TGrupoLogin grupo,
@@ -120,32 +126,24 @@ void TTamaskelConexaoKOL::SetCaminhoFDB(const QString& valor) {
 }
 
 TTamaskelConexaoSaude::TTamaskelConexaoSaude()
-    : TTamaskelConexaoArquivosFixos(
-          kvxSaude, TGrupoLogin::Contabil,
-          {obrigatorio(QStringLiteral("HEM.FDB")), obrigatorio(QStringLiteral("SYSTEM.DAT")),
-           obrigatorio(QStringLiteral("HEM_FOTOS.FDB"))}) {}
+    : TTamaskelConexaoArquivosFixos(kvxSaude, TGrupoLogin::Contabil,
+                                    bancoSistemaEFotos(QStringLiteral("HEM"))) {}
 
 TTamaskelConexaoPEX::TTamaskelConexaoPEX()
-    : TTamaskelConexaoArquivosFixos(
-          kvxAssistenciaSocial, TGrupoLogin::Contabil,
-          {obrigatorio(QStringLiteral("PEX.FDB")), obrigatorio(QStringLiteral("SYSTEM.DAT")),
-           obrigatorio(QStringLiteral("PEX_FOTOS.FDB"))}) {}
+    : TTamaskelConexaoArquivosFixos(kvxAssistenciaSocial, TGrupoLogin::Contabil,
+                                    bancoSistemaEFotos(QStringLiteral("PEX"))) {}
 
 TTamaskelConexaoTAV::TTamaskelConexaoTAV()
     : TTamaskelConexaoArquivosFixos(kvxSecretaria, TGrupoLogin::AdministradorFirebird,
                                     {obrigatorio(QStringLiteral("SECRETARIA.FDB"))}) {}
 
 TTamaskelConexaoWIB::TTamaskelConexaoWIB()
-    : TTamaskelConexaoArquivosFixos(
-          kvxBiblioteca, TGrupoLogin::AdministradorFirebird,
-          {obrigatorio(QStringLiteral("WIB.FDB")), obrigatorio(QStringLiteral("SYSTEM.DAT")),
-           obrigatorio(QStringLiteral("WIB_FOTOS.FDB"))}) {}
+    : TTamaskelConexaoArquivosFixos(kvxBiblioteca, TGrupoLogin::AdministradorFirebird,
+                                    bancoSistemaEFotos(QStringLiteral("WIB"))) {}
 
 TTamaskelConexaoDUR::TTamaskelConexaoDUR()
-    : TTamaskelConexaoArquivosFixos(
-          kvxEnsino, TGrupoLogin::Contabil,
-          {obrigatorio(QStringLiteral("DUR.FDB")), obrigatorio(QStringLiteral("SYSTEM.DAT")),
-           obrigatorio(QStringLiteral("DUR_FOTOS.FDB"))}) {}
+    : TTamaskelConexaoArquivosFixos(kvxEnsino, TGrupoLogin::Contabil,
+                                    bancoSistemaEFotos(QStringLiteral("DUR"))) {}
 
 TTamaskelConexaoNEK::TTamaskelConexaoNEK(quint32 Exercicio)
     : TTamaskelConexaoAnual(kvxPregao, TGrupoLogin::AdministradorFirebird, 1, Exercicio) {}

@@ -64,15 +64,18 @@ TOutrasOpcoes TArquivoConfiguracao::lerOutrasOpcoes() const {
 }
 
 void TArquivoConfiguracao::gravarFTP(const TDadosFTP& dados) const {
-  const TDadosFTP anterior = lerFTP();
   TArquivoIni ini = abrir(FCaminho);
+  // The key trusted for the old server must not carry over to another one.
+  const bool outroServidor =
+      ini.lerTexto(SecaoFTP, QStringLiteral("URL"), QString()) != dados.url ||
+      ini.lerInteiro(SecaoFTP, QStringLiteral("PORTA"), 0) != dados.porta;
   ini.gravarTexto(SecaoFTP, QStringLiteral("URL"), dados.url);
   ini.gravarInteiro(SecaoFTP, QStringLiteral("PORTA"), dados.porta);
   ini.gravarTexto(SecaoFTP, QStringLiteral("USUARIO"), dados.usuario);
   ini.gravarTexto(SecaoFTP, QStringLiteral("SENHA"), dados.senha);
   ini.gravarBooleano(SecaoFTP, QStringLiteral("MODOPASSIVO"), dados.modoPassivo);
   ini.gravarTexto(SecaoFTP, QStringLiteral("PASTA"), dados.pasta);
-  if (!anterior.chaveTLS.isEmpty() && (anterior.url != dados.url || anterior.porta != dados.porta))
+  if (outroServidor && !ini.lerTexto(SecaoFTP, ChaveTLS, QString()).isEmpty())
     ini.gravarTexto(SecaoFTP, ChaveTLS, QString());
 }
 

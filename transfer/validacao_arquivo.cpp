@@ -25,13 +25,6 @@ bool nomeTemToken(const QString& nome) {
   return false;
 }
 
-// From the last dot of the name (folders of archive entries excluded); empty without a dot.
-QString extensao(const QString& nome) {
-  const qsizetype inicioNome = qMax(nome.lastIndexOf(u'/'), nome.lastIndexOf(u'\\')) + 1;
-  const qsizetype ponto = nome.lastIndexOf(u'.');
-  return ponto < inicioNome ? QString() : nome.mid(ponto).toLower();
-}
-
 bool ehExtensaoFiltro(const QString& ext, const QString& extensaoFiltro) {
   return !extensaoFiltro.isEmpty() && ext == extensaoFiltro;
 }
@@ -45,7 +38,7 @@ std::shared_ptr<IZEVDescompactador> abrirDescompactador(const QString& caminho,
 
 bool temBancoDeDados(IZEVDescompactador& leitor, const QString& extensaoFiltro) {
   for (const QString& entrada : leitor.listarEntradas()) {
-    const QString ext = extensao(entrada);
+    const QString ext = extensaoArquivo(entrada);
     if (ext == QLatin1String(".fdb") || ext == QLatin1String(".fbk") ||
         ehExtensaoFiltro(ext, extensaoFiltro))
       return true;
@@ -55,10 +48,16 @@ bool temBancoDeDados(IZEVDescompactador& leitor, const QString& extensaoFiltro) 
 
 }  // namespace
 
+QString extensaoArquivo(const QString& nome) {
+  const qsizetype inicioNome = qMax(nome.lastIndexOf(u'/'), nome.lastIndexOf(u'\\')) + 1;
+  const qsizetype ponto = nome.lastIndexOf(u'.');
+  return ponto < inicioNome ? QString() : nome.mid(ponto).toLower();
+}
+
 quint8 ValidarArquivo(const QString& caminho, const QString& extensaoFiltro) {
   const QString nome = QFileInfo(caminho).fileName();
   if (!nomeTemToken(nome)) return NomeInvalido;
-  const QString ext = extensao(nome);
+  const QString ext = extensaoArquivo(nome);
   if (ext == QLatin1String(".rar") || ehExtensaoFiltro(ext, extensaoFiltro)) return ArquivoValido;
   const std::shared_ptr<IZEVDescompactador> leitor = abrirDescompactador(caminho, ext);
   if (!leitor || temBancoDeDados(*leitor, extensaoFiltro)) return ArquivoValido;

@@ -8,6 +8,10 @@ inline constexpr quint8 ArquivoValido = 0;
 inline constexpr quint8 NomeInvalido = 1;     // no product code or backup word in the name
 inline constexpr quint8 SemBancoDeDados = 2;  // a zip or 7z archive without a database entry
 
+// The lower-case text from the name's last dot on (folders of archive entries excluded); empty
+// when there is none.
+QString extensaoArquivo(const QString& nome);
+
 // Whether a local file looks like a backup of one of the maker's databases before it is
 // uploaded. extensaoFiltro is the custom extension in ".ext" form, or empty when none is set.
 // Zip and 7z archives are opened and listed; their errors (TZEVException) are not caught.
