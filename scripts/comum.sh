@@ -10,7 +10,7 @@ PACOTES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   googletest libgtest-dev libgmock-dev
   firebird3.0-server firebird3.0-utils libfbclient2 libqt6sql6-ibase libqt6sql6-odbc
-  libcurl4-openssl-dev libssl-dev openssl python3-pyftpdlib python3-openssl
+  libcurl4-openssl-dev libssl-dev openssl python3-pyftpdlib python3-openssl python3-aiosmtpd
   xvfb xauth x11-utils imagemagick fonts-dejavu-core
 )
 
