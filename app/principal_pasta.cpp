@@ -4,8 +4,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-#include "app/formato_listagem.h"
 #include "app/principal.h"
+#include "support/formato_listagem.h"
 
 namespace {
 

@@ -19,15 +19,6 @@ namespace {
 const QString FiltroBackups =
     QStringLiteral("Arquivos 7z|*.7z|Arquivos ZIP|*.zip|Arquivos FBK|*.fbk|Arquivos RAR|*.rar");
 
-// "Description|pattern|..." as the file dialog takes it: "Description (pattern);;...".
-QString filtroDialogo(const QString& filtro) {
-  const QStringList partes = filtro.split(u'|');
-  QStringList entradas;
-  for (qsizetype i = 0; i + 1 < partes.size(); i += 2)
-    entradas << QStringLiteral("%1 (%2)").arg(partes[i], partes[i + 1]);
-  return entradas.join(QStringLiteral(";;"));
-}
-
 qint64 tamanhoLocal(const QString& caminho) {
   QFile arquivo(caminho);
   if (!arquivo.open(QIODevice::ReadOnly))
@@ -73,7 +64,7 @@ void TfPrincipal::btnUploadClick() {
   MontarFiltroExtensao(personalizada, FExtensaoFiltro, FNomeExtensao);
   const QString arquivo = FDialogos->abrirArquivo(QStringLiteral("Selecione o Arquivo"),
                                                   QCoreApplication::applicationDirPath(),
-                                                  filtroDialogo(FiltroBackups + FNomeExtensao));
+                                                  FiltroDialogo(FiltroBackups + FNomeExtensao));
   if (arquivo.isEmpty() || !ArquivoAceito(arquivo)) return;
   if (!FIsCloud) CriarPastaCliente();
   bool enviado = true;

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "app/principal.h"
-#include "tests/app/dialogos_roteiro.h"
+#include "comum/dialogos_roteiro.h"
 
 // A fresh main window per test, shown offscreen, with scripted prompts and no settings file.
 class JanelaTeste : public ::testing::Test {

@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-#include "app/dialogos.h"
+#include "support/dialogos.h"
 
 // Answers the window's prompts from a script and records what was shown.
 class TDialogosRoteiro : public IDialogos {
@@ -23,6 +23,9 @@ class TDialogosRoteiro : public IDialogos {
   std::deque<QString> arquivos;
   std::vector<QUrl> abertos;
   std::vector<QString> filtros;
+  std::vector<QString> pastas;
+  // Answers of the direct e-mail dialog; empty stands for "Cancelar".
+  std::deque<std::optional<TRespostaEmail>> emails;
 
   void mensagem(TTipoMensagem tipo, const QString& titulo, const QString& texto) override {
     mensagens.push_back({tipo, titulo, texto});
@@ -37,9 +40,10 @@ class TDialogosRoteiro : public IDialogos {
     respostas.pop_front();
     return resposta;
   }
-  QString abrirArquivo(const QString& /*titulo*/, const QString& /*pasta*/,
+  QString abrirArquivo(const QString& /*titulo*/, const QString& pasta,
                        const QString& filtro) override {
     filtros.push_back(filtro);
+    pastas.push_back(pasta);
     return proximoArquivo();
   }
   QString salvarArquivo(const QString& /*titulo*/, const QString& /*filtro*/,
@@ -49,6 +53,18 @@ class TDialogosRoteiro : public IDialogos {
   bool abrirNoDesktop(const QUrl& endereco) override {
     abertos.push_back(endereco);
     return true;
+  }
+  std::optional<TRespostaEmail> emailDireto() override {
+    if (emails.empty()) {
+      ADD_FAILURE() << "diálogo de email sem resposta no roteiro";
+      return std::nullopt;
+    }
+    // Answered in place: GCC 12 takes a copied optional of Qt containers for uninitialised.
+    struct TRemover {
+      std::deque<std::optional<TRespostaEmail>>& fila;
+      ~TRemover() { fila.pop_front(); }
+    } remover{emails};
+    return std::move(emails.front());
   }
 
  private:

@@ -1,4 +1,4 @@
-#include "app/formato_listagem.h"
+#include "support/formato_listagem.h"
 
 namespace {
 
