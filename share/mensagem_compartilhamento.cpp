@@ -1,0 +1,46 @@
+#include "share/mensagem_compartilhamento.h"
+
+QStringList LinhasCompartilhamento(const TDadosCompartilhamento& dados) {
+  QStringList linhas{
+      QString(),
+      dados.cloud ? QStringLiteral("Arquivo enviado ao Cloud")
+                  : QStringLiteral("Arquivo enviado ao FTP"),
+      QString(),
+      QStringLiteral("Cidade: ") + dados.cidade + u'/' + dados.uf,
+      QStringLiteral("Tipo: ") + dados.siglaTipoEntidade,
+      QString(),
+  };
+  if (!dados.cloud)
+    linhas << QStringLiteral("Endereço: ") + dados.endereco
+           << QStringLiteral("Pasta: ") + dados.pasta;
+  linhas << QStringLiteral("Arquivo: ") + dados.arquivo << QString()
+         << QStringLiteral("Link para Download") << dados.link;
+  return linhas;
+}
+
+QString TextoCompartilhamento(const QStringList& linhas) {
+  QString texto;
+  for (const QString& linha : linhas) texto += linha + QStringLiteral("\r\n");
+  return texto;
+}
+
+QString AssuntoCompartilhamento(const TDadosCompartilhamento& dados) {
+  return QStringLiteral("[FTP Tamaskel] ") + dados.siglaTipoEntidade + u' ' + dados.cidade + u'/' +
+         dados.uf;
+}
+
+QUrl EnderecoMailto(const QString& assunto, const QString& texto) {
+  return QUrl::fromEncoded(QByteArrayLiteral("mailto:?Subject=") +
+                               QUrl::toPercentEncoding(assunto) + QByteArrayLiteral("&Body=") +
+                               QUrl::toPercentEncoding(texto),
+                           QUrl::StrictMode);
+}
+
+QStringList LinhasEmailDireto(QStringList linhas, const QString& nota) {
+  linhas << QString() << QString() << QString()
+         << QStringLiteral(
+                "Atenção...Este email é utilizado apenas para envio/recebimento de dados no "
+                "ftp/cloud.");
+  linhas[0] = nota;
+  return linhas;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// What the share message tells support staff about a file put into the client folder.
+struct TDadosCompartilhamento {
+  bool cloud = false;
+  QString cidade;  // as read from the client database
+  QString uf;
+  QString siglaTipoEntidade;
+  QString endereco;  // FTP server host (FTP mode only)
+  QString pasta;     // client folder (FTP mode only)
+  QString arquivo;
+  QString link;
+};
+
+// The body lines, the first one empty.
+QStringList LinhasCompartilhamento(const TDadosCompartilhamento& dados);
+// Each line followed by CR LF.
+QString TextoCompartilhamento(const QStringList& linhas);
+QString AssuntoCompartilhamento(const TDadosCompartilhamento& dados);
+// A mailto: address without recipient, subject and body encoded so every character arrives.
+QUrl EnderecoMailto(const QString& assunto, const QString& texto);
+// The direct e-mail's body: the user's note in place of the first line, the notice at the end.
+QStringList LinhasEmailDireto(QStringList linhas, const QString& nota);

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <QUrlQuery>
+
+#include "share/mensagem_compartilhamento.h"
+
+namespace {
+
+TDadosCompartilhamento dadosFTP() {
+  TDadosCompartilhamento dados;
+  dados.cidade = QStringLiteral("São João d'Aliança");
+  dados.uf = QStringLiteral("GO");
+  dados.siglaTipoEntidade = QStringLiteral("PM");
+  dados.endereco = QStringLiteral("ftp.tamaskel.test");
+  dados.pasta = QStringLiteral("/cidades/SAO_JOAO_DALIANCA-GO/PM/QMRT");
+  dados.arquivo = QStringLiteral("qmrt_2024.fbk");
+  dados.link = QStringLiteral("https://tmk.li/abc1234");
+  return dados;
+}
+
+TEST(MensagemCompartilhamento, LinhasNoModoFTPENoCloud) {
+  TDadosCompartilhamento dados = dadosFTP();
+  const QStringList ftp{QString(),
+                        QStringLiteral("Arquivo enviado ao FTP"),
+                        QString(),
+                        QStringLiteral("Cidade: São João d'Aliança/GO"),
+                        QStringLiteral("Tipo: PM"),
+                        QString(),
+                        QStringLiteral("Endereço: ftp.tamaskel.test"),
+                        QStringLiteral("Pasta: /cidades/SAO_JOAO_DALIANCA-GO/PM/QMRT"),
+                        QStringLiteral("Arquivo: qmrt_2024.fbk"),
+                        QString(),
+                        QStringLiteral("Link para Download"),
+                        QStringLiteral("https://tmk.li/abc1234")};
+  EXPECT_EQ(LinhasCompartilhamento(dados), ftp);
+
+  dados.cloud = true;
+  QStringList cloud = ftp;
+  cloud[1] = QStringLiteral("Arquivo enviado ao Cloud");
+  cloud.remove(6, 2);
+  EXPECT_EQ(LinhasCompartilhamento(dados), cloud);
+}
+
+TEST(MensagemCompartilhamento, TextoComCadaLinhaTerminadaEmCRLFEAssunto) {
+  EXPECT_EQ(TextoCompartilhamento({QString(), QStringLiteral("a"), QString()}),
+            QStringLiteral("\r\na\r\n\r\n"));
+  EXPECT_EQ(AssuntoCompartilhamento(dadosFTP()),
+            QStringLiteral("[FTP Tamaskel] PM São João d'Aliança/GO"));
+}
+
+TEST(MensagemCompartilhamento, MailtoLevaAssuntoECorpoIntactos) {
+  const QString textos[] = {
+      QStringLiteral("\r\nArquivo: a&b=c+d#e%f?g/h:i.fbk\r\nCidade: São João d'Aliança/GO\r\n"),
+      QStringLiteral("[FTP Tamaskel] PM São João d'Aliança/GO"),
+      QStringLiteral("* < > \" { } | \\ ^ [ ] ` ~ 😀"),
+  };
+  for (const QString& texto : textos) {
+    const QUrl endereco = EnderecoMailto(texto, texto);
+    ASSERT_TRUE(endereco.isValid()) << endereco.errorString().toStdString();
+    EXPECT_EQ(endereco.scheme(), QStringLiteral("mailto"));
+    EXPECT_TRUE(endereco.path().isEmpty());
+    const QUrlQuery consulta(endereco);
+    EXPECT_EQ(consulta.queryItemValue(QStringLiteral("Subject"), QUrl::FullyDecoded), texto);
+    EXPECT_EQ(consulta.queryItemValue(QStringLiteral("Body"), QUrl::FullyDecoded), texto);
+    // Only the separator between the two fields is a bare "&"; no space or line break is bare.
+    const QByteArray codificado = endereco.toEncoded();
+    EXPECT_EQ(codificado.count('&'), 1) << codificado.constData();
+    EXPECT_FALSE(codificado.contains(' ') || codificado.contains('\n') || codificado.contains('+'));
+  }
+}
+
+TEST(MensagemCompartilhamento, EmailDiretoComNotaNoLugarDaPrimeiraLinhaEAvisoNoFim) {
+  const QStringList linhas = LinhasCompartilhamento(dadosFTP());
+  const QStringList direto = LinhasEmailDireto(linhas, QStringLiteral("Segue a base.\n"));
+  ASSERT_EQ(direto.size(), linhas.size() + 4);
+  EXPECT_EQ(direto.first(), QStringLiteral("Segue a base.\n"));
+  EXPECT_EQ(direto.mid(1, linhas.size() - 1), linhas.mid(1));
+  EXPECT_EQ(direto.mid(linhas.size()),
+            QStringList({QString(), QString(), QString(),
+                         QStringLiteral("Atenção...Este email é utilizado apenas para "
+                                        "envio/recebimento de dados no ftp/cloud.")}));
+}
+
+}  // namespace
