@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "share/email_dialogo.h"
+
 void TDialogosQt::mensagem(TTipoMensagem tipo, const QString& titulo, const QString& texto) {
   switch (tipo) {
     case TTipoMensagem::Informacao:
@@ -36,4 +38,10 @@ QString TDialogosQt::salvarArquivo(const QString& titulo, const QString& filtro,
 
 bool TDialogosQt::abrirNoDesktop(const QUrl& endereco) {
   return QDesktopServices::openUrl(endereco);
+}
+
+std::optional<TRespostaEmail> TDialogosQt::emailDireto() {
+  TfEmail fEmail(*this, FAoFalhar, FPai);
+  if (fEmail.exec() != QDialog::Accepted) return std::nullopt;
+  return fEmail.resposta();
 }

@@ -1,34 +1,18 @@
 #pragma once
 
-#include <QString>
-#include <QUrl>
+#include <exception>
+#include <functional>
+
+#include "support/dialogos.h"
 
 class QWidget;
 
-enum class TTipoMensagem { Informacao, Aviso, Erro };
-
-// Every modal interaction of the window goes through here, so tests can answer from a script.
-class IDialogos {
- public:
-  virtual ~IDialogos() = default;
-
-  virtual void mensagem(TTipoMensagem tipo, const QString& titulo, const QString& texto) = 0;
-  // A question with Yes and No; true for Yes.
-  virtual bool pergunta(const QString& titulo, const QString& texto) = 0;
-  // Empty when the user cancels. The save dialog leaves asking about an existing file to the
-  // caller.
-  virtual QString abrirArquivo(const QString& titulo, const QString& pasta,
-                               const QString& filtro) = 0;
-  virtual QString salvarArquivo(const QString& titulo, const QString& filtro,
-                                const QString& nomeSugerido) = 0;
-  // Opens a URL or a local file with the desktop's default program; false when none could.
-  virtual bool abrirNoDesktop(const QUrl& endereco) = 0;
-};
-
-// The real boxes and dialogs, parented to the window.
+// The real boxes and dialogs, parented to the window. An exception raised inside a dialog of
+// ours goes to `aoFalhar`.
 class TDialogosQt : public IDialogos {
  public:
-  explicit TDialogosQt(QWidget* pai) : FPai(pai) {}
+  TDialogosQt(QWidget* pai, std::function<void(std::exception_ptr)> aoFalhar)
+      : FPai(pai), FAoFalhar(std::move(aoFalhar)) {}
 
   void mensagem(TTipoMensagem tipo, const QString& titulo, const QString& texto) override;
   bool pergunta(const QString& titulo, const QString& texto) override;
@@ -36,7 +20,9 @@ class TDialogosQt : public IDialogos {
   QString salvarArquivo(const QString& titulo, const QString& filtro,
                         const QString& nomeSugerido) override;
   bool abrirNoDesktop(const QUrl& endereco) override;
+  std::optional<TRespostaEmail> emailDireto() override;
 
  private:
   QWidget* FPai;
+  std::function<void(std::exception_ptr)> FAoFalhar;
 };

@@ -11,13 +11,13 @@
 #include "support/excecoes.h"
 #include "support/versao.h"
 
-QString TituloAplicacao() {
-  return QStringLiteral("Utilitário FTP Tamaskel");
-}
-
 TfPrincipal::TfPrincipal(std::unique_ptr<IDialogos> dialogos, QWidget* pai)
     : QMainWindow(pai),
-      FDialogos(dialogos ? std::move(dialogos) : std::make_unique<TDialogosQt>(this)),
+      FDialogos(dialogos ? std::move(dialogos)
+                         : std::make_unique<TDialogosQt>(this,
+                                                         [this](std::exception_ptr erro) {
+                                                           ApplicationEvents1Exception(erro);
+                                                         })),
       IdFTP1(std::make_unique<TClienteFTP>()) {
   setObjectName(QStringLiteral("TfPrincipal"));
   IdFTP1->setEventoStatus(this);
@@ -58,6 +58,10 @@ void TfPrincipal::LigarEventos() {
   Ligar(btnDownloadFinal, &QPushButton::clicked, &TfPrincipal::btnDownloadFinalClick);
   Ligar(btnDelete, &QPushButton::clicked, &TfPrincipal::btnDeleteClick);
   Ligar(miDeletar, &QAction::triggered, &TfPrincipal::btnDeleteClick);
+  Ligar(miCopiarLink, &QAction::triggered, &TfPrincipal::miCopiarLinkClick);
+  Ligar(mmGerenciador, &QAction::triggered, &TfPrincipal::mmGerenciadorClick);
+  Ligar(mmAreaTransferencia, &QAction::triggered, &TfPrincipal::mmAreaTransferenciaClick);
+  Ligar(mmEmailDireto, &QAction::triggered, &TfPrincipal::mmEmailDiretoClick);
 
   Ligar(PageControl1, &QTabWidget::currentChanged, &TfPrincipal::PageControl1Change);
   Ligar(mmConfigFTPExterno, &QAction::triggered, &TfPrincipal::mmConfigFTPExternoClick);

@@ -26,9 +26,6 @@ class QSplitter;
 class QTabWidget;
 class QTableWidget;
 
-// The caption of the main window and of the program's message boxes.
-QString TituloAplicacao();
-
 // The program's one window.
 class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventosTrabalhoFTP {
   Q_OBJECT
@@ -186,6 +183,17 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   bool ConfirmarSubstituicaoLocal(const QString& caminho);
   void btnDeleteClick();
 
+  // Sharing: principal_compartilhamento.cpp.
+  QString LinkDownload(const QString& arquivo) const;
+  QString EncurtarURL(const QString& link) const;
+  void miCopiarLinkClick();
+  QString ArquivoCompartilhado() const;
+  void EnviarLink(quint8 modo);
+  void EnviarEmailDireto(const QString& assunto, const QStringList& linhas);
+  void mmGerenciadorClick();
+  void mmAreaTransferenciaClick();
+  void mmEmailDiretoClick();
+
   std::unique_ptr<IDialogos> FDialogos;
   std::unique_ptr<TClienteFTP> IdFTP1;
   std::shared_ptr<ITamaskelConexao> Fsistema;
@@ -268,6 +276,10 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   QAction* miAtualizar = nullptr;
   QAction* miBaixarSelecionado = nullptr;
   QAction* miDeletar = nullptr;
+  QAction* miCopiarLink = nullptr;
+  QAction* mmGerenciador = nullptr;
+  QAction* mmAreaTransferencia = nullptr;
+  QAction* mmEmailDireto = nullptr;
   QAction* mmConfigFTPExterno = nullptr;
   QAction* mmConfigCloud = nullptr;
   QAction* mmOutrasOpcoes = nullptr;

@@ -365,10 +365,11 @@ void TfPrincipal::CriarMenus() {
   CriarItem(pmConexoes, "mmCloud", QStringLiteral("Cloud"));
 
   pmEnviarEmail = nomear(new QMenu(this), "pmEnviarEmail", QStringLiteral("Enviar Email"));
-  CriarItem(pmEnviarEmail, "mmGerenciador", QStringLiteral("Gerenciador de Email Padrão"));
-  CriarItem(pmEnviarEmail, "mmAreaTransferencia",
-            QStringLiteral("Copiar para Área de Transferência"));
-  CriarItem(pmEnviarEmail, "mmEmailDireto", QStringLiteral("Email Direto"));
+  mmGerenciador =
+      CriarItem(pmEnviarEmail, "mmGerenciador", QStringLiteral("Gerenciador de Email Padrão"));
+  mmAreaTransferencia = CriarItem(pmEnviarEmail, "mmAreaTransferencia",
+                                  QStringLiteral("Copiar para Área de Transferência"));
+  mmEmailDireto = CriarItem(pmEnviarEmail, "mmEmailDireto", QStringLiteral("Email Direto"));
 
   pmConfiguracao = nomear(new QMenu(this), "pmConfiguracao", QStringLiteral("Configurações"));
   mmConfigFTPExterno =
@@ -380,5 +381,5 @@ void TfPrincipal::CriarMenus() {
   miAtualizar = CriarItem(pmBotDireito, "miAtualizar", QStringLiteral("Atualizar"));
   miBaixarSelecionado = CriarItem(pmBotDireito, "miBaixarSelecionado", QStringLiteral("Baixar"));
   miDeletar = CriarItem(pmBotDireito, "miDeletar", QStringLiteral("Deletar"));
-  CriarItem(pmBotDireito, "miCopiarLink", QStringLiteral("Copiar Link"));
+  miCopiarLink = CriarItem(pmBotDireito, "miCopiarLink", QStringLiteral("Copiar Link"));
 }

@@ -1,5 +1,6 @@
 # Demo installation for scripts/run: a Firebird server on loopback with a sample client database,
-# and the accounting system's ini file beside the built program pointing at it.
+# the accounting system's ini file beside the built program pointing at it, and loopback FTP,
+# SMTP and shortener servers standing in for the maker's.
 # shellcheck shell=bash
 
 DEMO="$COMPILACAO/demo"
@@ -35,6 +36,7 @@ GRANT SELECT ON log_db TO PUBLIC;
 COMMIT;
 SQL
   iniciar_ftp_demo "$pasta_programa"
+  iniciar_compartilhamento_demo "$pasta_programa"
   printf '[QMRT]\r\nServidor=127.0.0.1/%s\r\nCaminho_Base_Dados=%s/\r\nAno=%s\r\n' \
     "$porta" "$DEMO/dados" "$ano" >"$pasta_programa/qmrt.ini"
 }
@@ -74,8 +76,31 @@ iniciar_ftp_demo() {
   echo "FTP de demonstração em 127.0.0.1:$porta (pasta $DEMO/ftp)"
 }
 
+valor_peer() {
+  sed -n "s/^$2=//p" "$DEMO/peers/$1.env"
+}
+
+# The loopback SMTP server (its messages land in $DEMO/peers/smtp/caixa) and the shortener
+# stand-in, with the deployment's mailboxes and shortener account pointing at them.
+iniciar_compartilhamento_demo() {
+  local implantacao="$1/FTPTamaskel.deploy" senha
+  bash "$RAIZ/tests/peers/smtp.sh" start "$DEMO/peers" >/dev/null
+  bash "$RAIZ/tests/peers/encurtador.sh" start "$DEMO/peers" >/dev/null
+  senha="$(valor_peer smtp SMTP_SENHA)"
+  definir_chave "$implantacao" SMTP Host "localhost:$(valor_peer smtp SMTP_PORTA_IMPLICITO)"
+  definir_chave "$implantacao" SMTP SenhaEmailGeral "$senha"
+  definir_chave "$implantacao" SMTP SenhaEmailFTP "$senha"
+  definir_chave "$implantacao" SMTP CertificadoCA "$(valor_peer smtp SMTP_CA)"
+  definir_chave "$implantacao" ENCURTADOR Url "$(valor_peer encurtador ENCURTADOR_URL)"
+  definir_chave "$implantacao" ENCURTADOR Chave "$(valor_peer encurtador ENCURTADOR_CHAVE)"
+  definir_chave "$implantacao" ENCURTADOR CertificadoCA "$(valor_peer encurtador ENCURTADOR_CA)"
+  echo "Email de demonstração: mensagens recebidas em $(valor_peer smtp SMTP_CAIXA)"
+}
+
 parar_demo() {
   [ -f "$DEMO/ftp.pid" ] && kill "$(cat "$DEMO/ftp.pid")" 2>/dev/null
   rm -f "$DEMO/ftp.pid"
+  bash "$RAIZ/tests/peers/smtp.sh" stop "$DEMO/peers" || true
+  bash "$RAIZ/tests/peers/encurtador.sh" stop "$DEMO/peers" || true
   bash "$RAIZ/tests/peers/firebird.sh" stop "$DEMO/peers" || true
 }

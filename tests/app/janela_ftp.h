@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QAction>
+#include <QDir>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <algorithm>
+#include "comum/firebird_teste.h"
+#include "comum/ftp_teste.h"
+#include "settings/arquivo_ini.h"
+#include "tests/app/janela_teste.h"
+
+const QString PastaCliente = QStringLiteral("/cidades/SAO_JOAO_DALIANCA-GO/PM/QMRT");
+
+// A window over a real client database and real FTP servers on loopback.
+class JanelaFTP : public JanelaTeste {
+ protected:
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    banco.prepararImplantacao();
+    QDir(ftp.home + QStringLiteral("/cidades")).removeRecursively();
+    JanelaTeste::SetUp();
+  }
+  void TearDown() override {
+    JanelaTeste::TearDown();
+    QLocale::setDefault(QLocale::c());
+  }
+
+  // The accounting system installed beside the program, its client in São João d'Aliança.
+  void instalarCliente() {
+    const QString dados = local.filePath(QStringLiteral("dados"));
+    QDir().mkpath(dados + QStringLiteral("/ARQ2024"));
+    banco.criarBanco(dados + QStringLiteral("/ARQ2024/QMRT2024.FDB"),
+                     {"create table cadcli (empresa integer, cid varchar(60), est varchar(2))",
+                      "create table TABEMPRESA (EMPRESA integer, TIPO integer)",
+                      "insert into cadcli values (1, 'São João d''Aliança', 'GO')",
+                      "insert into TABEMPRESA values (1, 1)"});
+    TArquivoIni ini(beiraDoExecutavel(QStringLiteral("qmrt.ini")));
+    ini.gravarTexto(QStringLiteral("QMRT"), QStringLiteral("Servidor"),
+                    QStringLiteral("127.0.0.1/%1").arg(banco.porta()));
+    ini.gravarTexto(QStringLiteral("QMRT"), QStringLiteral("Caminho_Base_Dados"), dados + u'/');
+    ini.gravarTexto(QStringLiteral("QMRT"), QStringLiteral("Ano"), QStringLiteral("2024"));
+    abrirJanela();
+  }
+
+  void configurarExterno(const QString& host, quint16 porta, const QString& usuario,
+                         const QString& senha) {
+    TArquivoIni ini(caminhoConfiguracao());
+    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("URL"), host);
+    ini.gravarInteiro(QStringLiteral("FTP"), QStringLiteral("PORTA"), porta);
+    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("USUARIO"), usuario);
+    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("SENHA"), senha);
+    ini.gravarBooleano(QStringLiteral("FTP"), QStringLiteral("MODOPASSIVO"), true);
+  }
+
+  void conectarExterno() { controle<QAction>("mmFTPExterno")->trigger(); }
+
+  // The server's replies while the client folder was being made.
+  QStringList respostasCriandoPasta() const {
+    const QStringList log = linhasLog();
+    const qsizetype inicio = log.indexOf(QStringLiteral("Criando Pasta do Cliente"));
+    const qsizetype fim = log.indexOf(QStringLiteral("Pasta do Cliente Criada com Sucesso"));
+    return inicio < 0 || fim < inicio ? QStringList() : log.mid(inicio + 1, fim - inicio - 1);
+  }
+  static qsizetype contendo(const QStringList& linhas, const QString& trecho) {
+    return std::count_if(linhas.begin(), linhas.end(),
+                         [&](const QString& l) { return l.contains(trecho, Qt::CaseInsensitive); });
+  }
+
+  void conectarCliente() {
+    instalarCliente();
+    configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaSimples, ftp.usuario, ftp.senhaUsuario);
+    conectarExterno();
+    roteiro->mensagens.clear();
+  }
+
+  QString naPastaCliente(const QString& nome) const {
+    return ftp.home + PastaCliente + u'/' + nome;
+  }
+
+  QString arquivoLocal(const QString& nome, const QByteArray& conteudo) const {
+    const QString caminho = local.filePath(nome);
+    QFile arquivo(caminho);
+    arquivo.open(QIODevice::WriteOnly);
+    arquivo.write(conteudo);
+    return caminho;
+  }
+
+  static QByteArray ler(const QString& caminho) {
+    QFile arquivo(caminho);
+    return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+  }
+
+  QStringList nomesListados() const {
+    QStringList nomes;
+    auto* lista = controle<QTableWidget>("ListView1");
+    for (int i = 0; i < lista->rowCount(); ++i) nomes << lista->item(i, 0)->text();
+    nomes.sort();
+    return nomes;
+  }
+
+  void selecionar(const QString& nome) {
+    auto* lista = controle<QTableWidget>("ListView1");
+    lista->selectRow(lista->findItems(nome, Qt::MatchExactly).first()->row());
+  }
+
+  void esperarMensagem(TTipoMensagem tipo, const QString& texto) {
+    ASSERT_FALSE(roteiro->mensagens.empty())
+        << "nenhuma mensagem; esperada: " << texto.toStdString();
+    EXPECT_EQ(roteiro->mensagens.back().tipo, tipo);
+    EXPECT_EQ(roteiro->mensagens.back().texto, texto);
+  }
+
+  // Drops the files on the window as the desktop does.
+  void soltar(const QStringList& arquivos) {
+    QMimeData dados;
+    QList<QUrl> urls;
+    for (const QString& arquivo : arquivos) urls << QUrl::fromLocalFile(arquivo);
+    dados.setUrls(urls);
+    QDragEnterEvent entrada(QPoint(10, 10), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(janela.get(), &entrada);
+    ASSERT_TRUE(entrada.isAccepted());
+    QDropEvent soltura(QPointF(10, 10), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(janela.get(), &soltura);
+  }
+
+  TServidorFirebirdTeste banco;
+  TServidoresFTPTeste ftp;
+  QTemporaryDir local;
+};
