@@ -88,7 +88,7 @@ class JanelaFTP : public JanelaTeste {
   }
 
   QString arquivoLocal(const QString& nome, const QByteArray& conteudo) const {
-    const QString caminho = local.filePath(nome);
+    QString caminho = local.filePath(nome);
     QFile arquivo(caminho);
     arquivo.open(QIODevice::WriteOnly);
     arquivo.write(conteudo);

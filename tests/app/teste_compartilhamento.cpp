@@ -129,7 +129,7 @@ TEST_F(JanelaCompartilhamento, PaginaDaBaseCorrompidaUsaONomeUnico) {
 TEST_F(JanelaCompartilhamento, EmailDiretoChegaAoServidorComAnexo) {
   const QByteArray conteudo = QByteArray("%PDF-1.4 relatório\n").repeated(1000);
   const QString anexo = arquivoLocal(QStringLiteral("relatório de março.pdf"), conteudo);
-  roteiro->emails.push_back(TRespostaEmail{
+  roteiro->emails.emplace_back(TRespostaEmail{
       QStringLiteral(
           "\"Suporte, Tamaskel\" <suporte-janela@exemplo.test>; outro-janela@exemplo.test"),
       QStringLiteral("Segue a base.\n"),
@@ -167,13 +167,13 @@ TEST_F(JanelaCompartilhamento, EmailDiretoChegaAoServidorComAnexo) {
 }
 
 TEST_F(JanelaCompartilhamento, EmailDiretoCanceladoOuRecusadoNaoDizQueEnviou) {
-  roteiro->emails.push_back(std::nullopt);
+  roteiro->emails.emplace_back(std::nullopt);
   acionar("mmEmailDireto");
   esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("Email não enviado."));
 
   implantar(QStringLiteral("SMTP"), {{QStringLiteral("SenhaEmailFTP"), QStringLiteral("errada")}});
   roteiro->mensagens.clear();
-  roteiro->emails.push_back(
+  roteiro->emails.emplace_back(
       TRespostaEmail{QStringLiteral("recusado-janela@exemplo.test"), QStringLiteral("\n"), {}});
   acionar("mmEmailDireto");
   ASSERT_EQ(roteiro->mensagens.size(), 1U);

@@ -3,30 +3,18 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
-#include <QSettings>
 #include <stdexcept>
 
-namespace {
-QString ArquivoEstado() {
-  return QStringLiteral(TMK_DIR_PEERS "/encurtador.env");
-}
-}  // namespace
+#include "comum/estado_peer.h"
 
 TEncurtadorTeste::TEncurtadorTeste() {
-  const QString arquivo = ArquivoEstado();
-  if (!QFile::exists(arquivo))
-    throw std::runtime_error(
-        QStringLiteral("encurtador de teste não iniciado; rode scripts/test (%1)")
-            .arg(arquivo)
-            .toStdString());
-  const QSettings estado(arquivo, QSettings::IniFormat);
-  const auto texto = [&](const char* nome) { return estado.value(QLatin1String(nome)).toString(); };
-  url = texto("ENCURTADOR_URL");
-  chave = texto("ENCURTADOR_CHAVE");
-  certificadoCA = texto("ENCURTADOR_CA");
-  registro = texto("ENCURTADOR_REGISTRO");
+  const TEstadoPeer estado("encurtador", "encurtador de teste não iniciado");
+  url = estado.texto("ENCURTADOR_URL");
+  chave = estado.texto("ENCURTADOR_CHAVE");
+  certificadoCA = estado.texto("ENCURTADOR_CA");
+  registro = estado.texto("ENCURTADOR_REGISTRO");
   if (url.isEmpty() || chave.isEmpty() || certificadoCA.isEmpty() || registro.isEmpty())
-    throw std::runtime_error(QStringLiteral("%1 incompleto").arg(arquivo).toStdString());
+    estado.incompleto();
 }
 
 QString TEncurtadorTeste::LinkCurto(const QString& longo) {

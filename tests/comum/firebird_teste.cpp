@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryFile>
 #include <stdexcept>
 
+#include "comum/estado_peer.h"
 #include "settings/arquivo_ini.h"
 #include "support/texto1252.h"
 
@@ -39,14 +39,10 @@ COMMIT;
 }  // namespace
 
 TServidorFirebirdTeste::TServidorFirebirdTeste() {
-  const QString arquivo = QStringLiteral(TMK_DIR_PEERS "/firebird.env");
-  if (!QFile::exists(arquivo))
-    falhar(QStringLiteral("servidor Firebird de teste não iniciado; rode scripts/test (%1)")
-               .arg(arquivo));
-  const QSettings estado(arquivo, QSettings::IniFormat);
-  FPorta = estado.value(QStringLiteral("FB_PORTA")).toString().toUShort();
-  FSenhaSYSDBA = estado.value(QStringLiteral("FB_SENHA_SYSDBA")).toString();
-  if (FPorta == 0 || FSenhaSYSDBA.isEmpty()) falhar(QStringLiteral("%1 incompleto").arg(arquivo));
+  const TEstadoPeer estado("firebird", "servidor Firebird de teste não iniciado");
+  FPorta = estado.porta("FB_PORTA");
+  FSenhaSYSDBA = estado.texto("FB_SENHA_SYSDBA");
+  if (FPorta == 0 || FSenhaSYSDBA.isEmpty()) estado.incompleto();
 }
 
 QString TServidorFirebirdTeste::servidor() const {

@@ -4,10 +4,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSettings>
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
+
+#include "comum/estado_peer.h"
 
 namespace {
 
@@ -43,26 +44,16 @@ TMensagemEncontrada Procurar(const QString& caixa, const QString& destinatario) 
 }  // namespace
 
 TServidorSMTPTeste::TServidorSMTPTeste() {
-  const QString arquivo = QStringLiteral(TMK_DIR_PEERS "/smtp.env");
-  if (!QFile::exists(arquivo))
-    throw std::runtime_error(
-        QStringLiteral("servidor SMTP de teste não iniciado; rode scripts/test (%1)")
-            .arg(arquivo)
-            .toStdString());
-  const QSettings estado(arquivo, QSettings::IniFormat);
-  const auto texto = [&](const char* chave) {
-    return estado.value(QLatin1String(chave)).toString();
-  };
-  const auto porta = [&](const char* chave) { return texto(chave).toUShort(); };
-  portaImplicito = porta("SMTP_PORTA_IMPLICITO");
-  portaStartTLS = porta("SMTP_PORTA_STARTTLS");
-  portaSemTLS = porta("SMTP_PORTA_SEM_TLS");
-  senha = texto("SMTP_SENHA");
-  certificadoCA = texto("SMTP_CA");
-  caixa = texto("SMTP_CAIXA");
+  const TEstadoPeer estado("smtp", "servidor SMTP de teste não iniciado");
+  portaImplicito = estado.porta("SMTP_PORTA_IMPLICITO");
+  portaStartTLS = estado.porta("SMTP_PORTA_STARTTLS");
+  portaSemTLS = estado.porta("SMTP_PORTA_SEM_TLS");
+  senha = estado.texto("SMTP_SENHA");
+  certificadoCA = estado.texto("SMTP_CA");
+  caixa = estado.texto("SMTP_CAIXA");
   if (!portaImplicito || !portaStartTLS || !portaSemTLS || senha.isEmpty() ||
       certificadoCA.isEmpty() || caixa.isEmpty())
-    throw std::runtime_error(QStringLiteral("%1 incompleto").arg(arquivo).toStdString());
+    estado.incompleto();
 }
 
 QJsonObject TServidorSMTPTeste::mensagemPara(const QString& destinatario) const {

@@ -5,25 +5,15 @@
 #   firebird.sh stop PASTA    stops it
 # The database users of the maker's systems get the passwords of the sample deployment file.
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=comum.sh
+source "$(dirname "${BASH_SOURCE[0]}")/comum.sh"
 
 readonly SERVIDOR=/usr/sbin/firebird
 readonly BIBLIOTECA=/usr/lib/x86_64-linux-gnu/firebird/3.0
 readonly SEGURANCA_PACOTE=/var/lib/firebird/3.0/system/security3.fdb
 readonly SEGURANCA_SQL=/usr/share/firebird/3.0/security.sql
-IMPLANTACAO="$(cd "$(dirname "$0")/../.." && pwd)/deploy/FTPTamaskel.deploy"
+IMPLANTACAO="$(cd "$PEERS/../.." && pwd)/deploy/FTPTamaskel.deploy"
 readonly IMPLANTACAO
-readonly ESPERA_SEGUNDOS=20
-
-falhar() {
-  echo "firebird.sh: $*" >&2
-  exit 1
-}
-
-[ $# -eq 2 ] || falhar "uso: firebird.sh start|stop PASTA"
-mkdir -p "$2"
-ESTADO="$(cd "$2" && pwd)"
-RAIZ="$ESTADO/firebird"
-AMBIENTE="$ESTADO/firebird.env"
 
 # The value of a [BANCO] key of the deployment file (section and key names ignore case).
 valor_banco() {
@@ -47,24 +37,12 @@ isql_embutido() {
     isql-fb -q -bail -user SYSDBA "$@"
 }
 
-processo_do_servidor() {
+# The pid is ours only while it runs this very executable.
+roda_firebird() {
   [ -n "${1:-}" ] && [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$SERVIDOR" ]
 }
 
-parar() {
-  [ -f "$AMBIENTE" ] || return 0
-  local pid
-  pid="$(sed -n 's/^FB_PID=//p' "$AMBIENTE")"
-  if processo_do_servidor "$pid"; then
-    kill -TERM "$pid"
-    for _ in $(seq 100); do
-      processo_do_servidor "$pid" || break
-      sleep 0.1
-    done
-    processo_do_servidor "$pid" && kill -KILL "$pid"
-  fi
-  rm -f "$AMBIENTE"
-}
+parar() { parar_servidor FB_PID 100 roda_firebird; }
 
 porta_aceita() { timeout 1 bash -c "exec 3<>/dev/tcp/127.0.0.1/$1" 2>/dev/null; }
 
@@ -139,28 +117,16 @@ iniciar() {
   parar
   local porta senha pid
   porta="$(porta_livre)"
-  senha="$(head -c 18 /dev/urandom | base64 | tr -d '/+=')"
+  senha="$(senha)"
   preparar_raiz "$porta"
   criar_usuarios "$senha"
   FIREBIRD="$RAIZ" FIREBIRD_LOCK="$RAIZ/lock" FIREBIRD_TMP="$RAIZ/tmp" \
     setsid "$SERVIDOR" </dev/null >"$RAIZ/servidor.log" 2>&1 &
   pid=$!
-  for _ in $(seq $((ESPERA_SEGUNDOS * 10))); do
-    porta_aceita "$porta" && break
-    processo_do_servidor "$pid" || falhar "o servidor terminou ao iniciar; veja $RAIZ/servidor.log"
-    sleep 0.1
-  done
-  if ! porta_aceita "$porta"; then
-    kill -KILL "$pid" 2>/dev/null || true
-    falhar "o servidor não aceitou conexões em 127.0.0.1:$porta em ${ESPERA_SEGUNDOS}s"
-  fi
-  umask 077
-  printf 'FB_PORTA=%s\nFB_SENHA_SYSDBA=%s\nFB_PID=%s\n' "$porta" "$senha" "$pid" >"$AMBIENTE"
+  esperar_servidor "$pid" roda_firebird "o servidor terminou ao iniciar; veja $RAIZ/servidor.log" \
+    "o servidor não aceitou conexões em 127.0.0.1:$porta" porta_aceita "$porta"
+  printf 'FB_PORTA=%s\nFB_SENHA_SYSDBA=%s\nFB_PID=%s\n' "$porta" "$senha" "$pid" | gravar_ambiente
   echo "Firebird de teste em 127.0.0.1:$porta (pid $pid)"
 }
 
-case "$1" in
-  start) iniciar ;;
-  stop) parar ;;
-  *) falhar "uso: firebird.sh start|stop PASTA" ;;
-esac
+executar_peer firebird "$@"
