@@ -19,14 +19,6 @@ namespace {
 const QString FiltroBackups =
     QStringLiteral("Arquivos 7z|*.7z|Arquivos ZIP|*.zip|Arquivos FBK|*.fbk|Arquivos RAR|*.rar");
 
-qint64 tamanhoLocal(const QString& caminho) {
-  QFile arquivo(caminho);
-  if (!arquivo.open(QIODevice::ReadOnly))
-    throw Exception(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                        .arg(caminho, arquivo.errorString()));
-  return arquivo.size();
-}
-
 }  // namespace
 
 void TfPrincipal::MontarFiltroExtensao(const QString& extensaoPersonalizada,
@@ -83,7 +75,7 @@ bool TfPrincipal::EnviarArquivoCliente(const QString& caminho) {
       !FDialogos->pergunta(QStringLiteral("Substituir"),
                            QStringLiteral("O Arquivo Já Existe no FTP. Deseja Substituir?")))
     return false;
-  const qint64 tamanho = tamanhoLocal(caminho);
+  const qint64 tamanho = TamanhoArquivoLocal(caminho);
   {
     const TTransferenciaEmCurso transferencia(*this, QString(), tamanho);
     IdFTP1->enviar(caminho, nome);
@@ -112,7 +104,7 @@ void TfPrincipal::EnviarBaseCorrompida(const QString& caminho) {
   edtUploadUniqueName->setText(nome);
   Verbose(nome);
   {
-    const TTransferenciaEmCurso transferencia(*this, QString(), tamanhoLocal(caminho));
+    const TTransferenciaEmCurso transferencia(*this, QString(), TamanhoArquivoLocal(caminho));
     IdFTP1->enviar(caminho, Fdirectory + u'/' + nome);
   }
   edtNomeArquivo->setText(nome);

@@ -1,7 +1,6 @@
 #include "share/email_dialogo.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,8 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "support/excecoes.h"
 #include "support/formato_listagem.h"
+#include "support/funcoes_api.h"
 
 namespace {
 
@@ -43,14 +42,6 @@ QToolButton* botaoImagem(const char* nome, const QString& imagem, const QString&
   botao->setAutoRaise(true);
   botao->setFocusPolicy(Qt::NoFocus);
   return botao;
-}
-
-qint64 tamanhoDoArquivo(const QString& caminho) {
-  QFile arquivo(caminho);
-  if (!arquivo.open(QIODevice::ReadOnly))
-    throw Exception(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                        .arg(caminho, arquivo.errorString()));
-  return arquivo.size();
 }
 
 }  // namespace
@@ -182,7 +173,7 @@ void TfEmail::SpeedButton2Click() {
       FDialogos.abrirArquivo(QStringLiteral("Selecione o Arquivo"),
                              QCoreApplication::applicationDirPath(), FiltroDialogo(FiltroAnexos));
   if (caminho.isEmpty()) return;
-  const qint64 tamanho = tamanhoDoArquivo(caminho);
+  const qint64 tamanho = TamanhoArquivoLocal(caminho);
   if (tamanho > TamanhoMaximoAnexo) {
     FDialogos.mensagem(TTipoMensagem::Erro, TituloAplicacao(),
                        QStringLiteral("Arquivo inválido, tamanho ultrapassou 10MB"));

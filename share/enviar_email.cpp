@@ -194,6 +194,44 @@ QString motivo(CURLcode resultado, const TTroca& troca, const QString& servidor)
   return QStringLiteral("Falha ao enviar o email pelo servidor %1: %2").arg(servidor, texto);
 }
 
+// Where and how securely: never in clear text (without STARTTLS the send fails), the server's
+// certificate and name verified, every wait bounded.
+void configurarConexao(CURL* c, const QByteArray& url, TConfiancaTLS& confianca, TTroca& troca) {
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, troca.erro);
+  curl_easy_setopt(c, CURLOPT_URL, url.constData());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kEsperaConexaoS);
+  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kEsperaRespostaS);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kTrocaParadaS);
+  curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+  curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, TConfiancaTLS::prepararContexto);
+  curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &confianca);
+}
+
+// Who sends to whom, the message read from `troca`, and the replies and commands kept for the
+// error text. libcurl copies the strings it is given.
+void configurarEnvio(CURL* c, const QString& usuario, const QString& senha,
+                     const QString& remetente, curl_slist* destinatarios, TTroca& troca) {
+  curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
+  curl_easy_setopt(c, CURLOPT_USERNAME, usuario.toUtf8().constData());
+  curl_easy_setopt(c, CURLOPT_PASSWORD, senha.toUtf8().constData());
+  curl_easy_setopt(c, CURLOPT_MAIL_FROM, remetente.toUtf8().constData());
+  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, destinatarios);
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, aoLerMensagem);
+  curl_easy_setopt(c, CURLOPT_READDATA, &troca);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, aoResponder);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &troca);
+  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, aoEnviarComando);
+  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &troca);
+  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+}
+
 }  // namespace
 
 int PortaEfetiva(bool tlsImplicito, int porta) {
@@ -303,34 +341,8 @@ void TZevEnviarEmail::enviar() {
   if (!curl) throw Exception(QStringLiteral("Não foi possível iniciar a libcurl."));
 
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, troca.erro);
-  curl_easy_setopt(c, CURLOPT_URL, url.toEncoded().constData());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kEsperaConexaoS);
-  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kEsperaRespostaS);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kTrocaParadaS);
-  // Never in clear text: without STARTTLS the send fails.
-  curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-  curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, TConfiancaTLS::prepararContexto);
-  curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &confianca);
-  curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
-  curl_easy_setopt(c, CURLOPT_USERNAME, usuario.toUtf8().constData());
-  curl_easy_setopt(c, CURLOPT_PASSWORD, senha.toUtf8().constData());
-  curl_easy_setopt(c, CURLOPT_MAIL_FROM, remetente.toUtf8().constData());
-  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, lista.get());
-  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(c, CURLOPT_READFUNCTION, aoLerMensagem);
-  curl_easy_setopt(c, CURLOPT_READDATA, &troca);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, aoResponder);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &troca);
-  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, aoEnviarComando);
-  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &troca);
-  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+  configurarConexao(c, url.toEncoded(), confianca, troca);
+  configurarEnvio(c, usuario, senha, remetente, lista.get(), troca);
 
   const CURLcode resultado = curl_easy_perform(c);
   if (resultado != CURLE_OK) throw Exception(motivo(resultado, troca, servidor));

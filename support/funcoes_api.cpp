@@ -53,3 +53,11 @@ void TZEVFuncoesAPI::saveResourceToFile(const QString& ResourceId,
         QStringLiteral("Não foi possível gravar o arquivo %1: %2")
             .arg(QDir::toNativeSeparators(NomeArquivoDestino), destino.errorString()));
 }
+
+qint64 TamanhoArquivoLocal(const QString& caminho) {
+  QFile arquivo(caminho);
+  if (!arquivo.open(QIODevice::ReadOnly))
+    throw Exception(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
+                        .arg(caminho, arquivo.errorString()));
+  return arquivo.size();
+}

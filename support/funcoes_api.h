@@ -21,3 +21,7 @@ class TZEVFuncoesAPI {
   static void saveResourceToFile(const QString& ResourceId, const QString& NomeArquivoDestino,
                                  const QString& ResourceType);
 };
+
+// The size of a local file, read by opening it, so a file that cannot be read is told here.
+// Raises Exception naming the file and the reason.
+qint64 TamanhoArquivoLocal(const QString& caminho);
