@@ -15,6 +15,15 @@ namespace {
 
 enum TModoEnvio : quint8 { GerenciadorEmail = 0, AreaTransferencia = 1, EmailDireto = 2 };
 
+// The shortener and the SMTP exchange block the window; the pointer says so while they run.
+class TCursorEspera {
+ public:
+  TCursorEspera() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TCursorEspera() { QGuiApplication::restoreOverrideCursor(); }
+  TCursorEspera(const TCursorEspera&) = delete;
+  TCursorEspera& operator=(const TCursorEspera&) = delete;
+};
+
 void copiarTexto(const QString& texto) {
   QGuiApplication::clipboard()->setText(texto);
 }
@@ -26,6 +35,7 @@ QString TfPrincipal::LinkDownload(const QString& arquivo) const {
 }
 
 QString TfPrincipal::EncurtarURL(const QString& link) const {
+  const TCursorEspera espera;
   return TEncurtador(TConfiguracaoEncurtador::daImplantacao(TImplantacao())).encurtar(link);
 }
 
@@ -110,7 +120,11 @@ void TfPrincipal::EnviarEmailDireto(const QString& assunto, const QStringList& l
   email->SetPassword(senha);
   email->GetCorpo() = LinhasEmailDireto(linhas, resposta->corpo);
   email->SetArquivosAnexos(resposta->anexos);
-  if (email->Enviar())
+  const bool enviado = [&] {
+    const TCursorEspera espera;
+    return email->Enviar();
+  }();
+  if (enviado)
     FDialogos->mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
                         QStringLiteral("Email enviado com sucesso."));
   else
