@@ -1,7 +1,6 @@
 // The FTP session: the maker's server or the user's own.
 #include <QCloseEvent>
 #include <QPushButton>
-#include <QUrl>
 
 #include "app/principal.h"
 #include "settings/implantacao.h"
@@ -12,14 +11,8 @@ const QString PrefixoSeguro = QStringLiteral("ftps://");
 constexpr int PortaFTP = 21;
 constexpr int PortaFTPImplicito = 990;
 
-// "host[:port]" of the deployment file.
-std::pair<QString, int> hostEPorta(const QString& endereco) {
-  const QUrl url(QStringLiteral("ftp://") + endereco);
-  return {url.host(), url.port(PortaFTP)};
-}
-
 QString hostFabricante(const QString& chave) {
-  return hostEPorta(TImplantacao().valor(QStringLiteral("FTP"), chave)).first;
+  return EnderecoServidor(TImplantacao().valor(QStringLiteral("FTP"), chave), PortaFTP).host;
 }
 
 // The maker's alternate host, or its primary one when the installation has a single server.
@@ -50,7 +43,7 @@ void TfPrincipal::DesativarEventosTransferencia() {
 void TfPrincipal::mmFTPTamaskelClick() {
   const TImplantacao implantacao;
   const auto [host, porta] =
-      hostEPorta(implantacao.exigir(QStringLiteral("FTP"), QStringLiteral("Host")));
+      EnderecoServidor(implantacao.exigir(QStringLiteral("FTP"), QStringLiteral("Host")), PortaFTP);
   const TDadosFTP dados{host,
                         porta,
                         implantacao.exigir(QStringLiteral("FTP"), QStringLiteral("Usuario")),

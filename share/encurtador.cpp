@@ -67,8 +67,8 @@ QString itemAteVirgula(const QString& corpo, qsizetype& inicio) {
 }  // namespace
 
 TConfiguracaoEncurtador TConfiguracaoEncurtador::daImplantacao(const TImplantacao& implantacao) {
-  const auto ler = [&](const char* chave) {
-    return implantacao.valor(Secao, QString::fromLatin1(chave));
+  const auto ler = [&](const char* nome) {
+    return implantacao.valor(Secao, QString::fromLatin1(nome));
   };
   return {ler("Url"),          ler("Login"),          ler("Chave"),
           ler("MarcadorHost"), ler("SubstitutoHost"), ler("CertificadoCA")};
@@ -128,6 +128,7 @@ QString TEncurtador::enderecoPedido(const QString& link) const {
 }
 
 QString TEncurtador::pedir(const QString& endereco) const {
+  IniciarLibcurl();
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) throw Exception(QStringLiteral("libcurl indisponível."));
   TConfiancaTLS confianca(FConfiguracao.certificadoCA);
@@ -140,9 +141,7 @@ QString TEncurtador::pedir(const QString& endereco) const {
   curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, EsperaConexaoS);
   curl_easy_setopt(c, CURLOPT_TIMEOUT, EsperaTotalS);
-  curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-  curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, TConfiancaTLS::prepararContexto);
-  curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &confianca);
+  confianca.aplicar(c);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, aoReceber);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &corpo);
   const CURLcode resultado = curl_easy_perform(c);

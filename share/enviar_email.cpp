@@ -29,13 +29,6 @@ QString faltaConfiguracao(const char* chave) {
       .arg(QLatin1String(kSecao), QLatin1String(chave));
 }
 
-void iniciarLibcurl() {
-  static const CURLcode iniciada = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (iniciada != CURLE_OK)
-    throw Exception(QStringLiteral("Não foi possível iniciar a libcurl: %1")
-                        .arg(QString::fromUtf8(curl_easy_strerror(iniciada))));
-}
-
 struct TLiberarCurl {
   void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
@@ -93,37 +86,6 @@ int aoEnviarComando(CURL*, curl_infotype tipo, char* dados, size_t tamanho, void
   if (maiusculas.startsWith("MAIL FROM:") || maiusculas.startsWith("RCPT TO:"))
     troca->comando = linha;
   return 0;
-}
-
-// "host[:port]", "[v6]:port" or a bare v6 address; port 465 when absent, 0 when unreadable.
-void separarHost(const QString& valor, QString& host, int& porta) {
-  QString texto = valor.trimmed();
-  porta = kPortaImplicito;
-  QString portaTexto;
-  if (texto.startsWith(u'[')) {
-    const qsizetype fecha = texto.indexOf(u']');
-    if (fecha < 0) {
-      porta = 0;
-      return;
-    }
-    host = texto.sliced(1, fecha - 1);
-    const QString resto = texto.sliced(fecha + 1);
-    if (resto.isEmpty()) return;
-    if (!resto.startsWith(u':')) {
-      porta = 0;
-      return;
-    }
-    portaTexto = resto.sliced(1);
-  } else if (texto.count(u':') == 1) {
-    host = texto.section(u':', 0, 0);
-    portaTexto = texto.section(u':', 1);
-  } else {
-    host = texto;
-    return;
-  }
-  bool numero = false;
-  porta = portaTexto.toInt(&numero);
-  if (!numero || porta < 1 || porta > 65535) porta = 0;
 }
 
 QString nomeServidor(const QString& host, int porta) {
@@ -206,11 +168,9 @@ void configurarConexao(CURL* c, const QByteArray& url, TConfiancaTLS& confianca,
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kTrocaParadaS);
   curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-  curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, TConfiancaTLS::prepararContexto);
-  curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &confianca);
+  confianca.aplicar(c);
 }
 
 // Who sends to whom, the message read from `troca`, and the replies and commands kept for the
@@ -242,13 +202,11 @@ int PortaEfetiva(bool tlsImplicito, int porta) {
 
 TZevEnviarEmail::TZevEnviarEmail(const TImplantacao& implantacao) {
   try {
-    separarHost(implantacao.valor(QLatin1String(kSecao), QStringLiteral("Host")), FHostPadrao,
-                FPortaPadrao);
-    FHostInvalido = FPortaPadrao == 0;
-    if (FHostInvalido) {
-      FHostPadrao.clear();
-      FPortaPadrao = kPortaImplicito;
-    }
+    const QString host = implantacao.valor(QLatin1String(kSecao), QStringLiteral("Host"));
+    const TEnderecoServidor servidor = EnderecoServidor(host, kPortaImplicito);
+    FHostPadrao = servidor.host;
+    FPortaPadrao = servidor.porta;
+    FHostInvalido = !host.trimmed().isEmpty() && servidor.host.isEmpty();
     FEmailPadrao = implantacao.valor(QLatin1String(kSecao), QStringLiteral("EmailGeral"));
     FSenhaPadrao = implantacao.valor(QLatin1String(kSecao), QStringLiteral("SenhaEmailGeral"));
     FCertificadoCA = implantacao.valor(QLatin1String(kSecao), QStringLiteral("CertificadoCA"));
@@ -336,7 +294,7 @@ void TZevEnviarEmail::enviar() {
     if (!nova) throw std::bad_alloc();
     if (!lista) lista.reset(nova);  // later appends keep the head
   }
-  iniciarLibcurl();
+  IniciarLibcurl();
   const std::unique_ptr<CURL, TLiberarCurl> curl(curl_easy_init());
   if (!curl) throw Exception(QStringLiteral("Não foi possível iniciar a libcurl."));
 

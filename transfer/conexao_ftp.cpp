@@ -16,13 +16,6 @@ constexpr int kEsperaMultiMs = 20;
 const char kSemConexao[] = "Não há conexão com o servidor FTP.";
 const char kOcupada[] = "Outra operação FTP está em andamento.";
 
-void iniciarLibcurl() {
-  static const CURLcode iniciada = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (iniciada != CURLE_OK)
-    throw EFTPErro(QStringLiteral("Não foi possível iniciar a libcurl: %1")
-                       .arg(QString::fromUtf8(curl_easy_strerror(iniciada))));
-}
-
 QByteArray urlBase(const TConfiguracaoSessaoFTP& configuracao) {
   QUrl url;
   url.setScheme(configuracao.tls == TModoTLS::Implicito ? QStringLiteral("ftps")
@@ -67,7 +60,7 @@ TConexaoFTP::TListaComandos& TConexaoFTP::TListaComandos::operator=(
 
 std::unique_ptr<TConexaoFTP> TConexaoFTP::abrir(const TConfiguracaoSessaoFTP& configuracao,
                                                 TLeitorRespostas& respostas) {
-  iniciarLibcurl();
+  IniciarLibcurl();
   const bool exigeTLS = configuracao.tls != TModoTLS::Opcional;
   try {
     return std::unique_ptr<TConexaoFTP>(
@@ -126,9 +119,7 @@ void TConexaoFTP::configurar(const TConfiguracaoSessaoFTP& configuracao, long ni
 void TConexaoFTP::configurarTLS(const TConfiguracaoSessaoFTP& configuracao, long nivelTLS) {
   CURL* curl = FCurl.get();
   curl_easy_setopt(curl, CURLOPT_USE_SSL, nivelTLS);
-  curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, TConfiancaTLS::prepararContexto);
-  curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &FConfianca);
+  FConfianca.aplicar(curl);
   if (configuracao.chavePublicaFixa.isEmpty()) return;
   // The user trusts this very key, whoever signed its certificate and for whatever name.
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);

@@ -59,6 +59,12 @@ TConfiancaTLS::TConfiancaTLS(const QString& arquivoCA) {
         QStringLiteral("O arquivo %1 não contém certificado de autoridade (PEM).").arg(arquivoCA));
 }
 
+void TConfiancaTLS::aplicar(CURL* curl) {
+  curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, prepararContexto);
+  curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, this);
+}
+
 CURLcode TConfiancaTLS::prepararContexto(CURL*, void* contexto, void* confianca) {
   SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(contexto), verificar, confianca);
   return CURLE_OK;
@@ -73,6 +79,13 @@ int TConfiancaTLS::verificar(X509_STORE_CTX* contexto, void* dados) {
   for (const auto& certificado : confianca->FAutoridades)
     X509_STORE_add_cert(autoridades, certificado.get());
   return X509_verify_cert(contexto);
+}
+
+void IniciarLibcurl() {
+  static const CURLcode iniciada = curl_global_init(CURL_GLOBAL_DEFAULT);
+  if (iniciada != CURLE_OK)
+    throw Exception(QStringLiteral("Não foi possível iniciar a libcurl: %1")
+                        .arg(QString::fromUtf8(curl_easy_strerror(iniciada))));
 }
 
 QString chavePublicaDoCertificado(const QByteArray& der) {

@@ -16,8 +16,9 @@ class TConfiancaTLS {
   // Raises EFTPErro when the file holds no certificate; an empty name adds nothing.
   explicit TConfiancaTLS(const QString& arquivoCA);
 
-  // For CURLOPT_SSL_CTX_FUNCTION, with the object as CURLOPT_SSL_CTX_DATA.
-  static CURLcode prepararContexto(CURL* curl, void* contexto, void* confianca);
+  // Makes the handle verify its peers against this trust, with TLS 1.2 or newer. The object
+  // must outlive the handle's transfers.
+  void aplicar(CURL* curl);
 
   // DER of the certificate the server presented last; empty before any handshake.
   const QByteArray& certificadoServidor() const { return FCertificado; }
@@ -26,11 +27,15 @@ class TConfiancaTLS {
   struct TLiberarX509 {
     void operator()(X509* certificado) const;
   };
+  static CURLcode prepararContexto(CURL* curl, void* contexto, void* confianca);
   static int verificar(X509_STORE_CTX* contexto, void* confianca);
 
   std::vector<std::unique_ptr<X509, TLiberarX509>> FAutoridades;
   QByteArray FCertificado;
 };
+
+// libcurl's global set-up, once per process; raises Exception when it fails.
+void IniciarLibcurl();
 
 // "sha256//<base64 of the SHA-256 of the SubjectPublicKeyInfo>", as CURLOPT_PINNEDPUBLICKEY takes.
 QString chavePublicaDoCertificado(const QByteArray& der);

@@ -59,12 +59,11 @@ class TDialogosRoteiro : public IDialogos {
       ADD_FAILURE() << "diálogo de email sem resposta no roteiro";
       return std::nullopt;
     }
-    // Answered in place: GCC 12 takes a copied optional of Qt containers for uninitialised.
-    struct TRemover {
-      std::deque<std::optional<TRespostaEmail>>& fila;
-      ~TRemover() { fila.pop_front(); }
-    } remover{emails};
-    return std::move(emails.front());
+    const bool enviar = emails.front().has_value();
+    TRespostaEmail resposta = enviar ? *emails.front() : TRespostaEmail{};
+    emails.pop_front();
+    if (!enviar) return std::nullopt;
+    return resposta;
   }
 
  private:
