@@ -1,28 +1,35 @@
 #pragma once
 
-#include <exception>
-#include <functional>
+#include <QString>
+#include <QUrl>
+#include <optional>
 
-#include "support/dialogos.h"
+#include "app/resposta_email.h"
 
-class QWidget;
+enum class TTipoMensagem { Informacao, Aviso, Erro };
 
-// The real boxes and dialogs, parented to the window. An exception raised inside a dialog of
-// ours goes to `aoFalhar`.
-class TDialogosQt : public IDialogos {
+// Every modal interaction of the program goes through here, so tests can answer from a script.
+class IDialogos {
  public:
-  TDialogosQt(QWidget* pai, std::function<void(std::exception_ptr)> aoFalhar)
-      : FPai(pai), FAoFalhar(std::move(aoFalhar)) {}
+  virtual ~IDialogos() = default;
 
-  void mensagem(TTipoMensagem tipo, const QString& titulo, const QString& texto) override;
-  bool pergunta(const QString& titulo, const QString& texto) override;
-  QString abrirArquivo(const QString& titulo, const QString& pasta, const QString& filtro) override;
-  QString salvarArquivo(const QString& titulo, const QString& filtro,
-                        const QString& nomeSugerido) override;
-  bool abrirNoDesktop(const QUrl& endereco) override;
-  std::optional<TRespostaEmail> emailDireto() override;
-
- private:
-  QWidget* FPai;
-  std::function<void(std::exception_ptr)> FAoFalhar;
+  virtual void mensagem(TTipoMensagem tipo, const QString& titulo, const QString& texto) = 0;
+  // A question with Yes and No; true for Yes.
+  virtual bool pergunta(const QString& titulo, const QString& texto) = 0;
+  // Empty when the user cancels. Filters in the file dialog's form (see FiltroDialogo).
+  // The save dialog leaves asking about an existing file to the caller.
+  virtual QString abrirArquivo(const QString& titulo, const QString& pasta,
+                               const QString& filtro) = 0;
+  virtual QString salvarArquivo(const QString& titulo, const QString& filtro,
+                                const QString& nomeSugerido) = 0;
+  // Opens a URL or a local file with the desktop's default program; false when none could.
+  virtual bool abrirNoDesktop(const QUrl& endereco) = 0;
+  // The modal direct e-mail dialog; empty when the user cancelled or closed it.
+  virtual std::optional<TRespostaEmail> emailDireto() = 0;
 };
+
+// The caption of the main window and of the program's message boxes.
+QString TituloAplicacao();
+
+// "Description|pattern|..." as the file dialog takes it: "Description (pattern);;...".
+QString FiltroDialogo(const QString& filtro);

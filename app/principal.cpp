@@ -1,28 +1,30 @@
 #include "app/principal.h"
 
-#include <QComboBox>
+#include <QAction>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
 
+#include "app/dialogos_qt.h"
+#include "app/lista_arquivos.h"
+#include "app/paginas_base_corrompida.h"
+#include "app/paginas_configuracao.h"
 #include "support/excecoes.h"
 #include "support/versao.h"
+#include "transfer/armazenamento_ftp.h"
 
 TfPrincipal::TfPrincipal(std::unique_ptr<IDialogos> dialogos, QWidget* pai)
     : QMainWindow(pai),
       FDialogos(dialogos ? std::move(dialogos)
-                         : std::make_unique<TDialogosQt>(this,
-                                                         [this](std::exception_ptr erro) {
-                                                           ApplicationEvents1Exception(erro);
-                                                         })),
-      IdFTP1(std::make_unique<TClienteFTP>()) {
+                         : std::make_unique<TDialogosQt>(this, [this](std::exception_ptr erro) {
+                             ApplicationEvents1Exception(erro);
+                           })) {
   setObjectName(QStringLiteral("TfPrincipal"));
-  IdFTP1->setEventoStatus(this);
   CriarControles();
   LigarEventos();
+  UsarArmazenamento(std::make_shared<TArmazenamentoFTP>(this));
   Guardar([this] { FormCreate(); });
 }
 
@@ -34,45 +36,66 @@ void TfPrincipal::FormCreate() {
   setWindowTitle(TituloAplicacao() + QLatin1Char(' ') + TVersao::GetVersaoExe());
   PageControl1->tabBar()->hide();
   for (QPushButton* botao : {btnUpload, btnViewFiles, btnEnviarEmail}) botao->setEnabled(false);
-  PageControl1->setCurrentWidget(tsNenhum);
+  MostrarPagina(tsNenhum);
   IdentificarSistema();
 }
 
 void TfPrincipal::LigarEventos() {
-  Ligar(btnConectar, &QPushButton::clicked, &TfPrincipal::btnConectarClick);
-  Ligar(btnEnviarEmail, &QPushButton::clicked, &TfPrincipal::btnEnviarEmailClick);
-  Ligar(btnConfiguracoes, &QPushButton::clicked, &TfPrincipal::btnConfiguracoesClick);
+  Ligar(btnConectar, &QPushButton::clicked, [this] { AbrirMenu(pmConexoes, btnConectar); });
+  Ligar(btnEnviarEmail, &QPushButton::clicked,
+        [this] { AbrirMenu(pmEnviarEmail, btnEnviarEmail); });
+  Ligar(btnConfiguracoes, &QPushButton::clicked,
+        [this] { AbrirMenu(pmConfiguracao, btnConfiguracoes); });
   Ligar(Splitter1, &QSplitter::splitterMoved, &TfPrincipal::Splitter1Moved);
-  Ligar(ListView1, &QTableWidget::itemSelectionChanged, &TfPrincipal::ListView1SelectItem);
-  connect(ListView1, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& ponto) { Guardar([&] { ListView1ContextPopup(ponto); }); });
+  Ligar(PageControl1, &QTabWidget::currentChanged, &TfPrincipal::PageControl1Change);
 
   Ligar(mmFTPTamaskel, &QAction::triggered, &TfPrincipal::mmFTPTamaskelClick);
   Ligar(mmFTPExterno, &QAction::triggered, &TfPrincipal::mmFTPExternoClick);
   Ligar(btnViewFiles, &QPushButton::clicked, &TfPrincipal::AbrirPastaCliente);
-  Ligar(btnRefresh, &QPushButton::clicked, [this] { AtualizarLista(FIsCloud); });
-  Ligar(miAtualizar, &QAction::triggered, [this] { AtualizarLista(FIsCloud); });
   Ligar(btnUpload, &QPushButton::clicked, &TfPrincipal::btnUploadClick);
-  Ligar(btnDownloadSelected, &QPushButton::clicked, &TfPrincipal::btnDownloadSelectedClick);
-  Ligar(miBaixarSelecionado, &QAction::triggered, &TfPrincipal::btnDownloadSelectedClick);
-  Ligar(btnDownloadFinal, &QPushButton::clicked, &TfPrincipal::btnDownloadFinalClick);
-  Ligar(btnDelete, &QPushButton::clicked, &TfPrincipal::btnDeleteClick);
-  Ligar(miDeletar, &QAction::triggered, &TfPrincipal::btnDeleteClick);
-  Ligar(miCopiarLink, &QAction::triggered, &TfPrincipal::miCopiarLinkClick);
-  Ligar(mmGerenciador, &QAction::triggered, &TfPrincipal::mmGerenciadorClick);
-  Ligar(mmAreaTransferencia, &QAction::triggered, &TfPrincipal::mmAreaTransferenciaClick);
-  Ligar(mmEmailDireto, &QAction::triggered, &TfPrincipal::mmEmailDiretoClick);
 
-  Ligar(PageControl1, &QTabWidget::currentChanged, &TfPrincipal::PageControl1Change);
-  Ligar(mmConfigFTPExterno, &QAction::triggered, &TfPrincipal::mmConfigFTPExternoClick);
-  Ligar(mmConfigCloud, &QAction::triggered, &TfPrincipal::mmConfigCloudClick);
-  Ligar(mmOutrasOpcoes, &QAction::triggered, &TfPrincipal::mmOutrasOpcoesClick);
-  Ligar(cbTipoCloud, &QComboBox::activated, &TfPrincipal::cbTipoCloudClick);
-  Ligar(btnSalvar, &QPushButton::clicked, &TfPrincipal::btnSalvarClick);
-  Ligar(BitBtn1, &QPushButton::clicked, &TfPrincipal::BitBtn1Click);
-  Ligar(BitBtn3, &QPushButton::clicked, &TfPrincipal::BitBtn3Click);
-  for (QPushButton* fechar : {btnFechar, BitBtn2, BitBtn4})
-    Ligar(fechar, &QPushButton::clicked, &TfPrincipal::btnFecharClick);
+  Ligar(tsArquivos->btnRefresh, &QPushButton::clicked, &TfPrincipal::AtualizarLista);
+  Ligar(tsArquivos->miAtualizar, &QAction::triggered, &TfPrincipal::AtualizarLista);
+  Ligar(tsArquivos->btnDownloadSelected, &QPushButton::clicked,
+        &TfPrincipal::btnDownloadSelectedClick);
+  Ligar(tsArquivos->miBaixarSelecionado, &QAction::triggered,
+        &TfPrincipal::btnDownloadSelectedClick);
+  Ligar(tsArquivos->btnDelete, &QPushButton::clicked, &TfPrincipal::btnDeleteClick);
+  Ligar(tsArquivos->miDeletar, &QAction::triggered, &TfPrincipal::btnDeleteClick);
+  Ligar(tsArquivos->miCopiarLink, &QAction::triggered, &TfPrincipal::miCopiarLinkClick);
+  Ligar(tsDownloadCorrompida->btnDownloadFinal, &QPushButton::clicked,
+        &TfPrincipal::btnDownloadFinalClick);
+
+  Ligar(mmGerenciador, &QAction::triggered, [this] { EnviarLink(TModoEnvio::GerenciadorEmail); });
+  Ligar(mmAreaTransferencia, &QAction::triggered,
+        [this] { EnviarLink(TModoEnvio::AreaTransferencia); });
+  Ligar(mmEmailDireto, &QAction::triggered, [this] { EnviarLink(TModoEnvio::EmailDireto); });
+
+  LigarPaginaConfiguracao(tsFTPExterno, mmConfigFTPExterno);
+  LigarPaginaConfiguracao(tsCloud, mmConfigCloud);
+  LigarPaginaConfiguracao(tsOutrasOpcoes, mmOutrasOpcoes);
+}
+
+// The menu item opens the page; both of its buttons close it, "Salvar" once the section is saved.
+void TfPrincipal::LigarPaginaConfiguracao(TPaginaConfiguracao* pagina, QAction* item) {
+  Ligar(item, &QAction::triggered, [this, pagina] { MostrarPagina(pagina); });
+  Ligar(pagina->botaoSalvar(), &QPushButton::clicked, [this, pagina] { SalvarPagina(*pagina); });
+  Ligar(pagina->botaoFechar(), &QPushButton::clicked, [this] { MostrarPagina(tsNenhum); });
+}
+
+void TfPrincipal::SalvarPagina(const TPaginaConfiguracao& pagina) {
+  pagina.salvar();
+  MostrarPagina(tsNenhum);
+}
+
+void TfPrincipal::MostrarPagina(QWidget* pagina) {
+  PageControl1->setCurrentWidget(pagina);
+}
+
+// A settings page shows its section as the file holds it now.
+void TfPrincipal::PageControl1Change() {
+  if (auto* pagina = qobject_cast<TPaginaConfiguracao*>(PageControl1->currentWidget()))
+    pagina->carregar();
 }
 
 void TfPrincipal::ApplicationEvents1Exception(std::exception_ptr erro) noexcept {
@@ -100,18 +123,6 @@ void TfPrincipal::AbrirMenu(QMenu* menu, QPushButton* botao) {
   menu->popup(botao->mapToGlobal(QPoint(0, botao->height())));
 }
 
-void TfPrincipal::btnConectarClick() {
-  AbrirMenu(pmConexoes, btnConectar);
-}
-
-void TfPrincipal::btnEnviarEmailClick() {
-  AbrirMenu(pmEnviarEmail, btnEnviarEmail);
-}
-
-void TfPrincipal::btnConfiguracoesClick() {
-  AbrirMenu(pmConfiguracao, btnConfiguracoes);
-}
-
 void TfPrincipal::Splitter1Moved() {
   if (FSplitterTag != 0) return;
   FSplitterTag = 1;
@@ -119,18 +130,4 @@ void TfPrincipal::Splitter1Moved() {
   const QList<int> tamanhos = Splitter1->sizes();
   resize(width(), height() + tamanhos[1]);
   Splitter1->setSizes({tamanhos[0] + tamanhos[1], tamanhos[1]});
-}
-
-void TfPrincipal::ListView1ContextPopup(const QPoint& ponto) {
-  pmBotDireito->popup(ListView1->viewport()->mapToGlobal(ponto));
-}
-
-bool TfPrincipal::LinhaSelecionada() const {
-  return !ListView1->selectedItems().isEmpty();
-}
-
-void TfPrincipal::ListView1SelectItem() {
-  const bool selecionada = LinhaSelecionada();
-  btnDelete->setEnabled(selecionada);
-  btnDownloadSelected->setEnabled(selecionada);
 }

@@ -4,29 +4,32 @@
 #include <exception>
 #include <memory>
 
+#include "app/conector_ftp.h"
 #include "app/dialogos.h"
-#include "identity/catalogo.h"
-#include "settings/configuracao.h"
-#include "transfer/cliente_ftp.h"
+#include "identity/sessao_cliente.h"
+#include "transfer/armazenamento_remoto.h"
 #include "transfer/eventos_ftp.h"
 
-class QAction;
 class ITamaskelConexao;
-class TFormatoListagem;
-class QCheckBox;
-class QComboBox;
+class QAction;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
-class QSpinBox;
 class QSplitter;
 class QTabWidget;
-class QTableWidget;
+class TListaArquivos;
+class TLogStatus;
+class TPaginaCloud;
+class TPaginaConfiguracao;
+class TPaginaDownloadCorrompida;
+class TPaginaFTPExterno;
+class TPaginaOutrasOpcoes;
+class TPaginaUploadCorrompida;
+class TPainelProgresso;
 
-// The program's one window.
+// The program's one window. It composes the parts that own their state (the file list, the
+// settings pages, the corrupted-database pages, the busy panel, the status log) and works on the
+// client folder through one remote storage, whichever kind it is.
 class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventosTrabalhoFTP {
   Q_OBJECT
 
@@ -48,6 +51,7 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
     }
   }
 
+  // The storage's status texts go to the log; its work events drive the busy panel.
   void IdFTP1Status(int codigo, const QString& texto) override;
   void IdFTP1WorkBegin(TWorkMode modo, qint64 esperado) override;
   void IdFTP1Work(TWorkMode modo, qint64 contagem) override;
@@ -59,8 +63,8 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   // Reads the client's identity on first need of the client folder; any failure switches to
   // corrupted-database mode. Never raises.
   void CarregarDadosCliente() noexcept;
-  const QString& Diretorio() const { return Fdirectory; }
-  bool BaseCorrompida() const { return FbaseCorrompida; }
+  const QString& Diretorio() const { return FSessao.pasta; }
+  bool BaseCorrompida() const { return FSessao.baseCorrompida; }
 
   // Brackets a transfer: the transfer controls stay locked while it lives and are unlocked on
   // every path out, errors included.
@@ -96,129 +100,75 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   void CriarControles();
   QWidget* CriarBarraSuperior();
   QWidget* CriarBarraInferior();
-  QWidget* CriarPaginaArquivos();
-  QWidget* CriarPaginaDownloadCorrompida();
-  QWidget* CriarPaginaUploadCorrompida();
-  QWidget* CriarPaginaFTPExterno();
-  QWidget* CriarPaginaCloud();
-  QWidget* CriarPaginaOutrasOpcoes();
   void CriarMenus();
-  QAction* CriarItem(QMenu* menu, const char* nome, const QString& texto);
   QPushButton* CriarBotaoBarra(const char* nome, const QString& texto);
-  QLineEdit* CriarCampo(const char* nome);
-  QWidget* CriarBotoesPagina(QPushButton* salvar, QPushButton* fechar);
 
   // principal.cpp
   void FormCreate();
   void LigarEventos();
+  void LigarPaginaConfiguracao(TPaginaConfiguracao* pagina, QAction* item);
   void AbrirMenu(QMenu* menu, QPushButton* botao);
-  void btnConectarClick();
-  void btnEnviarEmailClick();
-  void btnConfiguracoesClick();
   void Splitter1Moved();
-  void ListView1SelectItem();
-  void ListView1ContextPopup(const QPoint& ponto);
-  bool LinhaSelecionada() const;
+  void MostrarPagina(QWidget* pagina);
+  void PageControl1Change();
+  void SalvarPagina(const TPaginaConfiguracao& pagina);
 
   // Status log and progress: principal_progresso.cpp.
   void Verbose(const QString& texto);
   void IniciarProgresso(const QString& mensagem, qint64 total);
   void FinalizarProgresso();
 
-  // Settings pages: principal_configuracao.cpp.
-  void LerConfiguracaoFTP(TDadosFTP& dados) const;
-  void LerConfiguracaoCloud(TDadosCloud& dados) const;
-  void LerOutrasOpcoes(QString& extensao) const;
-  void GravarConfiguracao(quint8 secao);
-  void PageControl1Change();
-  void mmConfigFTPExternoClick();
-  void mmConfigCloudClick();
-  void mmOutrasOpcoesClick();
-  void tsFTPExternoShow();
-  void tsCloudShow();
-  void tsOutrasOpcoesShow();
-  void cbTipoCloudClick();
-  void btnSalvarClick();
-  void BitBtn1Click();
-  void BitBtn3Click();
-  void btnFecharClick();
-
   // Client identity: principal_identidade.cpp.
   void IdentificarSistema();
   void EntrarModoBaseCorrompida(const QString& motivo);
 
-  // FTP session: principal_ftp.cpp.
-  enum class TOrigemFTP { Fabricante, Externo };
+  // Connecting: principal_conexao.cpp.
   void FormClose();
-  void AtivarEventosTransferencia();
-  void DesativarEventosTransferencia();
   void mmFTPTamaskelClick();
   void mmFTPExternoClick();
   void ConectarFTP(const TDadosFTP& dados, TOrigemFTP origem);
-  void AbrirConexaoFTP(const TDadosFTP& dados, TOrigemFTP origem);
-  void ConectarConfiando(const TConfiguracaoSessaoFTP& sessao, TOrigemFTP origem);
-  TConfiguracaoSessaoFTP SessaoFTP(const TDadosFTP& dados, TOrigemFTP origem) const;
-  QString GetEnderecoFTP() const;
+  void UsarArmazenamento(std::shared_ptr<IArmazenamentoRemoto> armazenamento);
 
   // Client folder and listing: principal_pasta.cpp.
   void AbrirPastaCliente();
   void CriarPastaCliente();
-  void EntrarCriandoPasta(const QString& pasta);
-  void AtualizarLista(bool isCloud);
-  void PreencherItemFTP(const TEntradaFTP& entrada, int linha, const TFormatoListagem& formato);
-  void VerificarSelecao();
-  QString NomeSelecionado() const;
+  void AtualizarLista();
 
   // Transfers: principal_transferencia.cpp.
   void btnUploadClick();
-  void MontarFiltroExtensao(const QString& extensao, QString& extensaoFiltro,
-                            QString& nomeExtensao) const;
+  bool ArquivoAceito(const QString& caminho);
   bool EnviarArquivoCliente(const QString& caminho);
   void EnviarBaseCorrompida(const QString& caminho);
   QString NomeUnicoBaseCorrompida(const QString& caminho);
-  bool ArquivoAceito(const QString& caminho);
   void btnDownloadSelectedClick();
   void btnDownloadFinalClick();
-  void BaixarArquivoFTP(const QString& nome);
+  void BaixarArquivo(const QString& nome);
   bool ConfirmarSubstituicaoLocal(const QString& caminho);
   void btnDeleteClick();
 
   // Sharing: principal_compartilhamento.cpp.
-  QString LinkDownload(const QString& arquivo) const;
+  enum class TModoEnvio { GerenciadorEmail, AreaTransferencia, EmailDireto };
   QString EncurtarURL(const QString& link) const;
   void miCopiarLinkClick();
   QString ArquivoCompartilhado() const;
-  void EnviarLink(quint8 modo);
+  void EnviarLink(TModoEnvio modo);
   void EnviarEmailDireto(const QString& assunto, const QStringList& linhas);
-  void mmGerenciadorClick();
-  void mmAreaTransferenciaClick();
-  void mmEmailDiretoClick();
 
   std::unique_ptr<IDialogos> FDialogos;
-  std::unique_ptr<TClienteFTP> IdFTP1;
+  // The FTP server or cloud drive of the current session; a storage that never connected before
+  // the first one.
+  std::shared_ptr<IArmazenamentoRemoto> FArmazenamento;
   std::shared_ptr<ITamaskelConexao> Fsistema;
-  QString Fdirectory;
-  bool FbaseCorrompida = false;
-  QString FsiglaTipoEntidade;
-  QString Fcidade;
-  QString Fuf;
-  TTipoEntidade Ftipo = Outros;
-  QString FnomeCidadeOriginal;
-  QString FURL;
-  bool FIsCloud = false;
-  // The user refused the server's certificate: the retries of this connect do not ask again.
-  bool FCertificadoRecusado = false;
-  qint64 FTotal = 0;
+  TSessaoCliente FSessao;
   QString FExtensaoFiltro;
   QString FNomeExtensao;
   // 1 once the first splitter move revealed the log and grew the window.
   int FSplitterTag = 0;
 
-  // Controls, owned by the window; named as the user and the tests know them.
+  // Controls and parts, owned by the window; their object names are the ones the user, the tests
+  // and assistive technology know.
   QLabel* imgAguarde = nullptr;
-  QWidget* pnlAguarde = nullptr;
-  QLabel* lbVerbose = nullptr;
-  QProgressBar* pgbr = nullptr;
+  TPainelProgresso* pnlAguarde = nullptr;
   QPushButton* btnConectar = nullptr;
   QPushButton* btnViewFiles = nullptr;
   QPushButton* btnUpload = nullptr;
@@ -226,57 +176,22 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   QLabel* pnlCliente = nullptr;
   QSplitter* Splitter1 = nullptr;
   QTabWidget* PageControl1 = nullptr;
-  QPlainTextEdit* memoLog = nullptr;
+  TLogStatus* memoLog = nullptr;
   QPushButton* btnConfiguracoes = nullptr;
 
-  QWidget* TabSheet1 = nullptr;
-  QPushButton* btnRefresh = nullptr;
-  QPushButton* btnDownloadSelected = nullptr;
-  QPushButton* btnDelete = nullptr;
-  QTableWidget* ListView1 = nullptr;
-  QWidget* TabSheet2 = nullptr;
-  QLineEdit* edtNomeArquivo = nullptr;
-  QPushButton* btnDownloadFinal = nullptr;
-  QWidget* TabSheet3 = nullptr;
-  QLineEdit* edtUploadUniqueName = nullptr;
+  TListaArquivos* tsArquivos = nullptr;
+  TPaginaDownloadCorrompida* tsDownloadCorrompida = nullptr;
+  TPaginaUploadCorrompida* tsUploadCorrompida = nullptr;
   QWidget* tsNenhum = nullptr;
-
-  QWidget* tsFTPExterno = nullptr;
-  QLineEdit* edtFTPServidor = nullptr;
-  QLineEdit* edtFTPPorta = nullptr;
-  QLineEdit* edtFTPUsuario = nullptr;
-  QLineEdit* edtFTPSenha = nullptr;
-  QLineEdit* edtFTPPasta = nullptr;
-  QCheckBox* ckPassiveMode = nullptr;
-  QPushButton* btnSalvar = nullptr;
-  QPushButton* btnFechar = nullptr;
-
-  QWidget* tsCloud = nullptr;
-  QComboBox* cbTipoCloud = nullptr;
-  QLineEdit* edtAPIKey = nullptr;
-  QPushButton* SpeedButton1 = nullptr;
-  QLineEdit* edtAPISecret = nullptr;
-  QPushButton* SpeedButton2 = nullptr;
-  QSpinBox* edtPortaCallBack = nullptr;
-  QPushButton* btnTestarCloud = nullptr;
-  QPushButton* BitBtn1 = nullptr;
-  QPushButton* BitBtn2 = nullptr;
-
-  QWidget* tsOutrasOpcoes = nullptr;
-  QLineEdit* edtExtensao = nullptr;
-  QPushButton* BitBtn3 = nullptr;
-  QPushButton* BitBtn4 = nullptr;
+  TPaginaFTPExterno* tsFTPExterno = nullptr;
+  TPaginaCloud* tsCloud = nullptr;
+  TPaginaOutrasOpcoes* tsOutrasOpcoes = nullptr;
 
   QMenu* pmConexoes = nullptr;
   QMenu* pmEnviarEmail = nullptr;
   QMenu* pmConfiguracao = nullptr;
-  QMenu* pmBotDireito = nullptr;
   QAction* mmFTPTamaskel = nullptr;
   QAction* mmFTPExterno = nullptr;
-  QAction* miAtualizar = nullptr;
-  QAction* miBaixarSelecionado = nullptr;
-  QAction* miDeletar = nullptr;
-  QAction* miCopiarLink = nullptr;
   QAction* mmGerenciador = nullptr;
   QAction* mmAreaTransferencia = nullptr;
   QAction* mmEmailDireto = nullptr;

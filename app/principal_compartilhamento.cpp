@@ -1,19 +1,17 @@
 // Sharing a file of the client folder: its download link, the share message and the e-mail.
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QTabWidget>
 
+#include "app/lista_arquivos.h"
+#include "app/paginas_base_corrompida.h"
 #include "app/principal.h"
 #include "settings/implantacao.h"
 #include "share/encurtador.h"
 #include "share/enviar_email.h"
-#include "share/link_download.h"
 #include "share/mensagem_compartilhamento.h"
 
 namespace {
-
-enum TModoEnvio : quint8 { GerenciadorEmail = 0, AreaTransferencia = 1, EmailDireto = 2 };
 
 // The shortener and the SMTP exchange block the window; the pointer says so while they run.
 class TCursorEspera {
@@ -30,42 +28,30 @@ void copiarTexto(const QString& texto) {
 
 }  // namespace
 
-QString TfPrincipal::LinkDownload(const QString& arquivo) const {
-  return LinkDownloadFTP(GetEnderecoFTP(), Fdirectory, arquivo);
-}
-
 QString TfPrincipal::EncurtarURL(const QString& link) const {
   const TCursorEspera espera;
   return TEncurtador(TConfiguracaoEncurtador::daImplantacao(TImplantacao())).encurtar(link);
 }
 
 void TfPrincipal::miCopiarLinkClick() {
-  VerificarSelecao();
-  copiarTexto(EncurtarURL(LinkDownload(NomeSelecionado())));
+  const QString nome = tsArquivos->VerificarSelecao().nome;
+  copiarTexto(EncurtarURL(FArmazenamento->linkCompartilhado(nome)));
   FDialogos->mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
                       QStringLiteral("URL copiada para área de transferência."));
 }
 
-void TfPrincipal::mmGerenciadorClick() {
-  EnviarLink(GerenciadorEmail);
-}
-
-void TfPrincipal::mmAreaTransferenciaClick() {
-  EnviarLink(AreaTransferencia);
-}
-
-void TfPrincipal::mmEmailDiretoClick() {
-  EnviarLink(EmailDireto);
-}
-
 // The row of the file list, or the name of the last corrupted-database upload.
 QString TfPrincipal::ArquivoCompartilhado() const {
-  if (PageControl1->currentWidget() == TabSheet1 && LinhaSelecionada()) return NomeSelecionado();
-  if (PageControl1->currentWidget() == TabSheet3) return edtUploadUniqueName->text();
+  QWidget* pagina = PageControl1->currentWidget();
+  if (pagina == tsArquivos) {
+    const std::optional<TItemRemoto> item = tsArquivos->selecionado();
+    return item ? item->nome : QString();
+  }
+  if (pagina == tsUploadCorrompida) return tsUploadCorrompida->nomeEnviado();
   return {};
 }
 
-void TfPrincipal::EnviarLink(quint8 modo) {
+void TfPrincipal::EnviarLink(TModoEnvio modo) {
   TDadosCompartilhamento dados;
   dados.arquivo = ArquivoCompartilhado();
   if (dados.arquivo.isEmpty()) {
@@ -73,30 +59,24 @@ void TfPrincipal::EnviarLink(quint8 modo) {
                         QStringLiteral("Arquivo Inválido, Selecione um arquivo para continuar."));
     return;
   }
-  dados.cloud = FIsCloud;
-  dados.cidade = FnomeCidadeOriginal;
-  dados.uf = Fuf;
-  dados.siglaTipoEntidade = FsiglaTipoEntidade;
-  dados.endereco = GetEnderecoFTP();
-  dados.pasta = Fdirectory;
-  dados.link = EncurtarURL(LinkDownload(dados.arquivo));
+  dados.sessao = FSessao;
+  dados.cloud = FArmazenamento->nuvem();
+  dados.link = EncurtarURL(FArmazenamento->linkCompartilhado(dados.arquivo));
   const QStringList linhas = LinhasCompartilhamento(dados);
   switch (modo) {
-    case GerenciadorEmail:
+    case TModoEnvio::GerenciadorEmail:
       FDialogos->abrirNoDesktop(
           EnderecoMailto(AssuntoCompartilhamento(dados), TextoCompartilhamento(linhas)));
       break;
-    case AreaTransferencia:
+    case TModoEnvio::AreaTransferencia:
       copiarTexto(TextoCompartilhamento(linhas));
       FDialogos->mensagem(
           TTipoMensagem::Informacao, TituloAplicacao(),
           QStringLiteral(
               "Dados copiados para área de transferência, acesse o email e cole o texto copiado."));
       break;
-    case EmailDireto:
+    case TModoEnvio::EmailDireto:
       EnviarEmailDireto(AssuntoCompartilhamento(dados), linhas);
-      break;
-    default:
       break;
   }
 }

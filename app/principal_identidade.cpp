@@ -20,15 +20,11 @@ void TfPrincipal::CarregarDadosCliente() noexcept {
   Guardar([this] {
     try {
       const TDadosCliente dados = LerDadosCliente(*Fsistema);
-      FnomeCidadeOriginal = dados.nomeCidadeOriginal;
-      Fuf = dados.uf;
-      Ftipo = dados.tipo;
-      FsiglaTipoEntidade = dados.siglaTipoEntidade;
-      Fcidade = dados.cidade;
       const QString sigla = Fsistema->GetSiglaSistema();
-      pnlCliente->setText(
-          QStringLiteral("  %1: %2 de %3/%4").arg(sigla, FsiglaTipoEntidade, Fcidade, Fuf));
-      Fdirectory = PastaCliente(dados, sigla);
+      FSessao.cliente = dados;
+      pnlCliente->setText(QStringLiteral("  %1: %2 de %3/%4")
+                              .arg(sigla, dados.siglaTipoEntidade, dados.cidade, dados.uf));
+      FSessao.pasta = PastaCliente(dados, sigla);
     } catch (const Exception& e) {
       EntrarModoBaseCorrompida(e.mensagem());
     } catch (const std::exception& e) {
@@ -39,8 +35,8 @@ void TfPrincipal::CarregarDadosCliente() noexcept {
 
 void TfPrincipal::EntrarModoBaseCorrompida(const QString& motivo) {
   Verbose(motivo);
-  FbaseCorrompida = true;
-  Fdirectory = QStringLiteral("/cidades/_corrompida");
+  FSessao.baseCorrompida = true;
+  FSessao.pasta = QStringLiteral("/cidades/_corrompida");
   pnlCliente->setText(QStringLiteral("Base Corrompida"));
   btnViewFiles->setText(QStringLiteral("Baixar Base Corrompida"));
   btnUpload->setText(QStringLiteral("Enviar Base Corrompida"));

@@ -4,13 +4,14 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 
+#include "app/lista_arquivos.h"
+#include "app/paginas_base_corrompida.h"
 #include "app/principal.h"
+#include "settings/configuracao.h"
 #include "support/funcoes_api.h"
 #include "transfer/validacao_arquivo.h"
 
@@ -19,10 +20,9 @@ namespace {
 const QString FiltroBackups =
     QStringLiteral("Arquivos 7z|*.7z|Arquivos ZIP|*.zip|Arquivos FBK|*.fbk|Arquivos RAR|*.rar");
 
-}  // namespace
-
-void TfPrincipal::MontarFiltroExtensao(const QString& extensaoPersonalizada,
-                                       QString& extensaoFiltro, QString& nomeExtensao) const {
+// The user's own extension as the file check takes it (".ext") and as the dialog offers it.
+void MontarFiltroExtensao(const QString& extensaoPersonalizada, QString& extensaoFiltro,
+                          QString& nomeExtensao) {
   if (extensaoPersonalizada.isEmpty()) {
     extensaoFiltro.clear();
     nomeExtensao.clear();
@@ -31,6 +31,8 @@ void TfPrincipal::MontarFiltroExtensao(const QString& extensaoPersonalizada,
   extensaoFiltro = QLatin1Char('.') + extensaoPersonalizada;
   nomeExtensao = QStringLiteral("|Arquivos %1|*%2").arg(extensaoPersonalizada, extensaoFiltro);
 }
+
+}  // namespace
 
 // The name check and, for archives, the look inside; false after telling the user why not.
 bool TfPrincipal::ArquivoAceito(const QString& caminho) {
@@ -49,38 +51,35 @@ bool TfPrincipal::ArquivoAceito(const QString& caminho) {
 }
 
 void TfPrincipal::btnUploadClick() {
-  FNomeExtensao.clear();
-  FExtensaoFiltro.clear();
-  QString personalizada;
-  LerOutrasOpcoes(personalizada);
-  MontarFiltroExtensao(personalizada, FExtensaoFiltro, FNomeExtensao);
+  MontarFiltroExtensao(TArquivoConfiguracao().lerOutrasOpcoes().extensao, FExtensaoFiltro,
+                       FNomeExtensao);
   const QString arquivo = FDialogos->abrirArquivo(QStringLiteral("Selecione o Arquivo"),
                                                   QCoreApplication::applicationDirPath(),
                                                   FiltroDialogo(FiltroBackups + FNomeExtensao));
   if (arquivo.isEmpty() || !ArquivoAceito(arquivo)) return;
-  if (!FIsCloud) CriarPastaCliente();
   bool enviado = true;
-  if (FbaseCorrompida)
+  if (FSessao.baseCorrompida)
     EnviarBaseCorrompida(arquivo);
   else
     enviado = EnviarArquivoCliente(arquivo);
-  if (!FIsCloud && enviado)
+  if (enviado && FArmazenamento->confirmaEnvio())
     FDialogos->mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
                         QStringLiteral("Arquivo Enviado com Sucesso"));
 }
 
 bool TfPrincipal::EnviarArquivoCliente(const QString& caminho) {
+  CriarPastaCliente();
   const QString nome = QFileInfo(caminho).fileName();
-  if (IdFTP1->tamanho(nome) >= 0 &&
+  if (FArmazenamento->tamanho(nome) >= 0 &&
       !FDialogos->pergunta(QStringLiteral("Substituir"),
-                           QStringLiteral("O Arquivo Já Existe no FTP. Deseja Substituir?")))
+                           QStringLiteral("O Arquivo Já Existe no %1. Deseja Substituir?")
+                               .arg(FArmazenamento->nome())))
     return false;
-  const qint64 tamanho = TamanhoArquivoLocal(caminho);
   {
-    const TTransferenciaEmCurso transferencia(*this, QString(), tamanho);
-    IdFTP1->enviar(caminho, nome);
+    const TTransferenciaEmCurso transferencia(*this, QString(), TamanhoArquivoLocal(caminho));
+    FArmazenamento->enviar(caminho, nome);
   }
-  AtualizarLista(FIsCloud);
+  AtualizarLista();
   return true;
 }
 
@@ -94,49 +93,47 @@ QString TfPrincipal::NomeUnicoBaseCorrompida(const QString& caminho) {
                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")));
   const QString arquivo = QFileInfo(caminho).fileName();
   QString nome = base + u'_' + arquivo;
-  for (int numero = 2; IdFTP1->tamanho(Fdirectory + u'/' + nome) >= 0; ++numero)
+  for (int numero = 2; FArmazenamento->tamanho(nome) >= 0; ++numero)
     nome = QStringLiteral("%1-%2_%3").arg(base).arg(numero).arg(arquivo);
   return nome;
 }
 
 void TfPrincipal::EnviarBaseCorrompida(const QString& caminho) {
+  CriarPastaCliente();
   const QString nome = NomeUnicoBaseCorrompida(caminho);
-  edtUploadUniqueName->setText(nome);
+  tsUploadCorrompida->setNomeEnviado(nome);
   Verbose(nome);
   {
     const TTransferenciaEmCurso transferencia(*this, QString(), TamanhoArquivoLocal(caminho));
-    IdFTP1->enviar(caminho, Fdirectory + u'/' + nome);
+    FArmazenamento->enviar(caminho, nome);
   }
-  edtNomeArquivo->setText(nome);
-  PageControl1->setCurrentWidget(TabSheet3);
+  tsDownloadCorrompida->setNomeArquivo(nome);
+  MostrarPagina(tsUploadCorrompida);
   btnEnviarEmail->setEnabled(true);
 }
 
 void TfPrincipal::btnDownloadSelectedClick() {
-  VerificarSelecao();
-  BaixarArquivoFTP(NomeSelecionado());
+  BaixarArquivo(tsArquivos->VerificarSelecao().nome);
 }
 
 void TfPrincipal::btnDownloadFinalClick() {
-  if (edtNomeArquivo->text().trimmed().isEmpty())
-    throw EUserWarning(QStringLiteral("Informe o nome completo do arquivo"));
-  BaixarArquivoFTP(edtNomeArquivo->text());
+  BaixarArquivo(tsDownloadCorrompida->nomeInformado());
 }
 
-void TfPrincipal::BaixarArquivoFTP(const QString& nome) {
+void TfPrincipal::BaixarArquivo(const QString& nome) {
   const QString local = FDialogos->salvarArquivo(QStringLiteral("Salvar Arquivo"), QString(), nome);
   if (local.isEmpty()) return;
-  AtivarEventosTransferencia();
   CriarPastaCliente();
-  const qint64 tamanho = IdFTP1->tamanho(nome);
+  const qint64 tamanho = FArmazenamento->tamanho(nome);
   if (tamanho < 0) {
-    AtualizarLista(FIsCloud);
-    throw EUserException(QStringLiteral("Arquivo Não Encontrado no FTP"));
+    AtualizarLista();
+    throw EUserException(
+        QStringLiteral("Arquivo Não Encontrado no %1").arg(FArmazenamento->nome()));
   }
   if (QFileInfo::exists(local) && !ConfirmarSubstituicaoLocal(local)) return;
   {
     const TTransferenciaEmCurso transferencia(*this, QString(), tamanho);
-    IdFTP1->baixar(nome, local);
+    FArmazenamento->baixar(nome, local);
   }
   FDialogos->mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
                       QStringLiteral("Arquivo Baixado com Sucesso"));
@@ -148,20 +145,19 @@ bool TfPrincipal::ConfirmarSubstituicaoLocal(const QString& caminho) {
                              QStringLiteral("Deseja Substituir o Arquivo %1 ?").arg(caminho));
 }
 
-// The row goes only once the server confirmed; a refusal is the user's to read.
+// The row goes only once the storage confirmed; a refusal is the user's to read.
 void TfPrincipal::btnDeleteClick() {
-  VerificarSelecao();
+  const QString nome = tsArquivos->VerificarSelecao().nome;
   if (!FDialogos->pergunta(QStringLiteral("Excluir"),
                            QStringLiteral("Confirma a Exclusão do Arquivo Selecionado?")))
     return;
-  const QString nome = NomeSelecionado();
   try {
-    IdFTP1->excluir(nome);
-  } catch (const EFTPErro& e) {
+    FArmazenamento->excluir(nome);
+  } catch (const Exception& e) {
     throw EUserException(
         QStringLiteral("Não foi possível excluir o arquivo %1: %2").arg(nome, e.mensagem()));
   }
-  ListView1->removeRow(ListView1->selectedItems().first()->row());
+  tsArquivos->removerSelecionado();
 }
 
 void TfPrincipal::dragEnterEvent(QDragEnterEvent* evento) {
@@ -177,7 +173,7 @@ void TfPrincipal::dropEvent(QDropEvent* evento) {
 }
 
 void TfPrincipal::WMDropFiles(const QStringList& arquivos) {
-  if (!IdFTP1->conectado()) {
+  if (!FArmazenamento->conectado()) {
     FDialogos->mensagem(TTipoMensagem::Erro, TituloAplicacao(),
                         QStringLiteral("Conecte ao FTP/Cloud para enviar o arquivo!"));
     return;
@@ -197,7 +193,7 @@ void TfPrincipal::WMDropFiles(const QStringList& arquivos) {
     return;
   }
   if (!ArquivoAceito(arquivo)) return;
-  if (FbaseCorrompida)
+  if (FSessao.baseCorrompida)
     EnviarBaseCorrompida(arquivo);
   else
     EnviarArquivoCliente(arquivo);

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QUrl>
 
 #include "settings/arquivo_ini.h"
 #include "support/excecoes.h"
@@ -25,11 +24,4 @@ QString TImplantacao::exigir(const QString& secao, const QString& chave) const {
         QStringLiteral("A configuração [%1] %2 não foi encontrada no arquivo de implantação %3.")
             .arg(secao, chave, QDir::toNativeSeparators(FCaminho)));
   return resultado;
-}
-
-TEnderecoServidor EnderecoServidor(const QString& valor, int portaPadrao) {
-  const QUrl url(QStringLiteral("tmk://") + valor.trimmed(), QUrl::StrictMode);
-  const int porta = url.port(portaPadrao);
-  if (!url.isValid() || url.host().isEmpty() || porta < 1) return {QString(), portaPadrao};
-  return {url.host(), porta};
 }

@@ -2,14 +2,6 @@
 
 #include <QString>
 
-// A server named by a deployment value "host[:port]" (an IPv6 address in brackets).
-struct TEnderecoServidor {
-  QString host;  // empty when the value is not of that form
-  int porta = 0;
-};
-// The port is `portaPadrao` when the value names none, or is not of that form.
-TEnderecoServidor EnderecoServidor(const QString& valor, int portaPadrao);
-
 // The maker's fixed values for one installation ("FTPTamaskel.deploy" beside the executable):
 // hosts, accounts and passwords that installers ship and the source code never holds.
 // A missing file or key is not fatal; the operation that needs the value says what is missing.

@@ -5,8 +5,9 @@
 #include <QUrl>
 #include <memory>
 
+#include "net/confianca_tls.h"
+#include "net/libcurl.h"
 #include "support/excecoes.h"
-#include "transfer/confianca_tls.h"
 
 namespace {
 

@@ -6,10 +6,12 @@
 #include <exception>
 #include <memory>
 
+#include "net/confianca_tls.h"
+#include "net/endereco_servidor.h"
+#include "net/libcurl.h"
 #include "share/lista_enderecos.h"
 #include "share/mensagem_mime.h"
 #include "support/excecoes.h"
-#include "transfer/confianca_tls.h"
 
 namespace {
 

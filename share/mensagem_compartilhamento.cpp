@@ -1,18 +1,19 @@
 #include "share/mensagem_compartilhamento.h"
 
 QStringList LinhasCompartilhamento(const TDadosCompartilhamento& dados) {
+  const TDadosCliente& cliente = dados.sessao.cliente;
   QStringList linhas{
       QString(),
       dados.cloud ? QStringLiteral("Arquivo enviado ao Cloud")
                   : QStringLiteral("Arquivo enviado ao FTP"),
       QString(),
-      QStringLiteral("Cidade: ") + dados.cidade + u'/' + dados.uf,
-      QStringLiteral("Tipo: ") + dados.siglaTipoEntidade,
+      QStringLiteral("Cidade: ") + cliente.nomeCidadeOriginal + u'/' + cliente.uf,
+      QStringLiteral("Tipo: ") + cliente.siglaTipoEntidade,
       QString(),
   };
   if (!dados.cloud)
-    linhas << QStringLiteral("Endereço: ") + dados.endereco
-           << QStringLiteral("Pasta: ") + dados.pasta;
+    linhas << QStringLiteral("Endereço: ") + dados.sessao.endereco
+           << QStringLiteral("Pasta: ") + dados.sessao.pasta;
   linhas << QStringLiteral("Arquivo: ") + dados.arquivo << QString()
          << QStringLiteral("Link para Download") << dados.link;
   return linhas;
@@ -25,8 +26,9 @@ QString TextoCompartilhamento(const QStringList& linhas) {
 }
 
 QString AssuntoCompartilhamento(const TDadosCompartilhamento& dados) {
-  return QStringLiteral("[FTP Tamaskel] ") + dados.siglaTipoEntidade + u' ' + dados.cidade + u'/' +
-         dados.uf;
+  const TDadosCliente& cliente = dados.sessao.cliente;
+  return QStringLiteral("[FTP Tamaskel] ") + cliente.siglaTipoEntidade + u' ' +
+         cliente.nomeCidadeOriginal + u'/' + cliente.uf;
 }
 
 QUrl EnderecoMailto(const QString& assunto, const QString& texto) {

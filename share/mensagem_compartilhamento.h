@@ -4,14 +4,13 @@
 #include <QStringList>
 #include <QUrl>
 
-// What the share message tells support staff about a file put into the client folder.
+#include "identity/sessao_cliente.h"
+
+// What the share message tells support staff about a file put into the client folder. A drive's
+// message names neither host nor folder.
 struct TDadosCompartilhamento {
+  TSessaoCliente sessao;
   bool cloud = false;
-  QString cidade;  // as read from the client database
-  QString uf;
-  QString siglaTipoEntidade;
-  QString endereco;  // FTP server host (FTP mode only)
-  QString pasta;     // client folder (FTP mode only)
   QString arquivo;
   QString link;
 };

@@ -3,6 +3,8 @@
 #include <QUrl>
 #include <utility>
 
+#include "net/libcurl.h"
+
 namespace {
 
 constexpr long kTamanhoBuffer = 512L * 1024;

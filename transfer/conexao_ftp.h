@@ -9,9 +9,9 @@
 #include <exception>
 #include <memory>
 
-#include "transfer/cliente_ftp.h"
-#include "transfer/confianca_tls.h"
+#include "net/confianca_tls.h"
 #include "transfer/respostas_ftp.h"
+#include "transfer/tipos_ftp.h"
 
 // Receives the data of a download or listing. What it throws ends the transfer and reaches the
 // caller of the transfer.

@@ -9,7 +9,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -19,7 +18,7 @@
 #include "settings/arquivo_ini.h"
 #include "tests/app/janela_teste.h"
 
-const QString PastaCliente = QStringLiteral("/cidades/SAO_JOAO_DALIANCA-GO/PM/QMRT");
+const QString PastaDoCliente = QStringLiteral("/cidades/SAO_JOAO_DALIANCA-GO/PM/QMRT");
 
 // A window over a real client database and real FTP servers on loopback.
 class JanelaFTP : public JanelaTeste {
@@ -84,7 +83,7 @@ class JanelaFTP : public JanelaTeste {
   }
 
   QString naPastaCliente(const QString& nome) const {
-    return ftp.home + PastaCliente + u'/' + nome;
+    return ftp.home + PastaDoCliente + u'/' + nome;
   }
 
   QString arquivoLocal(const QString& nome, const QByteArray& conteudo) const {
@@ -102,16 +101,12 @@ class JanelaFTP : public JanelaTeste {
 
   QStringList nomesListados() const {
     QStringList nomes;
-    auto* lista = controle<QTableWidget>("ListView1");
-    for (int i = 0; i < lista->rowCount(); ++i) nomes << lista->item(i, 0)->text();
+    for (int i = 0; i < lista()->model()->rowCount(); ++i) nomes << celula(i, 0);
     nomes.sort();
     return nomes;
   }
 
-  void selecionar(const QString& nome) {
-    auto* lista = controle<QTableWidget>("ListView1");
-    lista->selectRow(lista->findItems(nome, Qt::MatchExactly).first()->row());
-  }
+  void selecionar(const QString& nome) { lista()->selectRow(linhaDe(nome)); }
 
   void esperarMensagem(TTipoMensagem tipo, const QString& texto) {
     ASSERT_FALSE(roteiro->mensagens.empty())

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QWidget>
 
+#include "app/lista_arquivos.h"
 #include "app/principal.h"
 #include "comum/dialogos_roteiro.h"
 
@@ -58,6 +61,24 @@ class JanelaTeste : public ::testing::Test {
   // The status log's lines, oldest first.
   QStringList linhasLog() const {
     return controle<QPlainTextEdit>("memoLog")->toPlainText().split(QLatin1Char('\n'));
+  }
+
+  // The file list as the user sees it.
+  QTableView* lista() const { return controle<QTableView>("ListView1"); }
+  QString celula(int linha, int coluna) const {
+    return lista()->model()->index(linha, coluna).data().toString();
+  }
+  // The row showing the name, -1 when none does.
+  int linhaDe(const QString& nome) const {
+    for (int i = 0; i < lista()->model()->rowCount(); ++i)
+      if (celula(i, 0) == nome) return i;
+    return -1;
+  }
+  // Rows put straight into the list, as a listing would.
+  void preencherLista(const QStringList& nomes) const {
+    QList<TItemRemoto> itens;
+    for (const QString& nome : nomes) itens.append({nome, false, 0, {}, nome});
+    controle<TListaArquivos>("TabSheet1")->preencher(itens);
   }
 
   std::unique_ptr<TfPrincipal> janela;

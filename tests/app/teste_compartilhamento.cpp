@@ -59,7 +59,7 @@ class JanelaCompartilhamento : public JanelaFTP {
             QStringLiteral("Tipo: PM"),
             QString(),
             QStringLiteral("Endereço: 127.0.0.1"),
-            QStringLiteral("Pasta: ") + PastaCliente,
+            QStringLiteral("Pasta: ") + PastaDoCliente,
             QStringLiteral("Arquivo: ") + arquivo,
             QString(),
             QStringLiteral("Link para Download"),
@@ -91,7 +91,7 @@ TEST_F(JanelaCompartilhamento, CopiarLinkPoeOLinkCurtoOuOLongoNaAreaDeTransferen
 
 TEST_F(JanelaCompartilhamento, SemArquivoEscolhidoNadaSai) {
   QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
-  controle<QTableWidget>("ListView1")->clearSelection();
+  lista()->clearSelection();
   acionar("miCopiarLink");
   esperarMensagem(TTipoMensagem::Aviso, QStringLiteral("Selecione um arquivo"));
   acionar("mmAreaTransferencia");

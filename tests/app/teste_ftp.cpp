@@ -3,7 +3,7 @@
 namespace {
 
 TEST_F(JanelaFTP, ConectarCriaAPastaDoClienteEListaSeusArquivos) {
-  QDir().mkpath(ftp.home + PastaCliente + QStringLiteral("/sub"));
+  QDir().mkpath(ftp.home + PastaDoCliente + QStringLiteral("/sub"));
   QFile(arquivoLocal(QStringLiteral("x"), QByteArray(2500000, 'x')))
       .copy(naPastaCliente(QStringLiteral("QMRT_2024.7z")));
   QFile(arquivoLocal(QStringLiteral("vazio"), QByteArray()))
@@ -23,16 +23,11 @@ TEST_F(JanelaFTP, ConectarCriaAPastaDoClienteEListaSeusArquivos) {
   EXPECT_EQ(contendo(respostas, QStringLiteral("file exists")), 4)
       << respostas.join(u'\n').toStdString();
   EXPECT_EQ(nomesListados(), QStringList({"QMRT_2024.7z", "sub", "vazio.fbk"}));
-  auto* lista = controle<QTableWidget>("ListView1");
-  EXPECT_EQ(
-      lista->item(lista->findItems(QStringLiteral("vazio.fbk"), Qt::MatchExactly).first()->row(), 1)
-          ->text(),
-      QStringLiteral("0,000 MB"));
-  const int linha =
-      lista->findItems(QStringLiteral("QMRT_2024.7z"), Qt::MatchExactly).first()->row();
-  EXPECT_EQ(lista->item(linha, 1)->text(), QStringLiteral("2,441 MB"));
+  EXPECT_EQ(celula(linhaDe(QStringLiteral("vazio.fbk")), 1), QStringLiteral("0,000 MB"));
+  const int linha = linhaDe(QStringLiteral("QMRT_2024.7z"));
+  EXPECT_EQ(celula(linha, 1), QStringLiteral("2,441 MB"));
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"))
-                  .match(lista->item(linha, 2)->text())
+                  .match(celula(linha, 2))
                   .hasMatch());
   EXPECT_EQ(controle<QTabWidget>("PageControl1")->currentWidget()->objectName(),
             QStringLiteral("TabSheet1"));
@@ -45,11 +40,11 @@ TEST_F(JanelaFTP, PastaCriadaDaRaizOuJaAberta) {
   const QStringList respostas = respostasCriandoPasta();
   EXPECT_EQ(contendo(respostas, QStringLiteral("directory created")), 4)
       << respostas.join(u'\n').toStdString();
-  EXPECT_TRUE(QDir(ftp.home + PastaCliente).exists());
+  EXPECT_TRUE(QDir(ftp.home + PastaDoCliente).exists());
 
   // Starting inside the client folder, nothing is made.
   TArquivoIni(caminhoConfiguracao())
-      .gravarTexto(QStringLiteral("FTP"), QStringLiteral("PASTA"), PastaCliente);
+      .gravarTexto(QStringLiteral("FTP"), QStringLiteral("PASTA"), PastaDoCliente);
   const qsizetype antes = linhasLog().size();
   conectarExterno();
   EXPECT_FALSE(linhasLog().mid(antes).contains(QStringLiteral("Criando Pasta do Cliente")));
@@ -71,7 +66,7 @@ TEST_F(JanelaFTP, EnderecoPrincipalInacessivelUsaOAlternativoDoFabricante) {
             QStringList({"Host: 127.0.0.2", QStringLiteral("Porta: %1").arg(ftp.portaSimples)}));
   EXPECT_TRUE(log.contains(QStringLiteral("Tentando conectar no endereço alternativo do FTP")));
   esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("FTP conectado com sucesso."));
-  EXPECT_TRUE(QDir(ftp.home + PastaCliente).exists());
+  EXPECT_TRUE(QDir(ftp.home + PastaDoCliente).exists());
 }
 
 // The login works but the start folder does not: the session is left before the retry, which
@@ -88,7 +83,7 @@ TEST_F(JanelaFTP, PastaInicialRecusadaTentaDeNovo) {
   EXPECT_TRUE(
       linhasLog().contains(QStringLiteral("Tentando conectar no endereço alternativo do FTP")));
   esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("FTP conectado com sucesso."));
-  EXPECT_TRUE(QDir(ftp.home + PastaCliente).exists());
+  EXPECT_TRUE(QDir(ftp.home + PastaDoCliente).exists());
 }
 
 TEST_F(JanelaFTP, FecharComSessaoAbertaNaoPerguntaNada) {
@@ -189,7 +184,7 @@ TEST_F(JanelaFTP, BaixarArquivoRemovidoDesdeAListagem) {
 }
 
 TEST_F(JanelaFTP, ExcluirSoTiraALinhaQuandoOServidorConfirma) {
-  QDir().mkpath(ftp.home + PastaCliente);
+  QDir().mkpath(ftp.home + PastaDoCliente);
   QFile(arquivoLocal(QStringLiteral("a"), "a")).copy(naPastaCliente(QStringLiteral("a.fbk")));
   instalarCliente();
   configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaSimples, ftp.leitor, ftp.senhaLeitor);

@@ -1,4 +1,5 @@
 #include <QAccessible>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -7,7 +8,7 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <stdexcept>
 
@@ -80,13 +81,13 @@ TEST_F(Principal, ControlesTemNomesLegendasETamanhos) {
   ASSERT_EQ(paginas->count(), legendas.size());
   for (int i = 0; i < paginas->count(); ++i) EXPECT_EQ(paginas->tabText(i), legendas[i]);
 
-  auto* lista = controle<QTableWidget>("ListView1");
-  EXPECT_EQ(lista->horizontalHeaderItem(0)->text(), QStringLiteral("Nome"));
-  EXPECT_EQ(lista->horizontalHeaderItem(1)->text(), QStringLiteral("Tamanho"));
-  EXPECT_EQ(lista->horizontalHeaderItem(2)->text(), QStringLiteral("Data/Hora"));
-  EXPECT_EQ(lista->columnWidth(1), 100);
-  EXPECT_EQ(lista->columnWidth(2), 120);
-  EXPECT_EQ(lista->selectionMode(), QAbstractItemView::SingleSelection);
+  QTableView* arquivos = lista();
+  const QStringList colunas{"Nome", "Tamanho", "Data/Hora"};
+  for (int i = 0; i < colunas.size(); ++i)
+    EXPECT_EQ(arquivos->model()->headerData(i, Qt::Horizontal).toString(), colunas[i]);
+  EXPECT_EQ(arquivos->columnWidth(1), 100);
+  EXPECT_EQ(arquivos->columnWidth(2), 120);
+  EXPECT_EQ(arquivos->selectionMode(), QAbstractItemView::SingleSelection);
 }
 
 TEST_F(Principal, MenusTemSeusItens) {
@@ -185,15 +186,12 @@ TEST_F(Principal, DivisorAumentaAJanelaSoNaPrimeiraVez) {
 }
 
 TEST_F(Principal, SelecaoDeLinhaHabilitaBaixarEExcluir) {
-  auto* lista = controle<QTableWidget>("ListView1");
-  lista->setRowCount(2);
-  lista->setItem(0, 0, new QTableWidgetItem(QStringLiteral("QMRT_backup.7z")));
-  lista->setItem(1, 0, new QTableWidgetItem(QStringLiteral("SIAF_backup.zip")));
+  preencherLista({QStringLiteral("QMRT_backup.7z"), QStringLiteral("SIAF_backup.zip")});
 
-  lista->selectRow(1);
+  lista()->selectRow(1);
   EXPECT_TRUE(controle("btnDownloadSelected")->isEnabled());
   EXPECT_TRUE(controle("btnDelete")->isEnabled());
-  lista->clearSelection();
+  lista()->clearSelection();
   EXPECT_FALSE(controle("btnDownloadSelected")->isEnabled());
   EXPECT_FALSE(controle("btnDelete")->isEnabled());
 }

@@ -1,6 +1,5 @@
 #include <QLabel>
 #include <QProgressBar>
-#include <QTableWidget>
 #include <stdexcept>
 
 #include "tests/app/janela_teste.h"
@@ -74,10 +73,8 @@ TEST_F(Progresso, MensagemVaziaMantemORotulo) {
 }
 
 TEST_F(Progresso, FalhaAntesDosDadosDesbloqueiaOsControles) {
-  auto* lista = controle<QTableWidget>("ListView1");
-  lista->setRowCount(1);
-  lista->setItem(0, 0, new QTableWidgetItem(QStringLiteral("QMRT.fbk")));
-  lista->selectRow(0);
+  preencherLista({QStringLiteral("QMRT.fbk")});
+  lista()->selectRow(0);
 
   janela->Guardar([&] {
     Transferencia transferencia(*janela, QString(), 100);

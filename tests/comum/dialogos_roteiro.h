@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-#include "support/dialogos.h"
+#include "app/dialogos.h"
 
 // Answers the window's prompts from a script and records what was shown.
 class TDialogosRoteiro : public IDialogos {

@@ -8,11 +8,12 @@ namespace {
 
 TDadosCompartilhamento dadosFTP() {
   TDadosCompartilhamento dados;
-  dados.cidade = QStringLiteral("São João d'Aliança");
-  dados.uf = QStringLiteral("GO");
-  dados.siglaTipoEntidade = QStringLiteral("PM");
-  dados.endereco = QStringLiteral("ftp.tamaskel.test");
-  dados.pasta = QStringLiteral("/cidades/SAO_JOAO_DALIANCA-GO/PM/QMRT");
+  dados.sessao.cliente.nomeCidadeOriginal = QStringLiteral("São João d'Aliança");
+  dados.sessao.cliente.cidade = QStringLiteral("SAO_JOAO_DALIANCA");
+  dados.sessao.cliente.uf = QStringLiteral("GO");
+  dados.sessao.cliente.siglaTipoEntidade = QStringLiteral("PM");
+  dados.sessao.endereco = QStringLiteral("ftp.tamaskel.test");
+  dados.sessao.pasta = QStringLiteral("/cidades/SAO_JOAO_DALIANCA-GO/PM/QMRT");
   dados.arquivo = QStringLiteral("qmrt_2024.fbk");
   dados.link = QStringLiteral("https://tmk.li/abc1234");
   return dados;

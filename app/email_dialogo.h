@@ -4,7 +4,7 @@
 #include <exception>
 #include <functional>
 
-#include "support/dialogos.h"
+#include "app/dialogos.h"
 
 class QGroupBox;
 class QLabel;
@@ -47,8 +47,8 @@ class TfEmail : public QDialog {
   QGroupBox* CriarGrupoAnexos();
   QWidget* CriarBotoes();
   void btnEnviarClick();
-  void SpeedButton2Click();
-  void SpeedButton1Click();
+  void AdicionarAnexoClick();
+  void RemoverAnexoClick();
   void AdicionarAnexo(int linha, const QString& caminho, qint64 tamanho);
 
   IDialogos& FDialogos;

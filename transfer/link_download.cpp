@@ -1,4 +1,4 @@
-#include "share/link_download.h"
+#include "transfer/link_download.h"
 
 #include <QUrl>
 

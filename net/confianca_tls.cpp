@@ -1,4 +1,4 @@
-#include "transfer/confianca_tls.h"
+#include "net/confianca_tls.h"
 
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -7,7 +7,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 
-#include "transfer/cliente_ftp.h"
+#include "net/erro_rede.h"
 
 namespace {
 
@@ -47,15 +47,15 @@ TConfiancaTLS::TConfiancaTLS(const QString& arquivoCA) {
   if (arquivoCA.isEmpty()) return;
   QFile arquivo(arquivoCA);
   if (!arquivo.open(QIODevice::ReadOnly))
-    throw EFTPErro(QStringLiteral("Não foi possível ler o certificado da autoridade %1: %2")
-                       .arg(arquivoCA, arquivo.errorString()));
+    throw ERede(QStringLiteral("Não foi possível ler o certificado da autoridade %1: %2")
+                    .arg(arquivoCA, arquivo.errorString()));
   const QByteArray pem = arquivo.readAll();
   std::unique_ptr<BIO, decltype(&BIO_free)> entrada(
       BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size())), BIO_free);
   while (X509* certificado = PEM_read_bio_X509(entrada.get(), nullptr, nullptr, nullptr))
     FAutoridades.emplace_back(certificado);
   if (FAutoridades.empty())
-    throw EFTPErro(
+    throw ERede(
         QStringLiteral("O arquivo %1 não contém certificado de autoridade (PEM).").arg(arquivoCA));
 }
 
@@ -79,13 +79,6 @@ int TConfiancaTLS::verificar(X509_STORE_CTX* contexto, void* dados) {
   for (const auto& certificado : confianca->FAutoridades)
     X509_STORE_add_cert(autoridades, certificado.get());
   return X509_verify_cert(contexto);
-}
-
-void IniciarLibcurl() {
-  static const CURLcode iniciada = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (iniciada != CURLE_OK)
-    throw Exception(QStringLiteral("Não foi possível iniciar a libcurl: %1")
-                        .arg(QString::fromUtf8(curl_easy_strerror(iniciada))));
 }
 
 QString chavePublicaDoCertificado(const QByteArray& der) {

@@ -13,7 +13,7 @@
 // refused one can be shown to the user.
 class TConfiancaTLS {
  public:
-  // Raises EFTPErro when the file holds no certificate; an empty name adds nothing.
+  // Raises ERede when the file holds no certificate; an empty name adds nothing.
   explicit TConfiancaTLS(const QString& arquivoCA);
 
   // Makes the handle verify its peers against this trust, with TLS 1.2 or newer. The object
@@ -33,9 +33,6 @@ class TConfiancaTLS {
   std::vector<std::unique_ptr<X509, TLiberarX509>> FAutoridades;
   QByteArray FCertificado;
 };
-
-// libcurl's global set-up, once per process; raises Exception when it fails.
-void IniciarLibcurl();
 
 // "sha256//<base64 of the SHA-256 of the SubjectPublicKeyInfo>", as CURLOPT_PINNEDPUBLICKEY takes.
 QString chavePublicaDoCertificado(const QByteArray& der);

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "app/email_dialogo.h"
 #include "comum/dialogos_roteiro.h"
-#include "share/email_dialogo.h"
 #include "support/excecoes.h"
 
 namespace {

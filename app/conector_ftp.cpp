@@ -1,8 +1,7 @@
-// The FTP session: the maker's server or the user's own.
-#include <QCloseEvent>
-#include <QPushButton>
+#include "app/conector_ftp.h"
 
-#include "app/principal.h"
+#include "app/dialogos.h"
+#include "net/endereco_servidor.h"
 #include "settings/implantacao.h"
 
 namespace {
@@ -23,71 +22,35 @@ QString hostAlternativo() {
 
 }  // namespace
 
-void TfPrincipal::closeEvent(QCloseEvent* evento) {
-  Guardar([this] { FormClose(); });
-  evento->accept();
-}
+TConectorFTP::TConectorFTP(IDialogos& dialogos, std::function<void(const QString&)> verbose)
+    : FDialogos(dialogos), Verbose(std::move(verbose)) {}
 
-void TfPrincipal::FormClose() {
-  if (IdFTP1->conectado()) IdFTP1->desconectar();
-}
-
-void TfPrincipal::AtivarEventosTransferencia() {
-  IdFTP1->setEventosTrabalho(this);
-}
-
-void TfPrincipal::DesativarEventosTransferencia() {
-  IdFTP1->setEventosTrabalho(nullptr);
-}
-
-void TfPrincipal::mmFTPTamaskelClick() {
+TDadosFTP TConectorFTP::DadosFabricante() {
   const TImplantacao implantacao;
   const auto [host, porta] =
       EnderecoServidor(implantacao.exigir(QStringLiteral("FTP"), QStringLiteral("Host")), PortaFTP);
-  const TDadosFTP dados{host,
-                        porta,
-                        implantacao.exigir(QStringLiteral("FTP"), QStringLiteral("Usuario")),
-                        implantacao.exigir(QStringLiteral("FTP"), QStringLiteral("Senha")),
-                        true,
-                        QStringLiteral("/"),
-                        QString()};
-  ConectarFTP(dados, TOrigemFTP::Fabricante);
+  return {host,
+          porta,
+          implantacao.exigir(QStringLiteral("FTP"), QStringLiteral("Usuario")),
+          implantacao.exigir(QStringLiteral("FTP"), QStringLiteral("Senha")),
+          true,
+          QStringLiteral("/"),
+          QString()};
 }
 
-void TfPrincipal::mmFTPExternoClick() {
-  TDadosFTP dados;
-  LerConfiguracaoFTP(dados);
-  ConectarFTP(dados, TOrigemFTP::Externo);
-}
-
-QString TfPrincipal::GetEnderecoFTP() const {
-  return FURL.isEmpty() ? hostFabricante(QStringLiteral("Host")) : FURL;
-}
-
-void TfPrincipal::ConectarFTP(const TDadosFTP& dados, TOrigemFTP origem) {
-  if (dados.url.isEmpty()) {
-    FDialogos->mensagem(TTipoMensagem::Erro, TituloAplicacao(),
-                        QStringLiteral("FTP não configurado."));
-    return;
-  }
-  if (IdFTP1->conectado()) IdFTP1->desconectar();
+void TConectorFTP::ConectarFTP(TArmazenamentoFTP& ftp, const TDadosFTP& dados, TOrigemFTP origem) {
   FCertificadoRecusado = false;
   try {
-    AbrirConexaoFTP(dados, origem);
+    AbrirConexaoFTP(ftp, dados, origem);
   } catch (const std::exception&) {
-    IdFTP1->desconectar();
-    AbrirConexaoFTP(dados, origem);
+    ftp.desconectar();
+    AbrirConexaoFTP(ftp, dados, origem);
   }
-  FURL = dados.url;
-  FIsCloud = false;
-  FDialogos->mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
-                      QStringLiteral("FTP conectado com sucesso."));
-  AbrirPastaCliente();
 }
 
 // Secure mode for "ftps://" addresses and port 990; plain mode still asks for TLS and goes on
 // without it only when the server has none.
-TConfiguracaoSessaoFTP TfPrincipal::SessaoFTP(const TDadosFTP& dados, TOrigemFTP origem) const {
+TConfiguracaoSessaoFTP TConectorFTP::SessaoFTP(const TDadosFTP& dados, TOrigemFTP origem) {
   TConfiguracaoSessaoFTP sessao;
   const bool seguro =
       dados.url.contains(PrefixoSeguro, Qt::CaseInsensitive) || dados.porta == PortaFTPImplicito;
@@ -110,36 +73,35 @@ TConfiguracaoSessaoFTP TfPrincipal::SessaoFTP(const TDadosFTP& dados, TOrigemFTP
   return sessao;
 }
 
-void TfPrincipal::AbrirConexaoFTP(const TDadosFTP& dados, TOrigemFTP origem) {
+void TConectorFTP::AbrirConexaoFTP(TArmazenamentoFTP& ftp, const TDadosFTP& dados,
+                                   TOrigemFTP origem) {
   TConfiguracaoSessaoFTP sessao = SessaoFTP(dados, origem);
-  FURL = dados.url;
   Verbose(QStringLiteral("Tentando conectar no endereço principal do FTP"));
   try {
     Verbose(QStringLiteral("Host: ") + dados.url);
     Verbose(QStringLiteral("Porta: ") + QString::number(dados.porta));
-    ConectarConfiando(sessao, origem);
+    ConectarConfiando(ftp, sessao, dados.url, origem);
     Verbose(QStringLiteral("FTP Conectado"));
     Verbose(QStringLiteral("Acessando a Pasta: ") + dados.pasta);
-    IdFTP1->mudarPasta(dados.pasta);
+    ftp.entrar(dados.pasta);
     Verbose(QStringLiteral("Acesso realizado"));
   } catch (const Exception& e) {
     Verbose(e.mensagem());
     Verbose(QStringLiteral("Tentando conectar no endereço alternativo do FTP"));
     // A login that worked but a folder that did not: leave before trying again.
-    IdFTP1->desconectar();
-    FURL = hostAlternativo();
-    sessao.host = GetEnderecoFTP();
-    IdFTP1->conectar(sessao);
+    ftp.desconectar();
+    sessao.host = hostAlternativo();
+    // Links go on naming the host the user chose, whichever of the two answered.
+    ftp.conectar(sessao, dados.url);
   }
-  btnViewFiles->setEnabled(true);
-  AtivarEventosTransferencia();
 }
 
 // The user's own server may carry a certificate no authority signs: the user decides once, on
 // its fingerprint, and from then on only that key is accepted.
-void TfPrincipal::ConectarConfiando(const TConfiguracaoSessaoFTP& sessao, TOrigemFTP origem) {
+void TConectorFTP::ConectarConfiando(TArmazenamentoFTP& ftp, const TConfiguracaoSessaoFTP& sessao,
+                                     const QString& endereco, TOrigemFTP origem) {
   try {
-    IdFTP1->conectar(sessao);
+    ftp.conectar(sessao, endereco);
   } catch (const EFTPCertificadoNaoConfiavel& e) {
     if (origem != TOrigemFTP::Externo || !sessao.chavePublicaFixa.isEmpty() || FCertificadoRecusado)
       throw;
@@ -149,11 +111,11 @@ void TfPrincipal::ConectarConfiando(const TConfiguracaoSessaoFTP& sessao, TOrige
             "Impressão digital SHA-256:\n%2\n\nConfiar neste servidor?")
             .arg(sessao.host, e.impressaoDigital());
     FCertificadoRecusado =
-        !FDialogos->pergunta(QStringLiteral("Certificado não confiável"), pergunta);
+        !FDialogos.pergunta(QStringLiteral("Certificado não confiável"), pergunta);
     if (FCertificadoRecusado) throw;
     TArquivoConfiguracao().gravarChaveTLS(e.chavePublica());
     TConfiguracaoSessaoFTP confiavel = sessao;
     confiavel.chavePublicaFixa = e.chavePublica();
-    IdFTP1->conectar(confiavel);
+    ftp.conectar(confiavel, endereco);
   }
 }

@@ -1,4 +1,4 @@
-#include "share/email_dialogo.h"
+#include "app/email_dialogo.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -56,8 +56,8 @@ TfEmail::TfEmail(IDialogos& dialogos, std::function<void(std::exception_ptr)> ao
   CriarControles();
   Ligar(btnEnviar, &QPushButton::clicked, &TfEmail::btnEnviarClick);
   connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
-  Ligar(SpeedButton2, &QToolButton::clicked, &TfEmail::SpeedButton2Click);
-  Ligar(SpeedButton1, &QToolButton::clicked, &TfEmail::SpeedButton1Click);
+  Ligar(SpeedButton2, &QToolButton::clicked, &TfEmail::AdicionarAnexoClick);
+  Ligar(SpeedButton1, &QToolButton::clicked, &TfEmail::RemoverAnexoClick);
 }
 
 TRespostaEmail TfEmail::resposta() const {
@@ -168,7 +168,7 @@ void TfEmail::btnEnviarClick() {
   accept();
 }
 
-void TfEmail::SpeedButton2Click() {
+void TfEmail::AdicionarAnexoClick() {
   const QString caminho =
       FDialogos.abrirArquivo(QStringLiteral("Selecione o Arquivo"),
                              QCoreApplication::applicationDirPath(), FiltroDialogo(FiltroAnexos));
@@ -192,7 +192,7 @@ void TfEmail::AdicionarAnexo(int linha, const QString& caminho, qint64 tamanho) 
   FlistaAnexos << caminho;
 }
 
-void TfEmail::SpeedButton1Click() {
+void TfEmail::RemoverAnexoClick() {
   const QList<QTableWidgetSelectionRange> selecao = lvAnexo->selectedRanges();
   if (selecao.isEmpty()) return;
   const int linha = selecao.first().topRow();

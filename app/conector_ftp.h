@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+
+#include "settings/configuracao.h"
+#include "transfer/armazenamento_ftp.h"
+
+class IDialogos;
+
+// Which server a connect is for: the maker's or the user's own.
+enum class TOrigemFTP { Fabricante, Externo };
+
+// Logs an FTP storage in as the "Conectar" menu asks: the start folder entered, the maker's
+// alternate host tried when the first attempt fails, and the user's word asked on a certificate
+// no authority signs. Its progress goes to the status log through `verbose`.
+class TConectorFTP {
+ public:
+  TConectorFTP(IDialogos& dialogos, std::function<void(const QString&)> verbose);
+
+  // The maker's server as the deployment file names it; a missing key raises EUserException.
+  static TDadosFTP DadosFabricante();
+
+  // Two attempts; the error of the second one is raised.
+  void ConectarFTP(TArmazenamentoFTP& ftp, const TDadosFTP& dados, TOrigemFTP origem);
+
+ private:
+  void AbrirConexaoFTP(TArmazenamentoFTP& ftp, const TDadosFTP& dados, TOrigemFTP origem);
+  void ConectarConfiando(TArmazenamentoFTP& ftp, const TConfiguracaoSessaoFTP& sessao,
+                         const QString& endereco, TOrigemFTP origem);
+  static TConfiguracaoSessaoFTP SessaoFTP(const TDadosFTP& dados, TOrigemFTP origem);
+
+  IDialogos& FDialogos;
+  std::function<void(const QString&)> Verbose;
+  // The user refused the server's certificate: the retries of this connect do not ask again.
+  bool FCertificadoRecusado = false;
+};

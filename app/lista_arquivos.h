@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QWidget>
+#include <optional>
+
+#include "support/formato_listagem.h"
+#include "transfer/armazenamento_remoto.h"
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QTableView;
+
+// The client folder's entries as the list shows them: name, size, date. Sizes and dates are
+// formatted once per refresh, not at every paint.
+class TModeloArquivos : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  void preencher(QList<TItemRemoto> itens);
+  void limpar() { preencher({}); }
+  const TItemRemoto& item(int linha) const { return FItens.at(linha).item; }
+  void remover(int linha);
+
+  int rowCount(const QModelIndex& pai = QModelIndex()) const override;
+  int columnCount(const QModelIndex& pai = QModelIndex()) const override;
+  QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
+  QVariant headerData(int secao, Qt::Orientation orientacao,
+                      int papel = Qt::DisplayRole) const override;
+
+ private:
+  struct TLinha {
+    TItemRemoto item;
+    QString tamanho;
+    QString dataHora;
+  };
+  QList<TLinha> FItens;
+};
+
+// The page of the client folder: its list with the buttons above it and the list's context menu.
+// The window wires the buttons and menu items to its operations.
+class TListaArquivos : public QWidget {
+  Q_OBJECT
+
+ public:
+  TListaArquivos();
+
+  void preencher(QList<TItemRemoto> itens);
+  void limpar();
+  int quantidade() const;
+
+  // The selected row's entry. With none selected and a single row, that row is selected and
+  // taken; otherwise EUserWarning "Selecione um arquivo".
+  TItemRemoto VerificarSelecao();
+  std::optional<TItemRemoto> selecionado() const;
+  void removerSelecionado();
+
+  // While a transfer runs the list and its buttons stay locked.
+  void setTransferindo(bool transferindo);
+
+  QPushButton* btnRefresh;
+  QPushButton* btnDownloadSelected;
+  QPushButton* btnDelete;
+  QMenu* pmBotDireito;
+  QAction* miAtualizar;
+  QAction* miBaixarSelecionado;
+  QAction* miDeletar;
+  QAction* miCopiarLink;
+
+ private:
+  void ListView1SelectItem();
+  void ListView1ContextPopup(const QPoint& ponto);
+  int linhaSelecionada() const;
+
+  TModeloArquivos FModelo;
+  QTableView* ListView1;
+};

@@ -1,0 +1,149 @@
+#include "app/paginas_configuracao.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "app/controles.h"
+#include "settings/configuracao.h"
+
+namespace {
+
+constexpr int PortaCallbackMinima = 80;
+constexpr int PortaCallbackMaxima = 65535;
+constexpr int PortaCallbackPadrao = 8888;
+constexpr int LarguraBotaoAjuda = 24;
+
+// A "?" button; what it helps with is its description and its tip.
+QPushButton* botaoAjuda(const char* nome, const QString& assunto) {
+  QPushButton* botao = CriarBotao(nome, QStringLiteral("?"));
+  botao->setAccessibleDescription(assunto);
+  botao->setToolTip(assunto);
+  botao->setFixedWidth(LarguraBotaoAjuda);
+  return botao;
+}
+
+}  // namespace
+
+TPaginaConfiguracao::TPaginaConfiguracao(const char* nome, const QString& titulo,
+                                         const char* nomeSalvar, const char* nomeFechar)
+    : FSalvar(CriarBotao(nomeSalvar, QStringLiteral("Salvar"))),
+      FFechar(CriarBotao(nomeFechar, QStringLiteral("Fechar"))) {
+  CriarPagina(this, nome, titulo);
+}
+
+TPaginaFTPExterno::TPaginaFTPExterno()
+    : TPaginaConfiguracao("tsFTPExterno", QStringLiteral("FTP Externo"), "btnSalvar", "btnFechar"),
+      edtFTPServidor(CriarCampo("edtFTPServidor")),
+      edtFTPPorta(CriarCampo("edtFTPPorta")),
+      edtFTPUsuario(CriarCampo("edtFTPUsuario")),
+      edtFTPSenha(CriarCampo("edtFTPSenha")),
+      edtFTPPasta(CriarCampo("edtFTPPasta")),
+      ckPassiveMode(nomear(new QCheckBox(QStringLiteral("Modo Passivo")), "ckPassiveMode")) {
+  edtFTPPorta->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtFTPPorta));
+  edtFTPSenha->setEchoMode(QLineEdit::Password);
+
+  auto* grade = new QGridLayout(this);
+  grade->addWidget(rotular(QStringLiteral("Servidor"), edtFTPServidor), 0, 0);
+  grade->addWidget(rotular(QStringLiteral("Porta"), edtFTPPorta), 0, 1);
+  grade->addWidget(rotular(QStringLiteral("Usuário/Login"), edtFTPUsuario), 0, 2);
+  grade->addWidget(rotular(QStringLiteral("Senha"), edtFTPSenha), 0, 3);
+  grade->addWidget(rotular(QStringLiteral("Pasta Padrão"), edtFTPPasta), 1, 0, 1, 4);
+  grade->addWidget(ckPassiveMode, 2, 0, 1, 4);
+  grade->setRowStretch(3, 1);
+  grade->addWidget(CriarBotoesPagina(FSalvar, FFechar), 4, 0, 1, 4);
+  grade->setColumnStretch(0, 3);
+  grade->setColumnStretch(1, 1);
+  grade->setColumnStretch(2, 2);
+  grade->setColumnStretch(3, 2);
+}
+
+void TPaginaFTPExterno::carregar() {
+  const TDadosFTP dados = TArquivoConfiguracao().lerFTP();
+  edtFTPServidor->setText(dados.url);
+  edtFTPPorta->setText(QString::number(dados.porta));
+  edtFTPUsuario->setText(dados.usuario);
+  edtFTPSenha->setText(dados.senha);
+  edtFTPPasta->setText(dados.pasta);
+  ckPassiveMode->setChecked(dados.modoPassivo);
+}
+
+void TPaginaFTPExterno::salvar() const {
+  TArquivoConfiguracao().gravarFTP({edtFTPServidor->text(), portaFTPInformada(edtFTPPorta->text()),
+                                    edtFTPUsuario->text(), edtFTPSenha->text(),
+                                    ckPassiveMode->isChecked(),
+                                    pastaFTPInformada(edtFTPPasta->text()), QString()});
+}
+
+TPaginaCloud::TPaginaCloud()
+    : TPaginaConfiguracao("tsCloud", QStringLiteral("Cloud"), "BitBtn1", "BitBtn2"),
+      cbTipoCloud(nomear(new QComboBox, "cbTipoCloud")),
+      edtAPIKey(CriarCampo("edtAPIKey")),
+      edtAPISecret(CriarCampo("edtAPISecret")),
+      edtPortaCallBack(nomear(new QSpinBox, "edtPortaCallBack")) {
+  cbTipoCloud->setEditable(false);
+  edtPortaCallBack->setRange(PortaCallbackMinima, PortaCallbackMaxima);
+  edtPortaCallBack->setValue(PortaCallbackPadrao);
+  auto* testar = CriarBotao("btnTestarCloud", QStringLiteral("Testar Cloud"));
+  // The small buttons at the fields' right ends open the drive's registration help.
+  auto* ajudaKey = botaoAjuda("SpeedButton1", QStringLiteral("Ajuda sobre o App key"));
+  auto* ajudaSecret = botaoAjuda("SpeedButton2", QStringLiteral("Ajuda sobre o App Secret"));
+  connect(cbTipoCloud, &QComboBox::activated, this, &TPaginaCloud::cbTipoCloudClick);
+
+  auto* grade = new QGridLayout(this);
+  grade->addWidget(rotular(QStringLiteral("Cloud"), cbTipoCloud), 0, 0, 1, 2);
+  grade->addWidget(rotular(QStringLiteral("App key"), edtAPIKey), 1, 0);
+  grade->addWidget(ajudaKey, 1, 1, Qt::AlignBottom);
+  grade->addWidget(rotular(QStringLiteral("App Secret"), edtAPISecret), 2, 0);
+  grade->addWidget(ajudaSecret, 2, 1, Qt::AlignBottom);
+  grade->addWidget(rotular(QStringLiteral("Porta Callback"), edtPortaCallBack), 3, 0, 1, 2,
+                   Qt::AlignLeft);
+  grade->addWidget(testar, 4, 0, 1, 2, Qt::AlignLeft);
+  grade->setRowStretch(5, 1);
+  grade->addWidget(CriarBotoesPagina(FSalvar, FFechar), 6, 0, 1, 2);
+}
+
+void TPaginaCloud::carregar() {
+  cbTipoCloud->clear();
+  cbTipoCloud->addItems(NomesCloudDrive());
+  const TDadosCloud dados = TArquivoConfiguracao().lerCloud();
+  const int indice = static_cast<int>(dados.tipo);
+  cbTipoCloud->setCurrentIndex(indice < cbTipoCloud->count() ? indice : -1);
+  edtAPIKey->setText(dados.apiKey);
+  edtAPISecret->setText(dados.apiSecret);
+  edtPortaCallBack->setValue(dados.portaCallback);
+}
+
+void TPaginaCloud::salvar() const {
+  TArquivoConfiguracao().gravarCloud(
+      {static_cast<TZEVCloudDriveFNC>(qMax(cbTipoCloud->currentIndex(), 0)), edtAPIKey->text(),
+       edtAPISecret->text(), edtPortaCallBack->value()});
+}
+
+void TPaginaCloud::cbTipoCloudClick() {
+  edtAPIKey->clear();
+  edtAPISecret->clear();
+}
+
+TPaginaOutrasOpcoes::TPaginaOutrasOpcoes()
+    : TPaginaConfiguracao("tsOutrasOpcoes", QStringLiteral("Outras Opções"), "BitBtn3", "BitBtn4"),
+      edtExtensao(CriarCampo("edtExtensao")) {
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(rotular(QStringLiteral("Extensão personalizada"), edtExtensao));
+  layout->addStretch();
+  layout->addWidget(CriarBotoesPagina(FSalvar, FFechar));
+}
+
+void TPaginaOutrasOpcoes::carregar() {
+  edtExtensao->setText(TArquivoConfiguracao().lerOutrasOpcoes().extensao);
+}
+
+void TPaginaOutrasOpcoes::salvar() const {
+  TArquivoConfiguracao().gravarOutrasOpcoes({edtExtensao->text()});
+}

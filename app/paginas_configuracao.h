@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+// A settings page: shows its section of the settings file when it opens and writes it back on
+// "Salvar". "Salvar" and "Fechar" both close it; the window wires them, so that a refused save
+// reaches its error handler and leaves the page open.
+class TPaginaConfiguracao : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Reads the section afresh into the fields.
+  virtual void carregar() = 0;
+  // Writes the fields into the section; a field that does not check writes nothing.
+  virtual void salvar() const = 0;
+
+  QPushButton* botaoSalvar() const { return FSalvar; }
+  QPushButton* botaoFechar() const { return FFechar; }
+
+ protected:
+  TPaginaConfiguracao(const char* nome, const QString& titulo, const char* nomeSalvar,
+                      const char* nomeFechar);
+
+  QPushButton* FSalvar;
+  QPushButton* FFechar;
+};
+
+// The user's own FTP server.
+class TPaginaFTPExterno : public TPaginaConfiguracao {
+  Q_OBJECT
+
+ public:
+  TPaginaFTPExterno();
+  void carregar() override;
+  void salvar() const override;
+
+ private:
+  QLineEdit* edtFTPServidor;
+  QLineEdit* edtFTPPorta;
+  QLineEdit* edtFTPUsuario;
+  QLineEdit* edtFTPSenha;
+  QLineEdit* edtFTPPasta;
+  QCheckBox* ckPassiveMode;
+};
+
+// The cloud drive and the application key the user registered with it.
+class TPaginaCloud : public TPaginaConfiguracao {
+  Q_OBJECT
+
+ public:
+  TPaginaCloud();
+  void carregar() override;
+  void salvar() const override;
+
+ private:
+  // Another drive needs another key: a new choice clears both fields.
+  void cbTipoCloudClick();
+
+  QComboBox* cbTipoCloud;
+  QLineEdit* edtAPIKey;
+  QLineEdit* edtAPISecret;
+  QSpinBox* edtPortaCallBack;
+};
+
+// The extension of the user's own backups, offered beside the usual ones.
+class TPaginaOutrasOpcoes : public TPaginaConfiguracao {
+  Q_OBJECT
+
+ public:
+  TPaginaOutrasOpcoes();
+  void carregar() override;
+  void salvar() const override;
+
+ private:
+  QLineEdit* edtExtensao;
+};

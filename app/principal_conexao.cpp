@@ -1,0 +1,47 @@
+// Connecting: the maker's FTP server or the user's own; the session replaces the one in use.
+#include <QCloseEvent>
+#include <QPushButton>
+
+#include "app/principal.h"
+#include "settings/configuracao.h"
+
+void TfPrincipal::closeEvent(QCloseEvent* evento) {
+  Guardar([this] { FormClose(); });
+  evento->accept();
+}
+
+void TfPrincipal::FormClose() {
+  if (FArmazenamento->conectado()) FArmazenamento->desconectar();
+}
+
+void TfPrincipal::mmFTPTamaskelClick() {
+  ConectarFTP(TConectorFTP::DadosFabricante(), TOrigemFTP::Fabricante);
+}
+
+void TfPrincipal::mmFTPExternoClick() {
+  ConectarFTP(TArquivoConfiguracao().lerFTP(), TOrigemFTP::Externo);
+}
+
+void TfPrincipal::ConectarFTP(const TDadosFTP& dados, TOrigemFTP origem) {
+  if (dados.url.isEmpty()) {
+    FDialogos->mensagem(TTipoMensagem::Erro, TituloAplicacao(),
+                        QStringLiteral("FTP não configurado."));
+    return;
+  }
+  FArmazenamento->desconectar();
+  auto ftp = std::make_shared<TArmazenamentoFTP>(this);
+  TConectorFTP(*FDialogos, [this](const QString& texto) {
+    Verbose(texto);
+  }).ConectarFTP(*ftp, dados, origem);
+  UsarArmazenamento(ftp);
+  btnViewFiles->setEnabled(true);
+  FDialogos->mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
+                      QStringLiteral("FTP conectado com sucesso."));
+  AbrirPastaCliente();
+}
+
+void TfPrincipal::UsarArmazenamento(std::shared_ptr<IArmazenamentoRemoto> armazenamento) {
+  FArmazenamento = std::move(armazenamento);
+  FArmazenamento->setEventosTrabalho(this);
+  FSessao.endereco = FArmazenamento->endereco();
+}
