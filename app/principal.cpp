@@ -19,7 +19,7 @@ TfPrincipal::TfPrincipal(std::unique_ptr<IDialogos> dialogos, QWidget* pai)
     : QMainWindow(pai),
       FDialogos(dialogos ? std::move(dialogos)
                          : std::make_unique<TDialogosQt>(this, [this](std::exception_ptr erro) {
-                             ApplicationEvents1Exception(erro);
+                             ApplicationEvents1Exception(std::move(erro));
                            })) {
   setObjectName(QStringLiteral("TfPrincipal"));
   CriarControles();

@@ -12,10 +12,10 @@
 
 namespace {
 
-const QString kSqlExercicio = QStringLiteral(
+const QString SqlExercicio = QStringLiteral(
     "select count(id) from log_db where data >= current_date-1 and not acao in "
     "('ENTROU','SAIU','MSG','ACESSO') and not usuario in ('*S****I*')");
-const QString kSqlFotos = QStringLiteral(
+const QString SqlFotos = QStringLiteral(
     "select count(p.natur) from PATR_FOTOS p where not p.natur is null and not p.chapa is null");
 
 // An ODBC attribute value in braces, so that ';' or '=' in it cannot add attributes.
@@ -98,7 +98,7 @@ bool TZEVExisteConexaoQMRT::existeExercicio(const QString& servidor, const QStri
                                             const QString& caminhoFDB, const QString& usuario,
                                             const QString& senha, bool verificaLog) {
   if (arquivoLocalAusente(servidor, caminhoFDB)) return false;
-  const auto contagem = contar(servidor + u'/' + porta, caminhoFDB, usuario, senha, kSqlExercicio);
+  const auto contagem = contar(servidor + u'/' + porta, caminhoFDB, usuario, senha, SqlExercicio);
   if (!contagem) return false;
   if (ehDominioDoFabricante()) return true;
   return !verificaLog || *contagem > 0;
@@ -108,5 +108,5 @@ bool TZEVExisteConexaoQMRT::existeFotos(const QString& servidor, const QString& 
                                         const QString& caminhoFDB, const QString& usuario,
                                         const QString& senha) {
   if (arquivoLocalAusente(servidor, caminhoFDB)) return false;
-  return contar(servidor + u'/' + porta, caminhoFDB, usuario, senha, kSqlFotos).has_value();
+  return contar(servidor + u'/' + porta, caminhoFDB, usuario, senha, SqlFotos).has_value();
 }

@@ -29,8 +29,14 @@ QString valorBanco(const char* chave) {
 
 }  // namespace
 
-QString UsuarioBanco(TGrupoLogin grupo) { return QString::fromLatin1(login(grupo).usuario); }
+QString UsuarioBanco(TGrupoLogin grupo) {
+  return QString::fromLatin1(login(grupo).usuario);
+}
 
-QString SenhaBanco(TGrupoLogin grupo) { return valorBanco(login(grupo).chaveSenha); }
+QString SenhaBanco(TGrupoLogin grupo) {
+  return valorBanco(login(grupo).chaveSenha);
+}
 
-QString DominioWindowsFabricante() { return valorBanco("DominioWindows"); }
+QString DominioWindowsFabricante() {
+  return valorBanco("DominioWindows");
+}

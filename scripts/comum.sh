@@ -6,7 +6,7 @@ COMPILACAO="${TMK_COMPILACAO:-$RAIZ/build}"
 
 # Debian packages the build, the program and the tests need.
 PACOTES=(
-  cmake g++ make pkg-config clang-format libarchive-dev
+  cmake g++ make pkg-config clang-format clang-tidy libarchive-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   googletest libgtest-dev libgmock-dev
   firebird3.0-server firebird3.0-utils libfbclient2 libqt6sql6-ibase libqt6sql6-odbc

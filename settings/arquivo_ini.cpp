@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr QByteArrayView kBom = "\xEF\xBB\xBF";
-constexpr QByteArrayView kCrlf = "\r\n";
+constexpr QByteArrayView Bom = "\xEF\xBB\xBF";
+constexpr QByteArrayView Crlf = "\r\n";
 
 // What one line of the file holds.
 struct Entrada {
@@ -127,8 +127,8 @@ TArquivoIni::TArquivoIni(QString caminho, Acesso acesso)
 void TArquivoIni::carregar(QByteArrayView dados) {
   const bool utf8 = ehUtf8Valido(dados);
   FCodificacao = utf8 ? Codificacao::Utf8 : Codificacao::Windows1252;
-  FComBom = utf8 && dados.startsWith(kBom);
-  if (FComBom) dados = dados.sliced(kBom.size());
+  FComBom = utf8 && dados.startsWith(Bom);
+  if (FComBom) dados = dados.sliced(Bom.size());
   for (const auto& [conteudo, fim] : separarLinhas(dados)) {
     const QString texto = utf8 ? QString::fromUtf8(conteudo) : decodificarWindows1252(conteudo);
     FLinhas.append({texto, fim.toByteArray()});
@@ -138,7 +138,7 @@ void TArquivoIni::carregar(QByteArrayView dados) {
                        [&](const Linha& linha) { return linha.fim == fim; });
   };
   // Without a line break to follow, new lines take the profile format's own CRLF.
-  FFimDeLinha = algumFim("\n") && !algumFim(kCrlf) ? QByteArray("\n") : kCrlf.toByteArray();
+  FFimDeLinha = algumFim("\n") && !algumFim(Crlf) ? QByteArray("\n") : Crlf.toByteArray();
 }
 
 QString TArquivoIni::lerTexto(const QString& secao, const QString& chave,
@@ -239,7 +239,7 @@ void TArquivoIni::inserir(QList<Linha>& linhas, qsizetype onde, const QStringLis
 std::optional<QByteArray> TArquivoIni::codificar(const QList<Linha>& linhas,
                                                  Codificacao codificacao) const {
   const bool utf8 = codificacao == Codificacao::Utf8;
-  QByteArray dados = utf8 && FComBom ? kBom.toByteArray() : QByteArray();
+  QByteArray dados = utf8 && FComBom ? Bom.toByteArray() : QByteArray();
   for (const Linha& linha : linhas) {
     const std::optional<QByteArray> bytes =
         utf8 ? linha.texto.toUtf8() : codificarWindows1252(linha.texto);

@@ -15,20 +15,20 @@
 
 namespace {
 
-constexpr int kPortaImplicito = 465;
-constexpr int kPortaSMTP = 25;
-constexpr long kEsperaConexaoS = 30;
-constexpr long kEsperaRespostaS = 120;
+constexpr int PortaImplicito = 465;
+constexpr int PortaSMTP = 25;
+constexpr long EsperaConexaoS = 30;
+constexpr long EsperaRespostaS = 120;
 // An exchange that moves less than a byte a second for this long is given up.
-constexpr long kTrocaParadaS = 120;
+constexpr long TrocaParadaS = 120;
 
-const char kSecao[] = "SMTP";
+const char Secao[] = "SMTP";
 
 QString faltaConfiguracao(const char* chave) {
   return QStringLiteral(
              "A configuração [%1] %2 não foi encontrada no arquivo de implantação; o "
              "email não foi enviado.")
-      .arg(QLatin1String(kSecao), QLatin1String(chave));
+      .arg(QLatin1String(Secao), QLatin1String(chave));
 }
 
 struct TLiberarCurl {
@@ -165,10 +165,10 @@ void configurarConexao(CURL* c, const QByteArray& url, TConfiancaTLS& confianca,
   curl_easy_setopt(c, CURLOPT_URL, url.constData());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kEsperaConexaoS);
-  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kEsperaRespostaS);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, EsperaConexaoS);
+  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, EsperaRespostaS);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kTrocaParadaS);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, TrocaParadaS);
   curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -197,21 +197,21 @@ void configurarEnvio(CURL* c, const QString& usuario, const QString& senha,
 }  // namespace
 
 int PortaEfetiva(bool tlsImplicito, int porta) {
-  if (tlsImplicito && porta == kPortaSMTP) return kPortaImplicito;
-  if (!tlsImplicito && porta == kPortaImplicito) return kPortaSMTP;
+  if (tlsImplicito && porta == PortaSMTP) return PortaImplicito;
+  if (!tlsImplicito && porta == PortaImplicito) return PortaSMTP;
   return porta;
 }
 
 TZevEnviarEmail::TZevEnviarEmail(const TImplantacao& implantacao) {
   try {
-    const QString host = implantacao.valor(QLatin1String(kSecao), QStringLiteral("Host"));
-    const TEnderecoServidor servidor = EnderecoServidor(host, kPortaImplicito);
+    const QString host = implantacao.valor(QLatin1String(Secao), QStringLiteral("Host"));
+    const TEnderecoServidor servidor = EnderecoServidor(host, PortaImplicito);
     FHostPadrao = servidor.host;
     FPortaPadrao = servidor.porta;
     FHostInvalido = !host.trimmed().isEmpty() && servidor.host.isEmpty();
-    FEmailPadrao = implantacao.valor(QLatin1String(kSecao), QStringLiteral("EmailGeral"));
-    FSenhaPadrao = implantacao.valor(QLatin1String(kSecao), QStringLiteral("SenhaEmailGeral"));
-    FCertificadoCA = implantacao.valor(QLatin1String(kSecao), QStringLiteral("CertificadoCA"));
+    FEmailPadrao = implantacao.valor(QLatin1String(Secao), QStringLiteral("EmailGeral"));
+    FSenhaPadrao = implantacao.valor(QLatin1String(Secao), QStringLiteral("SenhaEmailGeral"));
+    FCertificadoCA = implantacao.valor(QLatin1String(Secao), QStringLiteral("CertificadoCA"));
   } catch (const Exception& e) {
     // An unreadable file: a send that needs its values says so.
     FErroImplantacao = e.mensagem();

@@ -16,16 +16,16 @@ namespace {
 const QByteArray Crlf = QByteArrayLiteral("\r\n");
 // A base64 line holds 76 characters: 57 bytes. Attachments are read a whole number of lines at a
 // time.
-constexpr qsizetype kBytesPorLinha = 57;
-constexpr qsizetype kBytesPorLeitura = kBytesPorLinha * 1024;
-constexpr qsizetype kMaximoPalavra = 75;
-constexpr qsizetype kMaximoLinha = 76;
+constexpr qsizetype BytesPorLinha = 57;
+constexpr qsizetype BytesPorLeitura = BytesPorLinha * 1024;
+constexpr qsizetype MaximoPalavra = 75;
+constexpr qsizetype MaximoLinha = 76;
 
 QByteArray base64EmLinhas(const QByteArray& dados) {
   QByteArray resultado;
-  resultado.reserve(dados.size() / kBytesPorLinha * 78 + 80);
-  for (qsizetype i = 0; i < dados.size(); i += kBytesPorLinha)
-    resultado += dados.mid(i, kBytesPorLinha).toBase64() + Crlf;
+  resultado.reserve(dados.size() / BytesPorLinha * 78 + 80);
+  for (qsizetype i = 0; i < dados.size(); i += BytesPorLinha)
+    resultado += dados.mid(i, BytesPorLinha).toBase64() + Crlf;
   return resultado;
 }
 
@@ -52,7 +52,7 @@ QList<QByteArray> palavrasCodificadas(const QString& texto, qsizetype primeiro) 
         texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate() ? 2 : 1;
     const QByteArray caractere = texto.sliced(i, unidades).toUtf8();
     i += unidades - 1;
-    const qsizetype limite = capacidade(palavras.isEmpty() ? primeiro : kMaximoPalavra);
+    const qsizetype limite = capacidade(palavras.isEmpty() ? primeiro : MaximoPalavra);
     if (!atual.isEmpty() && atual.size() + caractere.size() > limite) fechar();
     atual += caractere;
   }
@@ -65,11 +65,11 @@ QList<QByteArray> palavrasCodificadas(const QString& texto, qsizetype primeiro) 
 QByteArray dobrarEmEspacos(const QByteArray& linha, qsizetype fixo) {
   QByteArray resultado;
   qsizetype inicio = 0;
-  while (linha.size() - inicio > kMaximoLinha) {
+  while (linha.size() - inicio > MaximoLinha) {
     qsizetype corte = -1;
     for (qsizetype i = std::max(inicio, fixo) + 1; i < linha.size(); ++i) {
       if (linha[i] != ' ' || linha[i - 1] == ' ') continue;
-      if (i - inicio > kMaximoLinha) {
+      if (i - inicio > MaximoLinha) {
         if (corte < 0) corte = i;
         break;
       }
@@ -122,8 +122,7 @@ QByteArray cabecalhosAnexo(const QString& caminho) {
     cabecalhos += ";\r\n name=" + entreAspas(nome) + Crlf;
     cabecalhos += "Content-Disposition: attachment;\r\n filename=" + entreAspas(nome) + Crlf;
   } else {
-    cabecalhos +=
-        ";\r\n name=\"" + palavrasCodificadas(nome, kMaximoPalavra).join(' ') + '"' + Crlf;
+    cabecalhos += ";\r\n name=\"" + palavrasCodificadas(nome, MaximoPalavra).join(' ') + '"' + Crlf;
     cabecalhos += "Content-Disposition: attachment;\r\n filename*=UTF-8''" +
                   QUrl::toPercentEncoding(nome) + Crlf;
   }
@@ -140,7 +139,7 @@ QByteArray cabecalhoAssunto(const QString& assunto) {
   const QString texto = semQuebras(assunto);
   const QByteArray nome = QByteArrayLiteral("Subject: ");
   if (asciiImprimivel(texto)) return dobrarEmEspacos(nome + texto.toLatin1(), nome.size());
-  return nome + palavrasCodificadas(texto, kMaximoLinha - nome.size()).join("\r\n ");
+  return nome + palavrasCodificadas(texto, MaximoLinha - nome.size()).join("\r\n ");
 }
 
 QByteArray dataRFC5322(const QDateTime& data) {
@@ -232,7 +231,7 @@ bool TMensagemMIME::produzir() {
 QByteArray TMensagemMIME::lerAnexo(TAnexo& anexo) {
   if (anexo.terminado) return {};
   QFile& arquivo = *anexo.arquivo;
-  QByteArray bloco(kBytesPorLeitura, Qt::Uninitialized);
+  QByteArray bloco(BytesPorLeitura, Qt::Uninitialized);
   qsizetype cheio = 0;
   while (cheio < bloco.size()) {
     const qint64 lidos = arquivo.read(bloco.data() + cheio, bloco.size() - cheio);
@@ -242,7 +241,7 @@ QByteArray TMensagemMIME::lerAnexo(TAnexo& anexo) {
   }
   bloco.truncate(cheio);
   anexo.lidos += cheio;
-  if (cheio < kBytesPorLeitura) {
+  if (cheio < BytesPorLeitura) {
     anexo.terminado = true;
     // Cut short while being sent: what went out is not the file.
     if (anexo.lidos < anexo.tamanho)

@@ -7,16 +7,16 @@
 
 namespace {
 
-constexpr long kTamanhoBuffer = 512L * 1024;
-constexpr long kEsperaConexaoS = 30;
-constexpr long kEsperaRespostaS = 60;
-constexpr long kManterVivaS = 60;
+constexpr long TamanhoBuffer = 512L * 1024;
+constexpr long EsperaConexaoS = 30;
+constexpr long EsperaRespostaS = 60;
+constexpr long ManterVivaS = 60;
 // A transfer that moves less than a byte a second for this long is given up.
-constexpr long kTransferenciaParadaS = 120;
-constexpr int kEsperaMultiMs = 20;
+constexpr long TransferenciaParadaS = 120;
+constexpr int EsperaMultiMs = 20;
 
-const char kSemConexao[] = "Não há conexão com o servidor FTP.";
-const char kOcupada[] = "Outra operação FTP está em andamento.";
+const char SemConexao[] = "Não há conexão com o servidor FTP.";
+const char Ocupada[] = "Outra operação FTP está em andamento.";
 
 QByteArray urlBase(const TConfiguracaoSessaoFTP& configuracao) {
   QUrl url;
@@ -105,14 +105,14 @@ void TConexaoFTP::configurar(const TConfiguracaoSessaoFTP& configuracao, long ni
   curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
   curl_easy_setopt(curl, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
   curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
-  curl_easy_setopt(curl, CURLOPT_TCP_KEEPIDLE, kManterVivaS);
-  curl_easy_setopt(curl, CURLOPT_TCP_KEEPINTVL, kManterVivaS);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kEsperaConexaoS);
-  curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, kEsperaRespostaS);
+  curl_easy_setopt(curl, CURLOPT_TCP_KEEPIDLE, ManterVivaS);
+  curl_easy_setopt(curl, CURLOPT_TCP_KEEPINTVL, ManterVivaS);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, EsperaConexaoS);
+  curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, EsperaRespostaS);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kTransferenciaParadaS);
-  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kTamanhoBuffer);
-  curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, kTamanhoBuffer);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, TransferenciaParadaS);
+  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, TamanhoBuffer);
+  curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, TamanhoBuffer);
   if (!configuracao.modoPassivo) curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
   configurarTLS(configuracao, nivelTLS);
   configurarRetornos();
@@ -229,8 +229,8 @@ void TConexaoFTP::enviar(const QString& caminho, qint64 tamanho, IOrigemFTP& ori
 // Every option a call may change is set again, so nothing leaks from the call before. Not during
 // a call (an event handler of the running transfer): the handle is in use.
 void TConexaoFTP::prepararPedido(const QString& caminho, const QList<QByteArray>& comandos) {
-  if (FOcupada) throw EFTPErro(QString::fromUtf8(kOcupada));
-  if (!FCurl) throw EFTPErro(QString::fromUtf8(kSemConexao));
+  if (FOcupada) throw EFTPErro(QString::fromUtf8(Ocupada));
+  if (!FCurl) throw EFTPErro(QString::fromUtf8(SemConexao));
   CURL* curl = FCurl.get();
   const QByteArray url = FUrlBase + QUrl::toPercentEncoding(caminho, "/");
   curl_easy_setopt(curl, CURLOPT_URL, url.constData());
@@ -245,7 +245,7 @@ void TConexaoFTP::prepararPedido(const QString& caminho, const QList<QByteArray>
 }
 
 void TConexaoFTP::pedir() {
-  if (!FLogada) throw EFTPErro(QString::fromUtf8(kSemConexao));
+  if (!FLogada) throw EFTPErro(QString::fromUtf8(SemConexao));
   const CURLcode resultado = executar();
   if (resultado != CURLE_OK) falhar(resultado);
 }
@@ -275,7 +275,7 @@ CURLcode TConexaoFTP::executarNoMulti(bool& mantida) {
   while (estado == CURLM_OK) {
     estado = curl_multi_perform(multi, &ativas);
     if (estado != CURLM_OK || ativas == 0) break;
-    estado = curl_multi_poll(multi, nullptr, 0, kEsperaMultiMs, nullptr);
+    estado = curl_multi_poll(multi, nullptr, 0, EsperaMultiMs, nullptr);
   }
   CURLcode resultado = estado == CURLM_OK ? CURLE_OK : CURLE_RECV_ERROR;
   int restantes = 0;

@@ -127,11 +127,11 @@ bool ehPermissoes(QByteArrayView texto) {
 }
 
 int mesDe(QByteArrayView texto) {
-  static const char* const kMeses[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                       "jul", "aug", "sep", "oct", "nov", "dec"};
+  static const char* const Meses[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                      "jul", "aug", "sep", "oct", "nov", "dec"};
   const QByteArray minusculo = texto.toByteArray().toLower();
   for (int i = 0; i < 12; ++i)
-    if (minusculo == kMeses[i]) return i + 1;
+    if (minusculo == Meses[i]) return i + 1;
   return 0;
 }
 

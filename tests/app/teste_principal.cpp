@@ -120,6 +120,21 @@ TEST_F(Principal, TodoControleTemNomeAcessivel) {
   }
 }
 
+// A screen reader says what the screen shows: a label or button is read by its text, also after
+// the text changed; a caption broken over two lines is read as one.
+TEST_F(Principal, RotulosEBotoesLidosComoAparecem) {
+  janela->CarregarDadosCliente();  // no system: corrupted-database captions
+  ASSERT_EQ(controle<QLabel>("pnlCliente")->text(), QStringLiteral("Base Corrompida"));
+  for (QWidget* w : janela->findChildren<QWidget*>()) {
+    QString texto;
+    if (auto* rotulo = qobject_cast<QLabel*>(w)) texto = rotulo->text();
+    if (auto* botao = qobject_cast<QAbstractButton*>(w)) texto = botao->text();
+    if (texto.trimmed().isEmpty() || texto == QLatin1String("?")) continue;
+    const QString lido = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+    EXPECT_EQ(lido.simplified(), texto.simplified()) << w->objectName().toStdString();
+  }
+}
+
 TEST_F(Principal, BotoesAbremSeusMenusAbaixoDoBotao) {
   const std::pair<const char*, const char*> pares[] = {{"btnConectar", "pmConexoes"},
                                                        {"btnConfiguracoes", "pmConfiguracao"}};

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kEsperaIsqlMs = 60000;
+constexpr int EsperaIsqlMs = 60000;
 
 [[noreturn]] void falhar(const QString& mensagem) {
   throw std::runtime_error(mensagem.toStdString());
@@ -24,7 +24,7 @@ QString literal(QString texto) {
 }
 
 // isql-fb cannot grant on tables it does not know by name, so the grants run on the server.
-const char* const kConcederLeitura = R"(SET TERM ^ ;
+const char* const ConcederLeitura = R"(SET TERM ^ ;
 EXECUTE BLOCK AS
   DECLARE tabela VARCHAR(63);
 BEGIN
@@ -56,7 +56,7 @@ void TServidorFirebirdTeste::criarBanco(const QString& caminho, const QStringLis
                         "DEFAULT CHARACTER SET WIN1252;\n")
                         .arg(literal(servidor() + u':' + caminho), literal(FSenhaSYSDBA));
   for (const QString& comando : comandos) roteiro += comando + QStringLiteral(";\n");
-  roteiro += QStringLiteral("COMMIT;\n") + QString::fromLatin1(kConcederLeitura);
+  roteiro += QStringLiteral("COMMIT;\n") + QString::fromLatin1(ConcederLeitura);
   const std::optional<QByteArray> bytes = codificarWindows1252(roteiro);
   if (!bytes) falhar(QStringLiteral("roteiro com caracteres fora do Windows-1252"));
 
@@ -68,7 +68,7 @@ void TServidorFirebirdTeste::criarBanco(const QString& caminho, const QStringLis
   isql.setProcessChannelMode(QProcess::MergedChannels);
   isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-bail"),
                                          QStringLiteral("-i"), arquivo.fileName()});
-  if (!isql.waitForFinished(kEsperaIsqlMs) || isql.exitStatus() != QProcess::NormalExit ||
+  if (!isql.waitForFinished(EsperaIsqlMs) || isql.exitStatus() != QProcess::NormalExit ||
       isql.exitCode() != 0)
     falhar(QStringLiteral("isql-fb não criou %1: %2 %3")
                .arg(caminho, isql.errorString(), QString::fromLocal8Bit(isql.readAll())));

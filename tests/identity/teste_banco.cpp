@@ -17,9 +17,9 @@
 
 namespace {
 
-const QString kLogDb = QStringLiteral(
+const QString LogDb = QStringLiteral(
     "create table log_db (id integer, data date, acao varchar(20), usuario varchar(30))");
-const QString kPatrFotos =
+const QString PatrFotos =
     QStringLiteral("create table PATR_FOTOS (natur integer, chapa integer, foto blob)");
 
 // A QSqlDatabase of the test's own, released when the test ends.
@@ -169,7 +169,7 @@ void PrintTo(const CasoLog& caso, std::ostream* saida) {
 class BancoFirebirdLog : public BancoFirebird, public testing::WithParamInterface<CasoLog> {};
 
 TEST_P(BancoFirebirdLog, AtividadeRecenteDecideQuandoOLogEVerificado) {
-  const QString caminho = criar(QStringList{kLogDb} + GetParam().linhas);
+  const QString caminho = criar(QStringList{LogDb} + GetParam().linhas);
   EXPECT_EQ(existeExercicio(caminho, true), GetParam().comAtividade);
   EXPECT_TRUE(existeExercicio(caminho, false));
 }
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The domain stays as first read in the process, so the deployment file takes whatever is kept.
 TEST_F(BancoFirebird, DominioDoFabricanteDispensaAtividade) {
-  const QString caminho = criar({kLogDb});
+  const QString caminho = criar({LogDb});
   qputenv("USERDOMAIN", "dominio-do-teste");
   TArquivoIni(implantacao())
       .gravarTexto(QStringLiteral("BANCO"), QStringLiteral("DominioWindows"),
@@ -208,7 +208,7 @@ TEST_F(BancoFirebird, DominioDoFabricanteDispensaAtividade) {
 
 // Run on its own (as CTest does), the process has no domain at all.
 TEST_F(BancoFirebird, DominioVazioNuncaEODoFabricante) {
-  const QString caminho = criar({kLogDb});
+  const QString caminho = criar({LogDb});
   qunsetenv("USERDOMAIN");
   TArquivoIni(implantacao())
       .gravarTexto(QStringLiteral("BANCO"), QStringLiteral("DominioWindows"), QString());
@@ -216,8 +216,8 @@ TEST_F(BancoFirebird, DominioVazioNuncaEODoFabricante) {
 }
 
 TEST_F(BancoFirebird, SemAcessoOuSemTabelaNaoHaExercicio) {
-  const QString semTabela = criar({kPatrFotos});
-  const QString comAtividade = criar({kLogDb, linha(1, "current_date", "ALTEROU", "MARIA")});
+  const QString semTabela = criar({PatrFotos});
+  const QString comAtividade = criar({LogDb, linha(1, "current_date", "ALTEROU", "MARIA")});
   EXPECT_FALSE(existeExercicio(semTabela, true));
   EXPECT_FALSE(existeExercicio(semTabela, false));
   EXPECT_FALSE(existeExercicio(comAtividade, true, QStringLiteral("senha-errada")));
@@ -225,10 +225,10 @@ TEST_F(BancoFirebird, SemAcessoOuSemTabelaNaoHaExercicio) {
 }
 
 TEST_F(BancoFirebird, FotosExistemQuandoATabelaPodeSerLida) {
-  EXPECT_TRUE(existeFotos(criar({kPatrFotos})));
+  EXPECT_TRUE(existeFotos(criar({PatrFotos})));
   EXPECT_TRUE(existeFotos(
-      criar({kPatrFotos, QStringLiteral("insert into PATR_FOTOS values (1, 2, null)")})));
-  EXPECT_FALSE(existeFotos(criar({kLogDb})));
+      criar({PatrFotos, QStringLiteral("insert into PATR_FOTOS values (1, 2, null)")})));
+  EXPECT_FALSE(existeFotos(criar({LogDb})));
 }
 
 TEST_F(BancoFirebird, PortaDoServidorAtivaEPortaFechadaNao) {

@@ -16,7 +16,7 @@ class PastaTemporaria {
     return FPasta.filePath(nome);
   }
 
-  QDir dir() const { return QDir(FPasta.path()); }
+  QDir dir() const { return {FPasta.path()}; }
 
   QString criar(const QByteArray& conteudo,
                 const QString& nome = QStringLiteral("teste.ini")) const {
@@ -36,7 +36,7 @@ class PastaTemporaria {
   QTemporaryDir FPasta;
 };
 
-constexpr char kConsulta[] =
+constexpr char Consulta[] =
     "; comentário antes das seções\n"
     "orfa=antes de qualquer seção\n"
     "[Geral]\n"
@@ -55,7 +55,7 @@ constexpr char kConsulta[] =
     "  Porta  =  21  \n";
 
 TEST(ArquivoIni, ConsultasEmLfCrlfUtf8EWindows1252) {
-  const QString texto = QString::fromUtf8(kConsulta);
+  const QString texto = QString::fromUtf8(Consulta);
   const QString crlf = QString(texto).replace(u'\n', QStringLiteral("\r\n"));
   const QByteArray variantes[] = {texto.toUtf8(), crlf.toUtf8(), *codificarWindows1252(crlf)};
   const struct {
@@ -163,7 +163,7 @@ TEST(ArquivoIni, Booleanos) {
   }
 }
 
-constexpr char kWindows[] =
+constexpr char Windows[] =
     "; Configura\xE7\xE3o do servidor\r\n"
     "[Servidor]\r\n"
     "Nome=S\xE3o Jo\xE3o\r\n"
@@ -196,19 +196,19 @@ TEST_P(ArquivoIniGravacao, MudaSoALinhaGravada) {
 INSTANTIATE_TEST_SUITE_P(
     Tabela, ArquivoIniGravacao,
     testing::Values(
-        CasoGravacao{kWindows, "Servidor", "Porta", "8888",
+        CasoGravacao{Windows, "Servidor", "Porta", "8888",
                      "; Configura\xE7\xE3o do servidor\r\n[Servidor]\r\nNome=S\xE3o Jo\xE3o\r\n"
                      "Porta=8888\r\n\r\n[Outra]\r\n  Chave  =  valor  \r\n"},
-        CasoGravacao{kWindows, "servidor", "NOME", "José",
+        CasoGravacao{Windows, "servidor", "NOME", "José",
                      "; Configura\xE7\xE3o do servidor\r\n[Servidor]\r\nNOME=Jos\xE9\r\n"
                      "Porta = 21\r\n\r\n[Outra]\r\n  Chave  =  valor  \r\n"},
-        CasoGravacao{kWindows, "Servidor", "Novo", "sim",
+        CasoGravacao{Windows, "Servidor", "Novo", "sim",
                      "; Configura\xE7\xE3o do servidor\r\n[Servidor]\r\nNome=S\xE3o Jo\xE3o\r\n"
                      "Porta = 21\r\nNovo=sim\r\n\r\n[Outra]\r\n  Chave  =  valor  \r\n"},
-        CasoGravacao{kWindows, "Nova", "K", "v",
+        CasoGravacao{Windows, "Nova", "K", "v",
                      "; Configura\xE7\xE3o do servidor\r\n[Servidor]\r\nNome=S\xE3o Jo\xE3o\r\n"
                      "Porta = 21\r\n\r\n[Outra]\r\n  Chave  =  valor  \r\n[Nova]\r\nK=v\r\n"},
-        CasoGravacao{kWindows, "Outra", "Chave", "Ω",
+        CasoGravacao{Windows, "Outra", "Chave", "Ω",
                      "; Configuração do servidor\r\n[Servidor]\r\nNome=São João\r\n"
                      "Porta = 21\r\n\r\n[Outra]\r\nChave=Ω\r\n"},
         CasoGravacao{"\xEF\xBB\xBF[A]\r\nNome=São\r\n", "A", "Nome", "Ω",

@@ -28,7 +28,7 @@ namespace {
 const QString SemStartTLS = QStringLiteral(
     "O servidor de email não oferece conexão segura (STARTTLS); o email não foi "
     "enviado.");
-constexpr qsizetype kKiB = 1024;
+constexpr qsizetype KiB = 1024;
 const QString RemetenteExterno = QStringLiteral("remetente@exemplo.test");
 
 // A recipient no other test uses, in this run or an earlier one.
@@ -243,10 +243,10 @@ TEST(TesteMensagemMIME, AssuntoASCIILongoDobradoEmEspacos) {
 TEST(TesteMensagemMIME, AnexoQueEncolheDuranteOEnvioInterrompeALeitura) {
   QTemporaryDir pasta;
   const QString caminho = pasta.filePath(QStringLiteral("crescente.bin"));
-  gravar(caminho, aleatorio(400 * kKiB));
+  gravar(caminho, aleatorio(400 * KiB));
   TMensagemMIME mensagem(QStringLiteral("a@b.com"), QStringLiteral("x"), {QStringLiteral("y")},
                          {caminho});
-  QByteArray bloco(64 * kKiB, '\0');
+  QByteArray bloco(64 * KiB, '\0');
   ASSERT_EQ(mensagem.ler(bloco.data(), bloco.size()), bloco.size());
   QFile(caminho).resize(1000);
   try {
@@ -423,7 +423,7 @@ TEST_F(TesteEnviarEmail, AnexosChegamIguaisNaOrdemComSeusNomes) {
     QString nome;
     QByteArray dados;
   } anexos[] = {
-      {QStringLiteral("relatório de ação.bin"), aleatorio(300 * kKiB + 7)},
+      {QStringLiteral("relatório de ação.bin"), aleatorio(300 * KiB + 7)},
       {QStringLiteral(R"(planilha "final" \ 2025.csv)"), QByteArray("a;b\r\n1;2\r\n")},
       {QStringLiteral("vazio.txt"), QByteArray()},
   };

@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr qsizetype kMiB = qsizetype{1024} * 1024;
-constexpr qsizetype kTamanhoTransferencia = 3 * kMiB;
+constexpr qsizetype MiB = qsizetype{1024} * 1024;
+constexpr qsizetype TamanhoTransferencia = 3 * MiB;
 // The servers report this file bigger than it is, by this much.
 const QString TamanhoFalso = QStringLiteral("tamanho_falso.bin");
-constexpr qint64 kExcessoTamanhoFalso = 1000000;
+constexpr qint64 ExcessoTamanhoFalso = 1000000;
 const QString NotaDadosSemProtecao = QStringLiteral("PROT P");
 
 QByteArray aleatorio(qsizetype tamanho) {
@@ -165,7 +165,7 @@ TEST_P(TesteModoConexao, EnviaEBaixaOMesmoConteudo) {
   ASSERT_TRUE(cliente.conectado());
   cliente.mudarPasta(FPasta);
   cliente.setEventosTrabalho(&trabalho);
-  const QByteArray dados = aleatorio(kTamanhoTransferencia);
+  const QByteArray dados = aleatorio(TamanhoTransferencia);
   const QString origem = temporaria.filePath(QStringLiteral("origem.bin"));
   const QString destino = temporaria.filePath(QStringLiteral("destino.bin"));
   gravar(origem, dados);
@@ -418,7 +418,7 @@ TEST_F(TesteClienteFTP, NomesComQuebraDeLinhaNaoChegamAoServidor) {
 // --- Transfers that fail
 
 TEST_F(TesteClienteFTP, DownloadQueFalhaNaoTocaNoArquivoLocal) {
-  gravar(local(FPasta + u'/' + TamanhoFalso), aleatorio(kMiB / 4));
+  gravar(local(FPasta + u'/' + TamanhoFalso), aleatorio(MiB / 4));
   const QString destino = temporaria.filePath(QStringLiteral("backup.fbk"));
   gravar(destino, "conteúdo anterior");
   entrar(servidores.portaSimples);
@@ -434,8 +434,7 @@ TEST_F(TesteClienteFTP, DownloadQueFalhaNaoTocaNoArquivoLocal) {
     EXPECT_EQ(ler(destino), QByteArray("conteúdo anterior"));
     EXPECT_EQ(QDir(temporaria.path()).entryList(QDir::Files), QStringList({"backup.fbk"}));
     if (caso.dadosChegam)
-      conferirTrabalho(trabalho.eventos, TWorkMode::wmRead, kMiB / 4 + kExcessoTamanhoFalso,
-                       kMiB / 4);
+      conferirTrabalho(trabalho.eventos, TWorkMode::wmRead, MiB / 4 + ExcessoTamanhoFalso, MiB / 4);
     else
       EXPECT_TRUE(trabalho.eventos.isEmpty());
   }
@@ -443,7 +442,7 @@ TEST_F(TesteClienteFTP, DownloadQueFalhaNaoTocaNoArquivoLocal) {
 
 TEST_F(TesteClienteFTP, EnvioSoTemSucessoComOTamanhoConferido) {
   const QString origem = temporaria.filePath(QStringLiteral("origem.bin"));
-  gravar(origem, aleatorio(kMiB / 10));
+  gravar(origem, aleatorio(MiB / 10));
   entrar(servidores.portaSimples);
   try {
     cliente.enviar(origem, TamanhoFalso);
@@ -460,7 +459,7 @@ TEST_F(TesteClienteFTP, EnvioSoTemSucessoComOTamanhoConferido) {
 }
 
 TEST_F(TesteClienteFTP, DesconectarDuranteODownloadInterrompeSemTocarNoArquivoLocal) {
-  gravar(local(FPasta + QStringLiteral("/grande.bin")), aleatorio(8 * kMiB));
+  gravar(local(FPasta + QStringLiteral("/grande.bin")), aleatorio(8 * MiB));
   const QString destino = temporaria.filePath(QStringLiteral("grande.bin"));
   gravar(destino, "anterior");
   entrar(servidores.portaSimples);
@@ -474,7 +473,7 @@ TEST_F(TesteClienteFTP, DesconectarDuranteODownloadInterrompeSemTocarNoArquivoLo
 }
 
 TEST_F(TesteClienteFTP, OutraOperacaoDuranteATransferenciaERecusada) {
-  const QByteArray dados = aleatorio(kMiB);
+  const QByteArray dados = aleatorio(MiB);
   gravar(local(FPasta + QStringLiteral("/arquivo.bin")), dados);
   const QString destino = temporaria.filePath(QStringLiteral("arquivo.bin"));
   entrar(servidores.portaSimples);
@@ -520,7 +519,7 @@ TEST_F(TesteClienteFTP, ListagemPorMLSDEPorLISTTrazAsMesmasEntradas) {
   gravar(local(FPasta + QStringLiteral("/com espaço.bin")), QByteArray(1000, 'x'));
   ASSERT_TRUE(QDir().mkdir(local(FPasta + QStringLiteral("/sub"))));
   QFile grande(local(FPasta + QStringLiteral("/grande.iso")));
-  ASSERT_TRUE(grande.open(QIODevice::WriteOnly) && grande.resize(kMiB * 1024 * 5));
+  ASSERT_TRUE(grande.open(QIODevice::WriteOnly) && grande.resize(MiB * 1024 * 5));
   grande.close();
   cliente.setEventosTrabalho(&trabalho);
 
@@ -542,7 +541,7 @@ TEST_F(TesteClienteFTP, ListagemPorMLSDEPorLISTTrazAsMesmasEntradas) {
     }
     EXPECT_EQ(porLIST[i].modificacao, aoMinuto(porMLSD[i].modificacao));
   }
-  EXPECT_EQ(porMLSD[2].tamanho, kMiB * 1024 * 5);
+  EXPECT_EQ(porMLSD[2].tamanho, MiB * 1024 * 5);
   EXPECT_TRUE(trabalho.eventos.isEmpty());
 }
 
