@@ -11,6 +11,7 @@
 #include "app/lista_arquivos.h"
 #include "app/paginas_base_corrompida.h"
 #include "app/paginas_configuracao.h"
+#include "app/painel_progresso.h"
 #include "support/excecoes.h"
 #include "support/versao.h"
 #include "transfer/armazenamento_ftp.h"
@@ -48,6 +49,7 @@ void TfPrincipal::LigarEventos() {
         [this] { AbrirMenu(pmConfiguracao, btnConfiguracoes); });
   Ligar(Splitter1, &QSplitter::splitterMoved, &TfPrincipal::Splitter1Moved);
   Ligar(PageControl1, &QTabWidget::currentChanged, &TfPrincipal::PageControl1Change);
+  Ligar(pnlAguarde, &TPainelProgresso::cancelar, [this] { FCancelamentoPedido = true; });
 
   Ligar(mmFTPTamaskel, &QAction::triggered, &TfPrincipal::mmFTPTamaskelClick);
   Ligar(mmFTPExterno, &QAction::triggered, &TfPrincipal::mmFTPExternoClick);
@@ -106,6 +108,8 @@ void TfPrincipal::ApplicationEvents1Exception(std::exception_ptr erro) noexcept 
       FDialogos->mensagem(TTipoMensagem::Aviso, QStringLiteral("Atenção"), e.mensagem());
     } catch (const EUserException& e) {
       FDialogos->mensagem(TTipoMensagem::Erro, QStringLiteral("Erro"), e.mensagem());
+    } catch (const EFTPCancelado&) {
+      Verbose(QStringLiteral("Transferência cancelada"));
     } catch (const Exception& e) {
       Verbose(e.mensagem());
     } catch (const std::exception& e) {

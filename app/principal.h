@@ -66,8 +66,8 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   const QString& Diretorio() const { return FSessao.pasta; }
   bool BaseCorrompida() const { return FSessao.baseCorrompida; }
 
-  // Brackets a transfer: the transfer controls stay locked while it lives and are unlocked on
-  // every path out, errors included.
+  // Brackets a transfer or a connect: the transfer controls stay locked while it lives and are
+  // unlocked on every path out, errors included; the busy panel then says how it ended.
   class TTransferenciaEmCurso {
    public:
     TTransferenciaEmCurso(TfPrincipal& janela, const QString& mensagem, qint64 total);
@@ -77,6 +77,7 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
 
    private:
     TfPrincipal& FJanela;
+    int FExcecoes;  // exceptions in flight when it began; more at the end means a failure
   };
 
  protected:
@@ -116,7 +117,12 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   // Status log and progress: principal_progresso.cpp.
   void Verbose(const QString& texto);
   void IniciarProgresso(const QString& mensagem, qint64 total);
-  void FinalizarProgresso();
+  void FinalizarProgresso(bool falhou = false);
+  // Lets the window paint and answer during network waits; false once "Cancelar" was pressed.
+  bool EsperarRede();
+  // A transfer inside the bracket; its failure reaches the user in a box with the reason.
+  template <typename Acao>
+  void Transferir(qint64 total, Acao&& acao);
 
   // Client identity: principal_identidade.cpp.
   void IdentificarSistema();
@@ -164,6 +170,8 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   QString FNomeExtensao;
   // 1 once the first splitter move revealed the log and grew the window.
   int FSplitterTag = 0;
+  // "Cancelar" was pressed during the operation under way.
+  bool FCancelamentoPedido = false;
 
   // Controls and parts, owned by the window; their object names are the ones the user, the tests
   // and assistive technology know.

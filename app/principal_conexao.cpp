@@ -43,5 +43,6 @@ void TfPrincipal::ConectarFTP(const TDadosFTP& dados, TOrigemFTP origem) {
 void TfPrincipal::UsarArmazenamento(std::shared_ptr<IArmazenamentoRemoto> armazenamento) {
   FArmazenamento = std::move(armazenamento);
   FArmazenamento->setEventosTrabalho(this);
+  FArmazenamento->setEspera([this] { return EsperarRede(); });
   FSessao.endereco = FArmazenamento->endereco();
 }

@@ -1,5 +1,7 @@
 // The status log, the busy panel and the storage's events that drive them.
+#include <QCoreApplication>
 #include <QPushButton>
+#include <exception>
 
 #include "app/lista_arquivos.h"
 #include "app/log_status.h"
@@ -16,20 +18,28 @@ void TfPrincipal::IniciarProgresso(const QString& mensagem, qint64 total) {
   pnlAguarde->iniciar(mensagem, total);
 }
 
-void TfPrincipal::FinalizarProgresso() {
+void TfPrincipal::FinalizarProgresso(bool falhou) {
   for (QWidget* controle : {btnViewFiles, btnUpload}) controle->setEnabled(true);
   tsArquivos->setTransferindo(false);
-  pnlAguarde->concluir();
+  pnlAguarde->concluir(FCancelamentoPedido ? QStringLiteral("Transferência cancelada")
+                       : falhou            ? QStringLiteral("Falha na transferência")
+                                           : QStringLiteral("Concluído"));
+}
+
+bool TfPrincipal::EsperarRede() {
+  QCoreApplication::processEvents();
+  return !FCancelamentoPedido;
 }
 
 TfPrincipal::TTransferenciaEmCurso::TTransferenciaEmCurso(TfPrincipal& janela,
                                                           const QString& mensagem, qint64 total)
-    : FJanela(janela) {
+    : FJanela(janela), FExcecoes(std::uncaught_exceptions()) {
+  FJanela.FCancelamentoPedido = false;
   FJanela.IniciarProgresso(mensagem, total);
 }
 
 TfPrincipal::TTransferenciaEmCurso::~TTransferenciaEmCurso() {
-  FJanela.FinalizarProgresso();
+  FJanela.FinalizarProgresso(std::uncaught_exceptions() > FExcecoes);
 }
 
 void TfPrincipal::IdFTP1Status(int /*codigo*/, const QString& texto) {

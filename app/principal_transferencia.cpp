@@ -34,6 +34,22 @@ void MontarFiltroExtensao(const QString& extensaoPersonalizada, QString& extensa
 
 }  // namespace
 
+template <typename Acao>
+void TfPrincipal::Transferir(qint64 total, Acao&& acao) {
+  const TTransferenciaEmCurso transferencia(*this, QString(), total);
+  try {
+    acao();
+  } catch (const EFTPCancelado&) {
+    throw;
+  } catch (const EUserWarning&) {
+    throw;
+  } catch (const EUserException&) {
+    throw;
+  } catch (const Exception& e) {
+    throw EUserException(e.mensagem());
+  }
+}
+
 // The name check and, for archives, the look inside; false after telling the user why not.
 bool TfPrincipal::ArquivoAceito(const QString& caminho) {
   switch (ValidarArquivo(caminho, FExtensaoFiltro)) {
@@ -75,10 +91,7 @@ bool TfPrincipal::EnviarArquivoCliente(const QString& caminho) {
                            QStringLiteral("O Arquivo Já Existe no %1. Deseja Substituir?")
                                .arg(FArmazenamento->nome())))
     return false;
-  {
-    const TTransferenciaEmCurso transferencia(*this, QString(), TamanhoArquivoLocal(caminho));
-    FArmazenamento->enviar(caminho, nome);
-  }
+  Transferir(TamanhoArquivoLocal(caminho), [&] { FArmazenamento->enviar(caminho, nome); });
   AtualizarLista();
   return true;
 }
@@ -103,10 +116,7 @@ void TfPrincipal::EnviarBaseCorrompida(const QString& caminho) {
   const QString nome = NomeUnicoBaseCorrompida(caminho);
   tsUploadCorrompida->setNomeEnviado(nome);
   Verbose(nome);
-  {
-    const TTransferenciaEmCurso transferencia(*this, QString(), TamanhoArquivoLocal(caminho));
-    FArmazenamento->enviar(caminho, nome);
-  }
+  Transferir(TamanhoArquivoLocal(caminho), [&] { FArmazenamento->enviar(caminho, nome); });
   tsDownloadCorrompida->setNomeArquivo(nome);
   MostrarPagina(tsUploadCorrompida);
   btnEnviarEmail->setEnabled(true);
@@ -131,10 +141,7 @@ void TfPrincipal::BaixarArquivo(const QString& nome) {
         QStringLiteral("Arquivo Não Encontrado no %1").arg(FArmazenamento->nome()));
   }
   if (QFileInfo::exists(local) && !ConfirmarSubstituicaoLocal(local)) return;
-  {
-    const TTransferenciaEmCurso transferencia(*this, QString(), tamanho);
-    FArmazenamento->baixar(nome, local);
-  }
+  Transferir(tamanho, [&] { FArmazenamento->baixar(nome, local); });
   FDialogos->mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
                       QStringLiteral("Arquivo Baixado com Sucesso"));
 }

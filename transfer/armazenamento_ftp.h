@@ -36,6 +36,7 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
   void setEventosTrabalho(IEventosTrabalhoFTP* receptor) override {
     FCliente.setEventosTrabalho(receptor);
   }
+  void setEspera(TEsperaFTP espera) override { FCliente.setEspera(std::move(espera)); }
 
  private:
   void entrarCriandoPasta(const QString& pasta);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "transfer/eventos_ftp.h"
+#include "transfer/tipos_ftp.h"
 
 // One entry of a remote folder, as the file list shows it.
 struct TItemRemoto {
@@ -48,4 +49,7 @@ class IArmazenamentoRemoto {
 
   // Receives the work events of file transfers; nullptr detaches it.
   virtual void setEventosTrabalho(IEventosTrabalhoFTP* receptor) = 0;
+  // Runs during every network wait; false cancels the operation, which then raises
+  // EFTPCancelado.
+  virtual void setEspera(TEsperaFTP espera) = 0;
 };

@@ -129,6 +129,7 @@ class TOrigemArquivo : public IOrigemFTP {
 struct TClienteFTP::TSessao {
   TLeitorRespostas respostas;
   IEventosTrabalhoFTP* trabalho = nullptr;
+  TEsperaFTP espera;
   std::unique_ptr<TConexaoFTP> conexao;
 
   TConexaoFTP& aberta() {
@@ -161,6 +162,10 @@ void TClienteFTP::setEventosTrabalho(IEventosTrabalhoFTP* receptor) {
   FSessao->trabalho = receptor;
 }
 
+void TClienteFTP::setEspera(TEsperaFTP espera) {
+  FSessao->espera = std::move(espera);
+}
+
 void TClienteFTP::conectar(const TConfiguracaoSessaoFTP& configuracao) {
   // Called from an event handler during a transfer, replacing the connection would pull it
   // from under the running call.
@@ -169,7 +174,7 @@ void TClienteFTP::conectar(const TConfiguracaoSessaoFTP& configuracao) {
   desconectar();
   FSessao->conexao.reset();
   validarConfiguracao(configuracao);
-  FSessao->conexao = TConexaoFTP::abrir(configuracao, FSessao->respostas);
+  FSessao->conexao = TConexaoFTP::abrir(configuracao, FSessao->respostas, FSessao->espera);
 }
 
 void TClienteFTP::desconectar() noexcept {

@@ -26,6 +26,8 @@ class TClienteFTP {
   void setEventoStatus(IEventoStatusFTP* receptor);
   // Work events of file transfers; nullptr detaches them (listings never report work).
   void setEventosTrabalho(IEventosTrabalhoFTP* receptor);
+  // Runs during the network waits of the connections opened from now on.
+  void setEspera(TEsperaFTP espera);
 
   // Connects and logs in; an open session is closed first.
   void conectar(const TConfiguracaoSessaoFTP& configuracao);

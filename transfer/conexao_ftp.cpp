@@ -1,5 +1,6 @@
 #include "transfer/conexao_ftp.h"
 
+#include <QDateTime>
 #include <QUrl>
 #include <utility>
 
@@ -14,6 +15,8 @@ constexpr long ManterVivaS = 60;
 // A transfer that moves less than a byte a second for this long is given up.
 constexpr long TransferenciaParadaS = 120;
 constexpr int EsperaMultiMs = 20;
+// How often the window gets its turn during a wait.
+constexpr qint64 IntervaloEsperaMs = 20;
 
 const char SemConexao[] = "Não há conexão com o servidor FTP.";
 const char Ocupada[] = "Outra operação FTP está em andamento.";
@@ -61,24 +64,25 @@ TConexaoFTP::TListaComandos& TConexaoFTP::TListaComandos::operator=(
 // --- Opening and closing
 
 std::unique_ptr<TConexaoFTP> TConexaoFTP::abrir(const TConfiguracaoSessaoFTP& configuracao,
-                                                TLeitorRespostas& respostas) {
+                                                TLeitorRespostas& respostas, TEsperaFTP espera) {
   IniciarLibcurl();
   const bool exigeTLS = configuracao.tls != TModoTLS::Opcional;
   try {
-    return std::unique_ptr<TConexaoFTP>(
-        new TConexaoFTP(configuracao, respostas, exigeTLS ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    return std::unique_ptr<TConexaoFTP>(new TConexaoFTP(
+        configuracao, respostas, espera, exigeTLS ? CURLUSESSL_ALL : CURLUSESSL_TRY));
   } catch (const EFTPErro&) {
     // libcurl gives up when TLS is required and PROT P is refused; TLS on the control
     // connection alone still keeps the password and the commands private.
     if (!exigeTLS || !protecaoDadosRecusada(respostas)) throw;
     return std::unique_ptr<TConexaoFTP>(
-        new TConexaoFTP(configuracao, respostas, CURLUSESSL_CONTROL));
+        new TConexaoFTP(configuracao, respostas, std::move(espera), CURLUSESSL_CONTROL));
   }
 }
 
 TConexaoFTP::TConexaoFTP(const TConfiguracaoSessaoFTP& configuracao, TLeitorRespostas& respostas,
-                         long nivelTLS)
+                         TEsperaFTP espera, long nivelTLS)
     : FRespostas(respostas),
+      FEspera(std::move(espera)),
       FConfianca(configuracao.certificadoCA),
       FUrlBase(urlBase(configuracao)),
       FMulti(curl_multi_init(), curl_multi_cleanup),
@@ -276,8 +280,12 @@ CURLcode TConexaoFTP::executarNoMulti(bool& mantida) {
     estado = curl_multi_perform(multi, &ativas);
     if (estado != CURLM_OK || ativas == 0) break;
     estado = curl_multi_poll(multi, nullptr, 0, EsperaMultiMs, nullptr);
+    esperar();
+    if (FCancelada) break;
   }
-  CURLcode resultado = estado == CURLM_OK ? CURLE_OK : CURLE_RECV_ERROR;
+  CURLcode resultado = FCancelada           ? CURLE_ABORTED_BY_CALLBACK
+                       : estado == CURLM_OK ? CURLE_OK
+                                            : CURLE_RECV_ERROR;
   int restantes = 0;
   while (const CURLMsg* mensagem = curl_multi_info_read(multi, &restantes))
     if (mensagem->msg == CURLMSG_DONE) resultado = mensagem->data.result;
@@ -285,6 +293,13 @@ CURLcode TConexaoFTP::executarNoMulti(bool& mantida) {
   mantida = conexaoMantida();
   curl_multi_remove_handle(multi, FCurl.get());
   return resultado;
+}
+
+void TConexaoFTP::esperar() {
+  const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+  if (!FEspera || agora - FUltimaEspera < IntervaloEsperaMs) return;
+  FUltimaEspera = agora;
+  if (!FEspera()) FCancelada = true;
 }
 
 bool TConexaoFTP::conexaoMantida() const {
@@ -297,7 +312,7 @@ bool TConexaoFTP::conexaoMantida() const {
 
 void TConexaoFTP::falhar(CURLcode resultado) const {
   if (FCancelada)
-    throw EFTPErro(
+    throw EFTPCancelado(
         QStringLiteral("Operação interrompida: a conexão com o servidor foi encerrada."));
   if (FPerdida)
     throw EFTPErro(QStringLiteral("A conexão com o servidor FTP caiu; conecte novamente."));

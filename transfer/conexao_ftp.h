@@ -37,8 +37,9 @@ class TConexaoFTP {
  public:
   // Connects and logs in. When the session requires TLS and the server refuses to protect data
   // connections, connects again with clear data connections, and says so in the status log.
+  // `espera` runs during every network wait of the connection's life.
   static std::unique_ptr<TConexaoFTP> abrir(const TConfiguracaoSessaoFTP& configuracao,
-                                            TLeitorRespostas& respostas);
+                                            TLeitorRespostas& respostas, TEsperaFTP espera);
   ~TConexaoFTP();
   TConexaoFTP(const TConexaoFTP&) = delete;
   TConexaoFTP& operator=(const TConexaoFTP&) = delete;
@@ -72,7 +73,7 @@ class TConexaoFTP {
   };
 
   TConexaoFTP(const TConfiguracaoSessaoFTP& configuracao, TLeitorRespostas& respostas,
-              long nivelTLS);
+              TEsperaFTP espera, long nivelTLS);
   void configurar(const TConfiguracaoSessaoFTP& configuracao, long nivelTLS);
   void configurarTLS(const TConfiguracaoSessaoFTP& configuracao, long nivelTLS);
   void configurarRetornos();
@@ -82,6 +83,7 @@ class TConexaoFTP {
   void pedir();
   CURLcode executar();
   CURLcode executarNoMulti(bool& mantida);
+  void esperar();
   bool conexaoMantida() const;
   void fechar() noexcept;
   [[noreturn]] void falhar(CURLcode resultado) const;
@@ -96,6 +98,8 @@ class TConexaoFTP {
   static int aoProgredir(void* conexao, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
   TLeitorRespostas& FRespostas;
+  TEsperaFTP FEspera;
+  qint64 FUltimaEspera = 0;  // ms since the epoch of the last call of FEspera
   TConfiancaTLS FConfianca;
   QByteArray FUrlBase;  // "ftp://host:port/"
   TListaComandos FComandos;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "support/excecoes.h"
 
@@ -44,3 +45,13 @@ class EFTPCertificadoNaoConfiavel : public EFTPErro {
   QString FChavePublica;
   QString FImpressaoDigital;
 };
+
+// The user cancelled the operation; the connection was closed with it.
+class EFTPCancelado : public EFTPErro {
+ public:
+  using EFTPErro::EFTPErro;
+};
+
+// Runs while the session waits on the network, at most every few tens of milliseconds, so the
+// window keeps painting and answering; false cancels the operation under way.
+using TEsperaFTP = std::function<bool()>;

@@ -113,6 +113,10 @@ TEST_F(Principal, MenusTemSeusItens) {
 TEST_F(Principal, TodoControleTemNomeAcessivel) {
   for (QWidget* w : janela->findChildren<QWidget*>()) {
     if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+    // A label showing nothing has nothing to be read.
+    if (auto* rotulo = qobject_cast<QLabel*>(w);
+        rotulo && rotulo->text().isEmpty() && rotulo->pixmap().isNull())
+      continue;
     QAccessibleInterface* acessivel = QAccessible::queryAccessibleInterface(w);
     ASSERT_NE(acessivel, nullptr) << w->objectName().toStdString();
     EXPECT_FALSE(acessivel->text(QAccessible::Name).trimmed().isEmpty())
