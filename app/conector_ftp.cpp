@@ -7,17 +7,33 @@
 namespace {
 
 const QString PrefixoSeguro = QStringLiteral("ftps://");
+const QString PrefixoSimples = QStringLiteral("ftp://");
 constexpr int PortaFTP = 21;
 constexpr int PortaFTPImplicito = 990;
 
-QString hostFabricante(const QString& chave) {
-  return EnderecoServidor(TImplantacao().valor(QStringLiteral("FTP"), chave), PortaFTP).host;
-}
+const QString SecaoFTP = QStringLiteral("FTP");
 
-// The maker's alternate host, or its primary one when the installation has a single server.
-QString hostAlternativo() {
-  const QString alternativo = hostFabricante(QStringLiteral("HostAlternativo"));
-  return alternativo.isEmpty() ? hostFabricante(QStringLiteral("Host")) : alternativo;
+// A deployment value "[ftps://]host[:port]": "ftps://" asks for TLS from the first byte, and so
+// does port 990; a bare host is reached on 21 with AUTH TLS. The url keeps the scheme, which is
+// what tells the session apart.
+TDadosFTP servidorFabricante(const QString& valor, const TImplantacao& implantacao) {
+  QString endereco = valor.trimmed();
+  const bool implicito = endereco.startsWith(PrefixoSeguro, Qt::CaseInsensitive);
+  if (implicito)
+    endereco.remove(0, PrefixoSeguro.size());
+  else if (endereco.startsWith(PrefixoSimples, Qt::CaseInsensitive))
+    endereco.remove(0, PrefixoSimples.size());
+  const auto [host, porta] = EnderecoServidor(endereco, implicito ? PortaFTPImplicito : PortaFTP);
+  if (host.isEmpty())
+    throw EUserException(
+        QStringLiteral("O endereço do FTP no arquivo de implantação é inválido: %1").arg(valor));
+  return {implicito ? PrefixoSeguro + host : host,
+          porta,
+          implantacao.exigir(SecaoFTP, QStringLiteral("Usuario")),
+          implantacao.exigir(SecaoFTP, QStringLiteral("Senha")),
+          true,
+          QStringLiteral("/"),
+          QString()};
 }
 
 }  // namespace
@@ -27,47 +43,41 @@ TConectorFTP::TConectorFTP(IDialogos& dialogos, std::function<void(const QString
 
 TDadosFTP TConectorFTP::DadosFabricante() {
   const TImplantacao implantacao;
-  const auto [host, porta] =
-      EnderecoServidor(implantacao.exigir(QStringLiteral("FTP"), QStringLiteral("Host")), PortaFTP);
-  return {host,
-          porta,
-          implantacao.exigir(QStringLiteral("FTP"), QStringLiteral("Usuario")),
-          implantacao.exigir(QStringLiteral("FTP"), QStringLiteral("Senha")),
-          true,
-          QStringLiteral("/"),
-          QString()};
+  return servidorFabricante(implantacao.exigir(SecaoFTP, QStringLiteral("Host")), implantacao);
 }
 
 void TConectorFTP::ConectarFTP(TArmazenamentoFTP& ftp, const TDadosFTP& dados, TOrigemFTP origem) {
   FCertificadoRecusado = false;
   try {
     AbrirConexaoFTP(ftp, dados, origem);
+  } catch (const EFTPCancelado&) {
+    throw;
   } catch (const std::exception&) {
     ftp.desconectar();
     AbrirConexaoFTP(ftp, dados, origem);
   }
 }
 
-// Secure mode for "ftps://" addresses and port 990; plain mode still asks for TLS and goes on
-// without it only when the server has none.
+// The maker's servers always speak TLS: from the first byte for "ftps://" or port 990, AUTH TLS
+// otherwise, and a server that refuses it gets no login. The user's own server keeps its choice:
+// secure for "ftps://" and port 990, otherwise TLS when the server offers it.
 TConfiguracaoSessaoFTP TConectorFTP::SessaoFTP(const TDadosFTP& dados, TOrigemFTP origem) {
   TConfiguracaoSessaoFTP sessao;
-  const bool seguro =
-      dados.url.contains(PrefixoSeguro, Qt::CaseInsensitive) || dados.porta == PortaFTPImplicito;
+  const bool prefixoSeguro = dados.url.startsWith(PrefixoSeguro, Qt::CaseInsensitive);
+  const bool implicito =
+      dados.porta == PortaFTPImplicito || (origem == TOrigemFTP::Fabricante && prefixoSeguro);
+  const bool seguro = origem == TOrigemFTP::Fabricante || prefixoSeguro || implicito;
   if (!seguro && !dados.modoPassivo)
     throw EFTPErro(QStringLiteral(
         "Conexão ativa não é permitida sem TLS: marque \"Modo Passivo\" nas configurações."));
-  sessao.tls = !seguro                            ? TModoTLS::Opcional
-               : dados.porta == PortaFTPImplicito ? TModoTLS::Implicito
-                                                  : TModoTLS::Explicito;
+  sessao.tls = implicito ? TModoTLS::Implicito : seguro ? TModoTLS::Explicito : TModoTLS::Opcional;
   sessao.host = QString(dados.url).remove(PrefixoSeguro, Qt::CaseInsensitive);
   sessao.porta = dados.porta;
   sessao.usuario = dados.usuario;
   sessao.senha = dados.senha;
   sessao.modoPassivo = dados.modoPassivo;
   if (origem == TOrigemFTP::Fabricante)
-    sessao.certificadoCA =
-        TImplantacao().valor(QStringLiteral("FTP"), QStringLiteral("CertificadoCA"));
+    sessao.certificadoCA = TImplantacao().valor(SecaoFTP, QStringLiteral("CertificadoCA"));
   else
     sessao.chavePublicaFixa = dados.chaveTLS;
   return sessao;
@@ -75,25 +85,42 @@ TConfiguracaoSessaoFTP TConectorFTP::SessaoFTP(const TDadosFTP& dados, TOrigemFT
 
 void TConectorFTP::AbrirConexaoFTP(TArmazenamentoFTP& ftp, const TDadosFTP& dados,
                                    TOrigemFTP origem) {
-  TConfiguracaoSessaoFTP sessao = SessaoFTP(dados, origem);
+  const TConfiguracaoSessaoFTP sessao = SessaoFTP(dados, origem);
   Verbose(QStringLiteral("Tentando conectar no endereço principal do FTP"));
   try {
     Verbose(QStringLiteral("Host: ") + dados.url);
     Verbose(QStringLiteral("Porta: ") + QString::number(dados.porta));
-    ConectarConfiando(ftp, sessao, dados.url, origem);
+    ConectarConfiando(ftp, sessao, sessao.host, origem);
     Verbose(QStringLiteral("FTP Conectado"));
+    if (!ftp.criptografado())
+      Verbose(
+          QStringLiteral("Atenção: o servidor não oferece TLS; usuário, senha e arquivos "
+                         "trafegam sem criptografia."));
     Verbose(QStringLiteral("Acessando a Pasta: ") + dados.pasta);
     ftp.entrar(dados.pasta);
     Verbose(QStringLiteral("Acesso realizado"));
+  } catch (const EFTPCancelado&) {
+    throw;
   } catch (const Exception& e) {
     Verbose(e.mensagem());
-    Verbose(QStringLiteral("Tentando conectar no endereço alternativo do FTP"));
     // A login that worked but a folder that did not: leave before trying again.
     ftp.desconectar();
-    sessao.host = hostAlternativo();
-    // Links go on naming the host the user chose, whichever of the two answered.
-    ftp.conectar(sessao, dados.url);
+    ConectarAlternativo(ftp);
   }
+}
+
+// The maker's alternate host (its primary one when the installation has a single server), with
+// the maker's own account and TLS rules, whatever server the attempt before was for.
+void TConectorFTP::ConectarAlternativo(TArmazenamentoFTP& ftp) {
+  Verbose(QStringLiteral("Tentando conectar no endereço alternativo do FTP"));
+  const TImplantacao implantacao;
+  QString alternativo = implantacao.valor(SecaoFTP, QStringLiteral("HostAlternativo"));
+  if (alternativo.trimmed().isEmpty())
+    alternativo = implantacao.exigir(SecaoFTP, QStringLiteral("Host"));
+  const TConfiguracaoSessaoFTP sessao =
+      SessaoFTP(servidorFabricante(alternativo, implantacao), TOrigemFTP::Fabricante);
+  // Links name the server that holds the files.
+  ftp.conectar(sessao, sessao.host);
 }
 
 // The user's own server may carry a certificate no authority signs: the user decides once, on

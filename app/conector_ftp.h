@@ -12,19 +12,23 @@ enum class TOrigemFTP { Fabricante, Externo };
 
 // Logs an FTP storage in as the "Conectar" menu asks: the start folder entered, the maker's
 // alternate host tried when the first attempt fails, and the user's word asked on a certificate
-// no authority signs. Its progress goes to the status log through `verbose`.
+// no authority signs. The maker's servers are reached only over TLS and only with the maker's
+// account; the user's name and password go only to the server the user configured. Its progress
+// goes to the status log through `verbose`.
 class TConectorFTP {
  public:
   TConectorFTP(IDialogos& dialogos, std::function<void(const QString&)> verbose);
 
-  // The maker's server as the deployment file names it; a missing key raises EUserException.
+  // The maker's primary server as the deployment file names it ("[ftps://]host[:port]"); a
+  // missing key raises EUserException.
   static TDadosFTP DadosFabricante();
 
-  // Two attempts; the error of the second one is raised.
+  // Two attempts; the error of the second one is raised. A cancel ends it at once.
   void ConectarFTP(TArmazenamentoFTP& ftp, const TDadosFTP& dados, TOrigemFTP origem);
 
  private:
   void AbrirConexaoFTP(TArmazenamentoFTP& ftp, const TDadosFTP& dados, TOrigemFTP origem);
+  void ConectarAlternativo(TArmazenamentoFTP& ftp);
   void ConectarConfiando(TArmazenamentoFTP& ftp, const TConfiguracaoSessaoFTP& sessao,
                          const QString& endereco, TOrigemFTP origem);
   static TConfiguracaoSessaoFTP SessaoFTP(const TDadosFTP& dados, TOrigemFTP origem);

@@ -30,9 +30,19 @@ void TfPrincipal::ConectarFTP(const TDadosFTP& dados, TOrigemFTP origem) {
   }
   FArmazenamento->desconectar();
   auto ftp = std::make_shared<TArmazenamentoFTP>(this);
-  TConectorFTP(*FDialogos, [this](const QString& texto) {
-    Verbose(texto);
-  }).ConectarFTP(*ftp, dados, origem);
+  ftp->setEspera([this] { return EsperarRede(); });
+  const bool atualizar = btnViewFiles->isEnabled();
+  const bool enviar = btnUpload->isEnabled();
+  try {
+    const TTransferenciaEmCurso conexao(*this, QStringLiteral("Conectando..."), 0);
+    TConectorFTP conector(*FDialogos, [this](const QString& texto) { Verbose(texto); });
+    conector.ConectarFTP(*ftp, dados, origem);
+  } catch (...) {
+    // The busy panel unlocked the top bar; without a session it stays as it was.
+    btnViewFiles->setEnabled(atualizar);
+    btnUpload->setEnabled(enviar);
+    throw;
+  }
   UsarArmazenamento(ftp);
   btnViewFiles->setEnabled(true);
   FDialogos->mensagem(TTipoMensagem::Informacao, TituloAplicacao(),

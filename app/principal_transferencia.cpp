@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include "app/lista_arquivos.h"
@@ -30,6 +31,13 @@ void MontarFiltroExtensao(const QString& extensaoPersonalizada, QString& extensa
   }
   extensaoFiltro = QLatin1Char('.') + extensaoPersonalizada;
   nomeExtensao = QStringLiteral("|Arquivos %1|*%2").arg(extensaoPersonalizada, extensaoFiltro);
+}
+
+// The name's last segment: a save dialog proposes a file in the folder it opens in, never a path
+// the server chose.
+QString ultimoSegmento(const QString& nome) {
+  const QString segmento = nome.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
+  return segmento == QLatin1String("..") || segmento == QLatin1String(".") ? QString() : segmento;
 }
 
 }  // namespace
@@ -131,7 +139,8 @@ void TfPrincipal::btnDownloadFinalClick() {
 }
 
 void TfPrincipal::BaixarArquivo(const QString& nome) {
-  const QString local = FDialogos->salvarArquivo(QStringLiteral("Salvar Arquivo"), QString(), nome);
+  const QString local =
+      FDialogos->salvarArquivo(QStringLiteral("Salvar Arquivo"), QString(), ultimoSegmento(nome));
   if (local.isEmpty()) return;
   CriarPastaCliente();
   const qint64 tamanho = FArmazenamento->tamanho(nome);
@@ -190,10 +199,14 @@ void TfPrincipal::WMDropFiles(const QStringList& arquivos) {
   if (arquivos.size() != 1)
     throw EUserException(QStringLiteral("Apenas Um Arquivo Pode ser Enviado"));
   AbrirPastaCliente();
+  // The user's own extension counts from the first drop, not only after the upload dialog ran.
+  MontarFiltroExtensao(TArquivoConfiguracao().lerOutrasOpcoes().extensao, FExtensaoFiltro,
+                       FNomeExtensao);
   const QString& arquivo = arquivos.first();
   const QString tipo = extensaoArquivo(arquivo);
   const bool aceita = tipo == QLatin1String(".zip") || tipo == QLatin1String(".7z") ||
-                      tipo == QLatin1String(".fbk") || tipo == FExtensaoFiltro;
+                      tipo == QLatin1String(".fbk") ||
+                      (!FExtensaoFiltro.isEmpty() && tipo == FExtensaoFiltro);
   if (!aceita) {
     FDialogos->mensagem(TTipoMensagem::Erro, TituloAplicacao(),
                         QStringLiteral("Extensão do arquivo inválida!"));

@@ -22,6 +22,7 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
   bool confirmaEnvio() const override { return true; }
 
   bool conectado() const override { return FCliente.conectado(); }
+  bool criptografado() const { return FCliente.criptografado(); }
   void desconectar() noexcept override { FCliente.desconectar(); }
 
   // From the current folder, one segment at a time: servers that start elsewhere than the root

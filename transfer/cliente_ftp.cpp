@@ -181,6 +181,10 @@ void TClienteFTP::desconectar() noexcept {
   if (FSessao->conexao) FSessao->conexao->encerrar();
 }
 
+bool TClienteFTP::criptografado() const {
+  return conectado() && FSessao->conexao->protegida();
+}
+
 bool TClienteFTP::conectado() const {
   return FSessao->conexao && FSessao->conexao->aberta();
 }

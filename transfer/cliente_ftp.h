@@ -33,6 +33,8 @@ class TClienteFTP {
   void conectar(const TConfiguracaoSessaoFTP& configuracao);
   void desconectar() noexcept;
   bool conectado() const;
+  // The session's commands and password travel over TLS.
+  bool criptografado() const;
 
   void mudarPasta(const QString& pasta);  // CWD
   QString pastaAtual();                   // PWD

@@ -89,7 +89,7 @@ TConexaoFTP::TConexaoFTP(const TConfiguracaoSessaoFTP& configuracao, TLeitorResp
       FCurl(curl_easy_init(), curl_easy_cleanup) {
   if (!FMulti || !FCurl) throw EFTPErro(QStringLiteral("Não foi possível iniciar a libcurl."));
   configurar(configuracao, nivelTLS);
-  entrar();
+  entrar(configuracao.tls != TModoTLS::Opcional);
   // With CURLUSESSL_CONTROL, PROT C is what was sent.
   if (!configuracao.modoPassivo && nivelTLS != CURLUSESSL_CONTROL) recusarDadosAtivosComTLS();
 }
@@ -151,7 +151,7 @@ void TConexaoFTP::configurarRetornos() {
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 }
 
-void TConexaoFTP::entrar() {
+void TConexaoFTP::entrar(bool exigeTLS) {
   prepararPedido({}, {"FEAT"});
   const CURLcode resultado = executar();
   if (protecaoDadosRecusada(FRespostas))
@@ -160,6 +160,8 @@ void TConexaoFTP::entrar() {
                        "os arquivos trafegam sem criptografia."));
   if (resultado != CURLE_OK) falhar(resultado);
   FLogada = true;
+  const TRespostaFTP* autenticacao = FRespostas.respostaA("AUTH");
+  FProtegida = exigeTLS || (autenticacao && !autenticacao->recusa());
   if (const TRespostaFTP* recursos = FRespostas.respostaA("FEAT"); recursos && !recursos->recusa())
     for (const QString& linha : recursos->linhas) {
       const QString recurso = linha.trimmed().toUpper();

@@ -47,6 +47,8 @@ class TConexaoFTP {
   bool aberta() const { return FLogada; }
   bool ocupada() const { return FOcupada; }
   bool ofereceMLSD() const { return FOfereceMLSD; }
+  // The control connection runs over TLS.
+  bool protegida() const { return FProtegida; }
 
   // Sends QUIT and closes; during a call, stops it and closes once it returns.
   void encerrar() noexcept;
@@ -77,7 +79,7 @@ class TConexaoFTP {
   void configurar(const TConfiguracaoSessaoFTP& configuracao, long nivelTLS);
   void configurarTLS(const TConfiguracaoSessaoFTP& configuracao, long nivelTLS);
   void configurarRetornos();
-  void entrar();
+  void entrar(bool exigeTLS);
   void recusarDadosAtivosComTLS();
   void prepararPedido(const QString& caminho, const QList<QByteArray>& comandos = {});
   void pedir();
@@ -112,6 +114,7 @@ class TConexaoFTP {
   bool FCancelada = false;
   bool FPerdida = false;
   bool FOfereceMLSD = false;
+  bool FProtegida = false;
   // Holds the control connection between calls; declared first so it outlives FCurl's use.
   std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> FMulti;
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> FCurl;

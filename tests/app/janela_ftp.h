@@ -61,6 +61,17 @@ class JanelaFTP : public JanelaTeste {
     ini.gravarBooleano(QStringLiteral("FTP"), QStringLiteral("MODOPASSIVO"), true);
   }
 
+  // The maker's servers as the deployment file names them.
+  void configurarFabricante(const QString& host, const QString& alternativo, const QString& usuario,
+                            const QString& senha, const QString& certificadoCA = QString()) {
+    TArquivoIni ini(beiraDoExecutavel(QStringLiteral("FTPTamaskel.deploy")));
+    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("Host"), host);
+    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("HostAlternativo"), alternativo);
+    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("Usuario"), usuario);
+    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("Senha"), senha);
+    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("CertificadoCA"), certificadoCA);
+  }
+
   void conectarExterno() { controle<QAction>("mmFTPExterno")->trigger(); }
 
   // The server's replies while the client folder was being made.

@@ -51,12 +51,14 @@ TEST_F(JanelaFTP, PastaCriadaDaRaizOuJaAberta) {
   esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("FTP conectado com sucesso."));
 }
 
+// The alternate attempt goes to the maker's alternate host, on its own port, with the maker's
+// account over TLS, whatever server the user configured.
 TEST_F(JanelaFTP, EnderecoPrincipalInacessivelUsaOAlternativoDoFabricante) {
-  TArquivoIni(beiraDoExecutavel(QStringLiteral("FTPTamaskel.deploy")))
-      .gravarTexto(QStringLiteral("FTP"), QStringLiteral("HostAlternativo"),
-                   QStringLiteral("127.0.0.1"));
+  configurarFabricante(QStringLiteral("127.0.0.1:2121"),
+                       QStringLiteral("localhost:%1").arg(ftp.portaExplicito), ftp.usuario,
+                       ftp.senhaUsuario, ftp.certificadoCA);
   instalarCliente();
-  configurarExterno(QStringLiteral("127.0.0.2"), ftp.portaSimples, ftp.usuario, ftp.senhaUsuario);
+  configurarExterno(QStringLiteral("127.0.0.2"), ftp.portaSimples, ftp.leitor, ftp.senhaLeitor);
   conectarExterno();
   const QStringList log = linhasLog();
   const qsizetype principal =
@@ -66,15 +68,16 @@ TEST_F(JanelaFTP, EnderecoPrincipalInacessivelUsaOAlternativoDoFabricante) {
             QStringList({"Host: 127.0.0.2", QStringLiteral("Porta: %1").arg(ftp.portaSimples)}));
   EXPECT_TRUE(log.contains(QStringLiteral("Tentando conectar no endereço alternativo do FTP")));
   esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("FTP conectado com sucesso."));
+  // Made with the maker's account: the reader the user gave may not create folders.
   EXPECT_TRUE(QDir(ftp.home + PastaDoCliente).exists());
 }
 
 // The login works but the start folder does not: the session is left before the retry, which
-// then really runs (on the maker's host, here the same server).
+// then really runs (on the maker's host, here a server of the same folder).
 TEST_F(JanelaFTP, PastaInicialRecusadaTentaDeNovo) {
-  TArquivoIni(beiraDoExecutavel(QStringLiteral("FTPTamaskel.deploy")))
-      .gravarTexto(QStringLiteral("FTP"), QStringLiteral("HostAlternativo"),
-                   QStringLiteral("127.0.0.1"));
+  configurarFabricante(QStringLiteral("127.0.0.1:2121"),
+                       QStringLiteral("localhost:%1").arg(ftp.portaExplicito), ftp.usuario,
+                       ftp.senhaUsuario, ftp.certificadoCA);
   instalarCliente();
   configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaSimples, ftp.usuario, ftp.senhaUsuario);
   TArquivoIni(caminhoConfiguracao())

@@ -24,6 +24,7 @@ class TDialogosRoteiro : public IDialogos {
   std::vector<QUrl> abertos;
   std::vector<QString> filtros;
   std::vector<QString> pastas;
+  std::vector<QString> sugeridos;  // names the save dialog proposed
   // Answers of the direct e-mail dialog; empty stands for "Cancelar".
   std::deque<std::optional<TRespostaEmail>> emails;
 
@@ -47,7 +48,8 @@ class TDialogosRoteiro : public IDialogos {
     return proximoArquivo();
   }
   QString salvarArquivo(const QString& /*titulo*/, const QString& /*filtro*/,
-                        const QString& /*nomeSugerido*/) override {
+                        const QString& nomeSugerido) override {
+    sugeridos.push_back(nomeSugerido);
     return proximoArquivo();
   }
   bool abrirNoDesktop(const QUrl& endereco) override {

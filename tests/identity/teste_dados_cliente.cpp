@@ -61,6 +61,7 @@ TEST_F(DadosCliente, CadaSistemaLeSuaConsultaEFormaAPasta) {
        [](DadosCliente& t) {
          return t.sistema<TTamaskelConexaoZEV>(
              {"create table chave (cnpj varchar(18))",
+              // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one statement on two lines
               "create table empresa (codigo integer, identificador varchar(18), cidade "
               "varchar(60), uf char(2), tipo integer)",
               "insert into chave values ('1')", "insert into chave values ('2')",

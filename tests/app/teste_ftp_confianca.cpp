@@ -1,0 +1,140 @@
+// Transfers a clerk can trust: where credentials go, what TLS the maker's servers get, a window
+// that stays alive during waits, and how a failure or a cancel ends.
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QTimer>
+
+#include "app/painel_progresso.h"
+#include "comum/hostil_teste.h"
+#include "tests/app/janela_ftp.h"
+
+namespace {
+
+const QString AvisoSemTLS = QStringLiteral(
+    "Atenção: o servidor não oferece TLS; usuário, senha e arquivos trafegam sem criptografia.");
+
+class JanelaConfianca : public JanelaFTP {
+ protected:
+  THostilTeste hostil;
+};
+
+// The user's own server is unreachable: the retries go to the maker's hosts with the maker's
+// account, and a maker's host that refuses TLS gets no login at all.
+TEST_F(JanelaConfianca, CredenciaisDoUsuarioSoVaoAoServidorDoUsuario) {
+  const QString servidorSemTLS = QStringLiteral("127.0.0.1:%1").arg(hostil.portaSemTLS);
+  configurarFabricante(servidorSemTLS, servidorSemTLS, QStringLiteral("conta-do-fabricante"),
+                       QStringLiteral("senha-do-fabricante"));
+  configurarExterno(QStringLiteral("127.0.0.2"), 21, QStringLiteral("conta-do-cliente"),
+                    QStringLiteral("senha-do-cliente"));
+  conectarExterno();
+  controle<QAction>("mmFTPTamaskel")->trigger();
+
+  const QByteArray recebido = hostil.recebido();
+  EXPECT_TRUE(recebido.contains("AUTH TLS")) << recebido.constData();
+  for (const char* segredo : {"conta-do-cliente", "senha-do-cliente", "PASS", "USER"})
+    EXPECT_FALSE(recebido.contains(segredo)) << segredo << " em:\n" << recebido.constData();
+  EXPECT_TRUE(linhasLog().join(u'\n').contains(QStringLiteral("O servidor não aceitou TLS")));
+  EXPECT_FALSE(controle("btnViewFiles")->isEnabled());
+}
+
+TEST_F(JanelaConfianca, FabricanteImplicitoPorEsquemaOuPorta) {
+  instalarCliente();
+  for (const QString& host : {QStringLiteral("ftps://localhost:%1").arg(ftp.portaImplicito),
+                              QStringLiteral("localhost:%1").arg(ftp.portaExplicito)}) {
+    configurarFabricante(host, host, ftp.usuario, ftp.senhaUsuario, ftp.certificadoCA);
+    roteiro->mensagens.clear();
+    controle<QAction>("mmFTPTamaskel")->trigger();
+    esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("FTP conectado com sucesso."));
+    EXPECT_FALSE(linhasLog().contains(AvisoSemTLS)) << host.toStdString();
+  }
+}
+
+TEST_F(JanelaConfianca, ServidorProprioSemTLSAvisaNoLog) {
+  conectarCliente();
+  EXPECT_TRUE(linhasLog().contains(AvisoSemTLS));
+}
+
+// A server that never greets: the window goes on painting and handling timers, and "Cancelar"
+// ends the connect within a second, without a retry.
+TEST_F(JanelaConfianca, CancelarEncerraAEsperaSemCongelarAJanela) {
+  configurarExterno(QStringLiteral("127.0.0.1"), hostil.portaMudo, ftp.usuario, ftp.senhaUsuario);
+  int batidas = 0;
+  QTimer relogio;
+  QObject::connect(&relogio, &QTimer::timeout, [&] { ++batidas; });
+  relogio.start(50);
+  QElapsedTimer desdeOClique;
+  QTimer::singleShot(1500, [&] {
+    desdeOClique.start();
+    controle<QPushButton>("btnCancelar")->click();
+  });
+  conectarExterno();
+  ASSERT_TRUE(desdeOClique.isValid()) << "a conexão terminou antes do clique";
+  EXPECT_LT(desdeOClique.elapsed(), 1000);
+  EXPECT_GE(batidas, 20);
+  const QStringList log = linhasLog();
+  EXPECT_TRUE(log.contains(QStringLiteral("Transferência cancelada")));
+  EXPECT_FALSE(log.contains(QStringLiteral("Tentando conectar no endereço alternativo do FTP")));
+  EXPECT_EQ(controle<QLabel>("lbVerbose")->text(), QStringLiteral("Transferência cancelada"));
+  EXPECT_TRUE(controle("btnUpload")->isEnabled() || controle("btnViewFiles")->isEnabled() ||
+              !controle<QPushButton>("btnCancelar")->isEnabled());
+  EXPECT_TRUE(roteiro->mensagens.empty());
+}
+
+// A refused upload ends with the reason in a box and the panel saying it failed.
+TEST_F(JanelaConfianca, FalhaDoEnvioAparaceNoPainelENumaCaixa) {
+  QDir().mkpath(ftp.home + PastaDoCliente);
+  instalarCliente();
+  configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaSimples, ftp.leitor, ftp.senhaLeitor);
+  conectarExterno();
+  roteiro->mensagens.clear();
+  roteiro->arquivos = {arquivoLocal(QStringLiteral("qmrt_recusado.fbk"), "dados")};
+  controle<QPushButton>("btnUpload")->click();
+  ASSERT_EQ(roteiro->mensagens.size(), 1u);
+  EXPECT_EQ(roteiro->mensagens.back().tipo, TTipoMensagem::Erro);
+  EXPECT_FALSE(roteiro->mensagens.back().texto.isEmpty());
+  EXPECT_EQ(controle<QLabel>("lbVerbose")->text(), QStringLiteral("Falha na transferência"));
+  EXPECT_TRUE(controle("btnUpload")->isEnabled());
+}
+
+TEST_F(JanelaConfianca, SoltarRespeitaAExtensaoPersonalizadaDesdeOInicio) {
+  TArquivoIni(caminhoConfiguracao())
+      .gravarTexto(QStringLiteral("OUTRAS"), QStringLiteral("EXTENSAO"), QStringLiteral("bkp"));
+  conectarCliente();
+  soltar({arquivoLocal(QStringLiteral("qmrt_sem_extensao"), "x")});
+  esperarMensagem(TTipoMensagem::Erro, QStringLiteral("Extensão do arquivo inválida!"));
+  roteiro->mensagens.clear();
+  soltar({arquivoLocal(QStringLiteral("qmrt_proprio.bkp"), "proprio")});
+  EXPECT_EQ(ler(naPastaCliente(QStringLiteral("qmrt_proprio.bkp"))), QByteArray("proprio"));
+}
+
+// The save dialog proposes a file name, never a path the server or the user typed.
+TEST_F(JanelaConfianca, SalvarPropoeSoOUltimoSegmentoDoNome) {
+  JanelaTeste::abrirJanela();  // no system: corrupted-database mode
+  configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaSimples, ftp.usuario, ftp.senhaUsuario);
+  conectarExterno();
+  controle<QLineEdit>("edtNomeArquivo")->setText(QStringLiteral("../../etc\\cron.d/qmrt.fbk"));
+  roteiro->arquivos = {QString()};
+  controle<QPushButton>("btnDownloadFinal")->click();
+  ASSERT_EQ(roteiro->sugeridos.size(), 1u);
+  EXPECT_EQ(roteiro->sugeridos.front(), QStringLiteral("qmrt.fbk"));
+}
+
+TEST(TextoAndamento, BytesVelocidadeETempoRestante) {
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  constexpr qint64 MiB = 1024 * 1024;
+  const struct {
+    qint64 contagem, total, ms;
+    const char* esperado;
+  } casos[] = {
+      {0, 10 * MiB, 0, "0,0 MB de 10,0 MB"},
+      {MiB, 10 * MiB, 1000, "1,0 MB de 10,0 MB · 1,0 MB/s · restam 00:09"},
+      {3 * MiB / 2, 0, 500, "1,5 MB · 3,0 MB/s"},
+      {10 * MiB, 10 * MiB, 4000, "10,0 MB de 10,0 MB · 2,5 MB/s"},
+      {MiB, 4000 * MiB, 1000, "1,0 MB de 4.000,0 MB · 1,0 MB/s · restam 1:06:39"},
+  };
+  for (const auto& caso : casos)
+    EXPECT_EQ(TextoAndamento(caso.contagem, caso.total, caso.ms), QString::fromUtf8(caso.esperado));
+  QLocale::setDefault(QLocale::c());
+}
+
+}  // namespace
