@@ -1,6 +1,7 @@
 #include "support/versao.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <optional>
 
 namespace {
@@ -88,7 +89,7 @@ const TClassificacaoSO& sistemaAtual() {
 
 // A successful read becomes the stored release number.
 std::optional<TNumerosVersao> lerNumeros(const QString& arquivo) {
-  const auto numeros = lerRegistroVersao(arquivo);
+  const auto numeros = lerRegistroVersao(QDir::toNativeSeparators(arquivo).toStdString());
   if (numeros) NumeroRelease = numeros->release;
   return numeros;
 }
