@@ -15,20 +15,6 @@ QString versaoNula() {
   return QStringLiteral("0.0.0.0");
 }
 
-QString letraFase(TVersaoFase fase) {
-  switch (fase) {
-    case ALFA:
-      return QStringLiteral("A");
-    case BETA:
-      return QStringLiteral("B");
-    case RELEASE_CANDIDATE:
-      return QStringLiteral("RC");
-    case RELEASE:
-      return QStringLiteral("R");
-  }
-  return {};
-}
-
 QString nomeSO(TVersaoSO versao) {
   switch (versao) {
     case vsoNenhum:
@@ -94,12 +80,26 @@ std::optional<TNumerosVersao> lerNumeros(const QString& arquivo) {
   return numeros;
 }
 
-QString formatar(const TNumerosVersao& numeros) {
+}  // namespace
+
+QString LetraFase(TVersaoFase fase) {
+  switch (fase) {
+    case ALFA:
+      return QStringLiteral("A");
+    case BETA:
+      return QStringLiteral("B");
+    case RELEASE_CANDIDATE:
+      return QStringLiteral("RC");
+    case RELEASE:
+      return QStringLiteral("R");
+  }
+  return {};
+}
+
+QString TextoVersao(const TNumerosVersao& numeros) {
   return QString::asprintf("%d.%d.%d.%d", numeros.major, numeros.minor, numeros.release,
                            numeros.build);
 }
-
-}  // namespace
 
 QString TVersao::GetVersaoExe() {
   return GetFullVersion(QCoreApplication::applicationFilePath());
@@ -113,14 +113,14 @@ quint16 TVersao::GetReleaseExe() {
 QString TVersao::GetFullVersion(const QString& aFile) {
   const auto numeros = lerNumeros(aFile);
   if (!numeros) return versaoNula();
-  QString texto = formatar(*numeros) + u'/' + letraFase(Fase);
+  QString texto = TextoVersao(*numeros) + u'/' + LetraFase(Fase);
   if (NumeroExtra > 0) texto += u'/' + QString::number(NumeroExtra);
   return texto;
 }
 
 QString TVersao::GetVersion(const QString& aFile) {
   const auto numeros = lerNumeros(aFile);
-  return numeros ? formatar(*numeros) : versaoNula();
+  return numeros ? TextoVersao(*numeros) : versaoNula();
 }
 
 TVersaoSO TVersao::VersaoSO() {
