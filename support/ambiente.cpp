@@ -28,7 +28,7 @@ QString temporarioPosix() {
 }
 
 QString dadosLocaisPosix() {
-  const QString dados = variavel("XDG_DATA_HOME");
+  QString dados = variavel("XDG_DATA_HOME");
   if (!dados.isEmpty()) return dados;
   const QString casa = variavel("HOME");
   return casa.isEmpty() ? QString() : casa + QStringLiteral("/.local/share");

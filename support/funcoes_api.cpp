@@ -89,7 +89,7 @@ QString TZEVFuncoesAPI::GetIpAdress() {
 }
 
 QString TZEVFuncoesAPI::GetProgFilesPath() {
-  const QString pasta = guardado(gProgramFiles, TValorAmbiente::ProgramFiles);
+  QString pasta = guardado(gProgramFiles, TValorAmbiente::ProgramFiles);
   if (pasta.isEmpty())
     throw TZEVException(QStringLiteral("diretório arquivos de programas não encontrado"));
   return pasta;

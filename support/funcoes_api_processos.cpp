@@ -40,5 +40,5 @@ bool TZEVFuncoesAPI::terminaProcesso(const QString& sfile) {
 
 QList<quint32> TZEVFuncoesAPI::GetThreadsList(quint32 PID) {
   const auto threads = NaPlataforma([&] { return plataforma::threadsDoProcesso(PID); });
-  return QList<quint32>(threads.begin(), threads.end());
+  return {threads.begin(), threads.end()};
 }

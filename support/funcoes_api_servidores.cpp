@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
 
 #include "settings/implantacao.h"
 #include "support/chamada_plataforma.h"
@@ -77,7 +78,7 @@ bool TZEVFuncoesAPI::HasInternetConnection(const QString& url) {
 QString TZEVFuncoesAPI::urlSite(TZEVDownloadServidor servidor) {
   const TImplantacao implantacao;
   if (servidor == tamaskel_Principal) {
-    const QString principal = siteDownload(implantacao);
+    QString principal = siteDownload(implantacao);
     if (testarConexao(principal)) return principal;
   }
   return implantacao.exigir(QStringLiteral("WEB"), QStringLiteral("UrlSiteAlternativo"));
@@ -87,12 +88,13 @@ bool TZEVFuncoesAPI::testarConexao(const QString& url) {
   const QUrl endereco(url + QStringLiteral("/ZEV/versao/Download.csv"));
   if (!endereco.isValid() || endereco.host().isEmpty()) return false;
   QNetworkAccessManager rede;
-  QNetworkReply* resposta = rede.get(QNetworkRequest(endereco));
+  const std::unique_ptr<QNetworkReply> resposta(rede.get(QNetworkRequest(endereco)));
   QEventLoop espera;
-  QObject::connect(resposta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
-  QTimer::singleShot(kEsperaSiteMs, resposta, &QNetworkReply::abort);
+  QObject::connect(resposta.get(), &QNetworkReply::finished, &espera, &QEventLoop::quit);
+  QTimer limite;
+  limite.setSingleShot(true);
+  QObject::connect(&limite, &QTimer::timeout, resposta.get(), &QNetworkReply::abort);
+  limite.start(kEsperaSiteMs);
   if (!resposta->isFinished()) espera.exec();
-  const bool sucesso = resposta->error() == QNetworkReply::NoError;
-  delete resposta;
-  return sucesso;
+  return resposta->error() == QNetworkReply::NoError;
 }

@@ -2,7 +2,6 @@
 
 #include "support/plataforma/processos.h"
 
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,11 +11,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <cerrno>
+#include <csignal>
 #include <thread>
 
 #include "support/plataforma/erros.h"
-
-extern char** environ;
 
 namespace {
 
@@ -101,6 +99,7 @@ bool iniciarProcesso(const std::string& programa, const std::string& parametros,
                      bool esperar) {
   const std::vector<std::string> lista = argumentos(programa, parametros);
   std::vector<char*> argv;
+  argv.reserve(lista.size() + 1);
   for (const std::string& argumento : lista) argv.push_back(const_cast<char*>(argumento.c_str()));
   argv.push_back(nullptr);
   pid_t processo = 0;

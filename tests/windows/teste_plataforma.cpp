@@ -224,6 +224,15 @@ TEST_CASE("serviços: lista completa, busca sem caixa, inexistentes e descriçã
   plataforma::gravarDescricaoServico("TmkServicoQueNaoExiste", "nada");
   CHECK(plataforma::lerDescricaoServico("TmkServicoQueNaoExiste").empty());
   CHECK_THROWS_AS(plataforma::gravarDescricaoServico(existente + "\\Parameters", "x"), EPlataforma);
+
+  // A service key without the value.
+  const wchar_t kSemDescricao[] = L"SYSTEM\\CurrentControlSet\\Services\\TmkSemDescricao";
+  HKEY chave = nullptr;
+  REQUIRE(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSemDescricao, 0, nullptr, 0, KEY_WRITE, nullptr,
+                          &chave, nullptr) == ERROR_SUCCESS);
+  RegCloseKey(chave);
+  CHECK(plataforma::lerDescricaoServico("TmkSemDescricao").empty());
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, kSemDescricao);
 }
 
 TEST_CASE("variável global: registro da máquina e o próprio processo") {
