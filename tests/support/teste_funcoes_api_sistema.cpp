@@ -1,5 +1,5 @@
+// The helpers' Linux forms; their Windows forms are tested under Wine (tests/windows).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +17,8 @@
 #include "support/ambiente.h"
 #include "support/excecoes.h"
 #include "support/funcoes_api.h"
+
+#ifndef _WIN32
 
 namespace {
 
@@ -314,3 +316,5 @@ TEST_F(TesteLixeira, PastaInteiraParaALixeiraOuApagada) {
 }
 
 }  // namespace
+
+#endif

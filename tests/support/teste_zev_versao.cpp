@@ -92,10 +92,12 @@ TEST(ClassificacaoZEV, DistingueEstacaoDeServidor) {
   }
 }
 
+#ifndef _WIN32
 TEST(ClassificacaoZEV, ForaDoWindowsDescreveComONomeDoSistema) {
   EXPECT_EQ(TZEVVersao::VersaoSO(), S::vsoNenhum);
   EXPECT_EQ(TZEVVersao::VersaoSODescricao(), QSysInfo::prettyProductName());
 }
+#endif
 
 TEST(CheckVersoes, DiferemSalvoMesmosItensComMesmosInteiros) {
   const struct {
