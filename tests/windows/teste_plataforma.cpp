@@ -235,6 +235,20 @@ TEST_CASE("serviços: lista completa, busca sem caixa, inexistentes e descriçã
   RegDeleteKeyW(HKEY_LOCAL_MACHINE, kSemDescricao);
 }
 
+// Wine's own print spooler runs as a service that starts and stops on request.
+TEST_CASE("serviço iniciado e parado, esperando o estado pedido") {
+  REQUIRE(plataforma::iniciarServico({}, "spooler"));
+  const auto rodando = plataforma::listarServicos({}, SERVICE_WIN32, SERVICE_ACTIVE);
+  REQUIRE(rodando.has_value());
+  CHECK(std::find(rodando->begin(), rodando->end(), "Spooler") != rodando->end());
+  CHECK(plataforma::pararServico({}, "Spooler"));
+  const auto parados = plataforma::listarServicos({}, SERVICE_WIN32, SERVICE_INACTIVE);
+  REQUIRE(parados.has_value());
+  CHECK(std::find(parados->begin(), parados->end(), "Spooler") != parados->end());
+  CHECK(plataforma::pararServico({}, "Spooler"));
+  CHECK(plataforma::iniciarServico({}, "Spooler"));
+}
+
 TEST_CASE("variável global: registro da máquina e o próprio processo") {
   REQUIRE(plataforma::definirVariavelGlobal("TMK_GLOBAL", "valor \xc3\xa7"));
   CHECK(plataforma::variavelAmbiente("TMK_GLOBAL") == std::optional<std::string>("valor \xc3\xa7"));
