@@ -108,8 +108,11 @@ class TZEVFuncoesAPI {
   // Deletes the folder and everything in it, without the recycle bin.
   static void RemoveDirectory(const QString& dir);
 
-  // Staff marker file (support_implantacao): see TMarcadorEquipe.
+  // Staff marker file, named by the deployment ([EQUIPE]) and kept in GetLocalAppDataPath.
+  // Both false unless the file holds a marker line (whole, letter case ignored) and the first
+  // command-line parameter is not "UsuarioNovo"; a programmer counts as staff.
   static void GetParametrosExclusivos(bool& ParamEquipe, bool& ParamProgramador);
+  // Its second and third lines when it has exactly three; both empty otherwise.
   static void GetUsuarioPadrao(QString& usuario, QString& senha);
 };
 

@@ -6,6 +6,7 @@
 
 namespace plataforma {
 
+// No service handle is ever opened here.
 void TFecharServico::operator()(void* /*alca*/) const {}
 
 TAlcaServico abrirServico(const std::string& /*maquina*/, const std::string& /*servico*/) {

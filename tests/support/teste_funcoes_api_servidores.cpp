@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -180,6 +181,29 @@ TEST_F(TesteServidores, ArquivoMarcadorDaEquipe) {
     EXPECT_EQ(usuario, caso.usuario);
     EXPECT_EQ(senha, caso.senha);
   }
+}
+
+// "UsuarioNovo" as the first parameter hides the marker: the test runs itself with it.
+TEST_F(TesteServidores, UsuarioNovoComoPrimeiroParametroIgnoraOMarcador) {
+  const QString usuarioNovo = QStringLiteral("UsuarioNovo");
+  if (QCoreApplication::arguments().value(1) != usuarioNovo) {
+    const QString filtro =
+        QStringLiteral("--gtest_filter=") +
+        ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + u'.' +
+        ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    EXPECT_EQ(QProcess::execute(QCoreApplication::applicationFilePath(), {usuarioNovo, filtro}), 0);
+    return;
+  }
+  implantar(QStringLiteral("http://127.0.0.1:9/Web"));
+  QFile arquivo(arquivoMarcador());
+  ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+  arquivo.write(kMarcadorProgramador + "\nsuporte\nsegredo\n");
+  arquivo.close();
+  bool equipe = true;
+  bool programador = true;
+  TZEVFuncoesAPI::GetParametrosExclusivos(equipe, programador);
+  EXPECT_FALSE(equipe);
+  EXPECT_FALSE(programador);
 }
 
 }  // namespace
