@@ -12,6 +12,7 @@ PACOTES=(
   firebird3.0-server firebird3.0-utils libfbclient2 libqt6sql6-ibase libqt6sql6-odbc
   libcurl4-openssl-dev libssl-dev openssl python3-pyftpdlib python3-openssl python3-aiosmtpd
   xvfb xauth x11-utils imagemagick fonts-dejavu-core
+  g++-mingw-w64-x86-64-posix wine64 doctest-dev
 )
 
 como_root() {

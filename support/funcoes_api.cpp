@@ -7,14 +7,44 @@
 #include <QSaveFile>
 #include <QTcpSocket>
 
+#include "support/ambiente.h"
+#include "support/chamada_plataforma.h"
 #include "support/excecoes.h"
+#include "support/plataforma/sistema.h"
+#include "support/zev_versao.h"
 
 namespace {
 
 constexpr int kEsperaConexaoMs = 30;
+constexpr std::chrono::seconds kEsperaSondaTcp{5};
 
-QMutex gTravaDominio;
-QString gDominio;
+// A value read again on every call for as long as it is empty, and kept once it is not.
+class TValorGuardado {
+ public:
+  template <typename Leitura>
+  QString obter(Leitura ler) {
+    const QMutexLocker trava(&FTrava);
+    if (FValor.isEmpty()) FValor = ler();
+    return FValor;
+  }
+
+ private:
+  QMutex FTrava;
+  QString FValor;
+};
+
+TValorGuardado gDominio;
+TValorGuardado gEnderecoIp;
+TValorGuardado gProgramFiles;
+TValorGuardado gUsuario;
+TValorGuardado gTemporario;
+TValorGuardado gDesktop;
+TValorGuardado gComputador;
+TValorGuardado gDadosLocais;
+
+QString guardado(TValorGuardado& valor, TValorAmbiente fonte) {
+  return valor.obter([fonte] { return LerValorAmbiente(fonte); });
+}
 
 }  // namespace
 
@@ -23,9 +53,7 @@ QString TZEVFuncoesAPI::GetEnvVar(const QString& varname) {
 }
 
 QString TZEVFuncoesAPI::GetUserDomain() {
-  const QMutexLocker trava(&gTravaDominio);
-  if (gDominio.isEmpty()) gDominio = GetEnvVar(QStringLiteral("USERDOMAIN")).toUpper();
-  return gDominio;
+  return gDominio.obter([] { return GetEnvVar(QStringLiteral("USERDOMAIN")).toUpper(); });
 }
 
 bool TZEVFuncoesAPI::IsPortActive(const QString& AHost, const QString& APort) {
@@ -52,6 +80,53 @@ void TZEVFuncoesAPI::saveResourceToFile(const QString& ResourceId,
     throw TZEVException(
         QStringLiteral("Não foi possível gravar o arquivo %1: %2")
             .arg(QDir::toNativeSeparators(NomeArquivoDestino), destino.errorString()));
+}
+
+QString TZEVFuncoesAPI::GetIpAdress() {
+  return gEnderecoIp.obter([] {
+    return QString::fromStdString(NaPlataforma([] { return plataforma::enderecoIpLocal(); }));
+  });
+}
+
+QString TZEVFuncoesAPI::GetProgFilesPath() {
+  QString pasta = guardado(gProgramFiles, TValorAmbiente::ProgramFiles);
+  if (pasta.isEmpty())
+    throw TZEVException(QStringLiteral("diretório arquivos de programas não encontrado"));
+  return pasta;
+}
+
+QString TZEVFuncoesAPI::GetUserName() {
+  return guardado(gUsuario, TValorAmbiente::Usuario);
+}
+
+QString TZEVFuncoesAPI::GetTempPath() {
+  return guardado(gTemporario, TValorAmbiente::Temporario);
+}
+
+QString TZEVFuncoesAPI::GetDesktopPath() {
+  return guardado(gDesktop, TValorAmbiente::Desktop);
+}
+
+QString TZEVFuncoesAPI::GetComputerName() {
+  return guardado(gComputador, TValorAmbiente::Computador);
+}
+
+QString TZEVFuncoesAPI::GetLocalAppDataPath() {
+  return guardado(gDadosLocais, TValorAmbiente::LocalAppData);
+}
+
+bool TZEVFuncoesAPI::navegadorCompativelSO() {
+  return !TZEVVersao::VersaoSODescricao().toUpper().contains(QStringLiteral("XP"));
+}
+
+bool TZEVFuncoesAPI::isComputer64Bits() {
+  return NaPlataforma([] { return plataforma::computador64Bits(); });
+}
+
+bool TZEVFuncoesAPI::isPortTCPOpen(quint16 dwPort, const QByteArray& ipAddressStr) {
+  return NaPlataforma([&] {
+    return plataforma::portaTcpAberta(ipAddressStr.toStdString(), dwPort, kEsperaSondaTcp);
+  });
 }
 
 qint64 TamanhoArquivoLocal(const QString& caminho) {

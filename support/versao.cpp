@@ -1,6 +1,7 @@
 #include "support/versao.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <optional>
 
 namespace {
@@ -12,20 +13,6 @@ TClassificacaoSO SistemaDetectado;
 
 QString versaoNula() {
   return QStringLiteral("0.0.0.0");
-}
-
-QString letraFase(TVersaoFase fase) {
-  switch (fase) {
-    case ALFA:
-      return QStringLiteral("A");
-    case BETA:
-      return QStringLiteral("B");
-    case RELEASE_CANDIDATE:
-      return QStringLiteral("RC");
-    case RELEASE:
-      return QStringLiteral("R");
-  }
-  return {};
 }
 
 QString nomeSO(TVersaoSO versao) {
@@ -88,17 +75,31 @@ const TClassificacaoSO& sistemaAtual() {
 
 // A successful read becomes the stored release number.
 std::optional<TNumerosVersao> lerNumeros(const QString& arquivo) {
-  const auto numeros = lerRegistroVersao(arquivo);
+  const auto numeros = lerRegistroVersao(QDir::toNativeSeparators(arquivo).toStdString());
   if (numeros) NumeroRelease = numeros->release;
   return numeros;
 }
 
-QString formatar(const TNumerosVersao& numeros) {
+}  // namespace
+
+QString LetraFase(TVersaoFase fase) {
+  switch (fase) {
+    case ALFA:
+      return QStringLiteral("A");
+    case BETA:
+      return QStringLiteral("B");
+    case RELEASE_CANDIDATE:
+      return QStringLiteral("RC");
+    case RELEASE:
+      return QStringLiteral("R");
+  }
+  return {};
+}
+
+QString TextoVersao(const TNumerosVersao& numeros) {
   return QString::asprintf("%d.%d.%d.%d", numeros.major, numeros.minor, numeros.release,
                            numeros.build);
 }
-
-}  // namespace
 
 QString TVersao::GetVersaoExe() {
   return GetFullVersion(QCoreApplication::applicationFilePath());
@@ -112,14 +113,14 @@ quint16 TVersao::GetReleaseExe() {
 QString TVersao::GetFullVersion(const QString& aFile) {
   const auto numeros = lerNumeros(aFile);
   if (!numeros) return versaoNula();
-  QString texto = formatar(*numeros) + u'/' + letraFase(Fase);
+  QString texto = TextoVersao(*numeros) + u'/' + LetraFase(Fase);
   if (NumeroExtra > 0) texto += u'/' + QString::number(NumeroExtra);
   return texto;
 }
 
 QString TVersao::GetVersion(const QString& aFile) {
   const auto numeros = lerNumeros(aFile);
-  return numeros ? formatar(*numeros) : versaoNula();
+  return numeros ? TextoVersao(*numeros) : versaoNula();
 }
 
 TVersaoSO TVersao::VersaoSO() {

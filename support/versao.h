@@ -15,6 +15,11 @@ struct TClassificacaoSO {
   QString descricao;
 };
 
+// The letter a full version carries for the phase ("A", "B", "RC", "R").
+QString LetraFase(TVersaoFase fase);
+// "major.minor.release.build".
+QString TextoVersao(const TNumerosVersao& numeros);
+
 // The program's own version text and the operating system it runs on.
 // All state is process-wide (phase, extra number, last release read, detected system);
 // use it from the main thread.

@@ -6,6 +6,7 @@
 #include <sys/utsname.h>
 
 #include <QFile>
+#include <QSysInfo>
 #include <QVersionNumber>
 #include <bit>
 #include <cstring>
@@ -123,8 +124,8 @@ std::uint32_t segmento(const QVersionNumber& versao, int indice) {
 
 }  // namespace
 
-std::optional<TNumerosVersao> lerRegistroVersao(const QString& arquivo) {
-  TLeitorBinario leitor(arquivo);
+std::optional<TNumerosVersao> lerRegistroVersao(const std::string& arquivo) {
+  TLeitorBinario leitor(QString::fromStdString(arquivo));
   if (!leitor.abrir()) return std::nullopt;
   const auto registro = lerRegistroElf(leitor);
   if (!registro || std::memcmp(registro->assinatura, kAssinatura, sizeof kAssinatura) != 0)
@@ -133,11 +134,17 @@ std::optional<TNumerosVersao> lerRegistroVersao(const QString& arquivo) {
 }
 
 // The kernel release ("6.1.0-18-amd64") gives major, minor and build; missing numbers are 0.
+// The product name is the distribution's ("Debian GNU/Linux 12 (bookworm)").
 TVersaoSistema lerVersaoSistema() {
+  TVersaoSistema resultado;
+  resultado.nomeProduto = QSysInfo::prettyProductName().toStdString();
   utsname sistema{};
-  if (uname(&sistema) != 0) return {};
+  if (uname(&sistema) != 0) return resultado;
   const auto versao = QVersionNumber::fromString(QString::fromLocal8Bit(sistema.release));
-  return {TPlataformaSistema::Outra, segmento(versao, 0), segmento(versao, 1), segmento(versao, 2)};
+  resultado.major = segmento(versao, 0);
+  resultado.minor = segmento(versao, 1);
+  resultado.build = segmento(versao, 2);
+  return resultado;
 }
 
 #endif

@@ -5,8 +5,12 @@
 #include <windows.h>
 #include <winver.h>
 
-#include <QDir>
 #include <vector>
+
+#include "support/plataforma/registro_windows.h"
+#include "support/plataforma/texto_windows.h"
+
+using namespace plataforma_windows;
 
 namespace {
 
@@ -28,35 +32,26 @@ TPlataformaSistema plataformaDe(DWORD codigo) {
   }
 }
 
-// GetVersionEx is deprecated, but it is the record whose numbers the program reports.
-bool lerRegistroSistema(OSVERSIONINFOW& registro) {
+// GetVersionEx answers 6.2 to every program without a manifest on Windows 8.1 and later;
+// RtlGetVersion answers the truth. It lives in ntdll, which every process has loaded.
+bool lerRegistroSistema(RTL_OSVERSIONINFOEXW& registro) {
+  using TRtlGetVersion = LONG(WINAPI*)(PRTL_OSVERSIONINFOW);
+  const auto funcao = reinterpret_cast<TRtlGetVersion>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
   registro = {};
   registro.dwOSVersionInfoSize = sizeof registro;
-#if defined(__GNUC__) || defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#elif defined(_MSC_VER)
-#pragma warning(push)
-#pragma warning(disable : 4996)
-#endif
-  return GetVersionExW(&registro) != FALSE;
-#if defined(__GNUC__) || defined(__clang__)
-#pragma GCC diagnostic pop
-#elif defined(_MSC_VER)
-#pragma warning(pop)
-#endif
+  return funcao != nullptr && funcao(reinterpret_cast<PRTL_OSVERSIONINFOW>(&registro)) == 0;
 }
 
 }  // namespace
 
-std::optional<TNumerosVersao> lerRegistroVersao(const QString& arquivo) {
-  const QString nativo = QDir::toNativeSeparators(arquivo);
-  const auto caminho = reinterpret_cast<LPCWSTR>(nativo.utf16());
+std::optional<TNumerosVersao> lerRegistroVersao(const std::string& arquivo) {
+  const std::wstring caminho = largo(arquivo);
   DWORD ignorado = 0;
-  const DWORD tamanho = GetFileVersionInfoSizeW(caminho, &ignorado);
+  const DWORD tamanho = GetFileVersionInfoSizeW(caminho.c_str(), &ignorado);
   if (tamanho == 0) return std::nullopt;
   std::vector<BYTE> dados(tamanho);
-  if (!GetFileVersionInfoW(caminho, 0, tamanho, dados.data())) return std::nullopt;
+  if (!GetFileVersionInfoW(caminho.c_str(), 0, tamanho, dados.data())) return std::nullopt;
   VS_FIXEDFILEINFO* fixo = nullptr;
   UINT tamanhoFixo = 0;
   if (!VerQueryValueW(dados.data(), L"\\", reinterpret_cast<LPVOID*>(&fixo), &tamanhoFixo) ||
@@ -68,13 +63,17 @@ std::optional<TNumerosVersao> lerRegistroVersao(const QString& arquivo) {
 }
 
 TVersaoSistema lerVersaoSistema() {
-  OSVERSIONINFOW registro;
+  RTL_OSVERSIONINFOEXW registro;
   if (!lerRegistroSistema(registro)) return {};
-  const auto plataforma = plataformaDe(registro.dwPlatformId);
-  // Windows 9x keeps major and minor in the high word of the build number.
-  const DWORD build = plataforma == TPlataformaSistema::Windows9x ? LOWORD(registro.dwBuildNumber)
-                                                                  : registro.dwBuildNumber;
-  return {plataforma, registro.dwMajorVersion, registro.dwMinorVersion, build};
+  return {plataformaDe(registro.dwPlatformId),
+          registro.dwMajorVersion,
+          registro.dwMinorVersion,
+          registro.dwBuildNumber,
+          registro.wProductType == VER_NT_WORKSTATION,
+          GetSystemMetrics(SM_SERVERR2) != 0,
+          utf8(lerTextoRegistro(HKEY_LOCAL_MACHINE,
+                                L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", L"ProductName")
+                   .value_or(std::wstring()))};
 }
 
 #endif

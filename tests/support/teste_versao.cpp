@@ -91,6 +91,16 @@ TEST_F(TesteVersao, ArquivoSemRegistroDaVersaoNula) {
   esperarSemVersao(caminho("inexistente.bin"));
 }
 
+TVersaoSistema sistema(TPlataformaSistema plataforma, std::uint32_t major, std::uint32_t minor,
+                       std::uint32_t build) {
+  TVersaoSistema resultado;
+  resultado.plataforma = plataforma;
+  resultado.major = major;
+  resultado.minor = minor;
+  resultado.build = build;
+  return resultado;
+}
+
 TEST(ClassificacaoSO, NomeiaOWindowsPelaPlataformaEVersao) {
   using P = TPlataformaSistema;
   const struct {
@@ -98,16 +108,16 @@ TEST(ClassificacaoSO, NomeiaOWindowsPelaPlataformaEVersao) {
     TVersaoSO versao;
     QString descricao;
   } casos[] = {
-      {{P::WindowsNT, 10, 0, 22631}, vsoWinXP, "Windows XP versão 10.0.22631"},
-      {{P::WindowsNT, 5, 1, 2600}, vsoWinXP, "Windows XP versão 5.1.2600"},
-      {{P::WindowsNT, 6, 0, 6002}, vsoWinVista, "Windows Vista versão 6.0.6002"},
-      {{P::WindowsNT, 6, 1, 7601}, vsoWin7, "Windows 7 versão 6.1.7601"},
-      {{P::WindowsNT, 6, 2, 9200}, vsoWin8, "Windows 8 versão 6.2.9200"},
-      {{P::WindowsNT, 6, 3, 9600}, vsoWinVista, "Windows Vista versão 6.3.9600"},
-      {{P::Windows9x, 4, 10, 2222}, vsoWin98, "Windows 98/95 Osr2 versão 4.10.2222"},
-      {{P::Win32s, 3, 10, 0}, vsoWin95, "Windows 95 versão 3.10.0"},
-      {{P::WindowsCE, 5, 0, 1400}, vsoWinCE, "Windows CE versão 5.0.1400"},
-      {{P::Outra, 6, 1, 0}, vsoNenhum, "N/C versão 6.1.0"},
+      {sistema(P::WindowsNT, 10, 0, 22631), vsoWinXP, "Windows XP versão 10.0.22631"},
+      {sistema(P::WindowsNT, 5, 1, 2600), vsoWinXP, "Windows XP versão 5.1.2600"},
+      {sistema(P::WindowsNT, 6, 0, 6002), vsoWinVista, "Windows Vista versão 6.0.6002"},
+      {sistema(P::WindowsNT, 6, 1, 7601), vsoWin7, "Windows 7 versão 6.1.7601"},
+      {sistema(P::WindowsNT, 6, 2, 9200), vsoWin8, "Windows 8 versão 6.2.9200"},
+      {sistema(P::WindowsNT, 6, 3, 9600), vsoWinVista, "Windows Vista versão 6.3.9600"},
+      {sistema(P::Windows9x, 4, 10, 2222), vsoWin98, "Windows 98/95 Osr2 versão 4.10.2222"},
+      {sistema(P::Win32s, 3, 10, 0), vsoWin95, "Windows 95 versão 3.10.0"},
+      {sistema(P::WindowsCE, 5, 0, 1400), vsoWinCE, "Windows CE versão 5.0.1400"},
+      {sistema(P::Outra, 6, 1, 0), vsoNenhum, "N/C versão 6.1.0"},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.descricao.toStdString());

@@ -1,0 +1,100 @@
+// TZEVFuncoesAPI: the maker's hosts and sites, named by the deployment file.
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+#include <memory>
+
+#include "settings/implantacao.h"
+#include "support/chamada_plataforma.h"
+#include "support/funcoes_api.h"
+#include "support/plataforma/sistema.h"
+
+namespace {
+
+constexpr int kEsperaHostMs = 1000;
+// Neither the site probe nor the connection check may hold the caller for long.
+constexpr int kEsperaSiteMs = 3000;
+constexpr quint16 kPortaPrincipal = 8443;
+constexpr quint16 kPortaAlternativa = 5665;
+
+// The last of the maker's hosts found reachable; empty until a search, and after one that failed.
+QString gHostOnline;
+
+bool conecta(const QString& host, quint16 porta, int esperaMs) {
+  if (host.isEmpty() || porta == 0) return false;
+  QTcpSocket soquete;
+  soquete.connectToHost(host, porta);
+  const bool conectou = soquete.waitForConnected(esperaMs);
+  soquete.abort();
+  return conectou;
+}
+
+// Only the host of a "host[:port]" value: the probe's ports are its own.
+QString hostDe(const TImplantacao& implantacao, const QString& secao, const QString& chave) {
+  return EnderecoServidor(implantacao.valor(secao, chave), kPortaAlternativa).host;
+}
+
+QString siteDownload(const TImplantacao& implantacao) {
+  return implantacao.exigir(QStringLiteral("WEB"), QStringLiteral("UrlSiteDownload"));
+}
+
+}  // namespace
+
+QString TZEVFuncoesAPI::GetIPTamaskelOnline() {
+  const TImplantacao implantacao;
+  const QString ftp = QStringLiteral("FTP");
+  const QString web = QStringLiteral("WEB");
+  if (gHostOnline.isEmpty()) gHostOnline = hostDe(implantacao, ftp, QStringLiteral("Host"));
+  const struct {
+    QString host;
+    quint16 porta;
+  } tentativas[] = {
+      {gHostOnline, kPortaPrincipal},
+      {gHostOnline, kPortaAlternativa},
+      {hostDe(implantacao, ftp, QStringLiteral("HostAlternativo")), kPortaAlternativa},
+      {hostDe(implantacao, web, QStringLiteral("IPFixo1")), kPortaAlternativa},
+      {hostDe(implantacao, web, QStringLiteral("IPFixo2")), kPortaAlternativa},
+  };
+  for (const auto& tentativa : tentativas) {
+    gHostOnline = tentativa.host;
+    if (conecta(tentativa.host, tentativa.porta, kEsperaHostMs)) return gHostOnline;
+  }
+  gHostOnline.clear();
+  return {};
+}
+
+bool TZEVFuncoesAPI::HasInternetConnection(const QString& url) {
+  if (!navegadorCompativelSO()) return true;
+  const QUrl endereco(url.isEmpty() ? siteDownload(TImplantacao()) : url);
+  const int portaPadrao =
+      endereco.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) ? 80 : 443;
+  return NaPlataforma([] { return plataforma::conectadoARede(); }) &&
+         conecta(endereco.host(), static_cast<quint16>(endereco.port(portaPadrao)), kEsperaSiteMs);
+}
+
+QString TZEVFuncoesAPI::urlSite(TZEVDownloadServidor servidor) {
+  const TImplantacao implantacao;
+  if (servidor == tamaskel_Principal) {
+    QString principal = siteDownload(implantacao);
+    if (testarConexao(principal)) return principal;
+  }
+  return implantacao.exigir(QStringLiteral("WEB"), QStringLiteral("UrlSiteAlternativo"));
+}
+
+bool TZEVFuncoesAPI::testarConexao(const QString& url) {
+  const QUrl endereco(url + QStringLiteral("/ZEV/versao/Download.csv"));
+  if (!endereco.isValid() || endereco.host().isEmpty()) return false;
+  QNetworkAccessManager rede;
+  const std::unique_ptr<QNetworkReply> resposta(rede.get(QNetworkRequest(endereco)));
+  QEventLoop espera;
+  QObject::connect(resposta.get(), &QNetworkReply::finished, &espera, &QEventLoop::quit);
+  QTimer limite;
+  limite.setSingleShot(true);
+  QObject::connect(&limite, &QTimer::timeout, resposta.get(), &QNetworkReply::abort);
+  limite.start(kEsperaSiteMs);
+  if (!resposta->isFinished()) espera.exec();
+  return resposta->error() == QNetworkReply::NoError;
+}

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "support/excecoes.h"
+#include "support/funcoes_api.h"
+#include "support/plataforma/sistema.h"
+
+namespace {
+
+const QByteArray kMarcadorProgramador = "[{6B1F3C52-0D1E-4C39-9E0A-2F5A7C1D8E01}]";
+const QByteArray kMarcadorEquipe = "[{0C7E2A94-5B3D-4F61-8A2E-9D4B6C3F1A02}]";
+
+// A loopback web server: the download list answers 200, any other path 404; a mute one accepts
+// and never answers.
+class TServidorWeb {
+ public:
+  explicit TServidorWeb(bool mudo = false) : FMudo(mudo) {
+    FServidor.listen(QHostAddress::LocalHost);
+    QObject::connect(&FServidor, &QTcpServer::newConnection, [this] { atender(); });
+  }
+
+  QString url(const QString& caminho) const {
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(FServidor.serverPort()).arg(caminho);
+  }
+
+ private:
+  void atender() {
+    while (QTcpSocket* cliente = FServidor.nextPendingConnection()) {
+      if (FMudo) continue;
+      QObject::connect(cliente, &QTcpSocket::readyRead, cliente, [cliente] {
+        const QByteArray pedido = cliente->readAll();
+        const bool lista = pedido.startsWith("GET /Web/ZEV/versao/Download.csv ");
+        cliente->write(lista ? "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"
+                             : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+        cliente->disconnectFromHost();
+      });
+    }
+  }
+
+  QTcpServer FServidor;
+  bool FMudo;
+};
+
+// Writes the deployment file beside the test program for one test and removes it after.
+class TesteServidores : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qputenv("LOCALAPPDATA", QFile::encodeName(pastaDadosLocais()));
+    QDir().mkpath(pastaDadosLocais());
+  }
+  void TearDown() override {
+    QFile::remove(arquivoImplantacao());
+    QFile::remove(arquivoMarcador());
+  }
+
+  static QString pastaDadosLocais() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/dados_locais");
+  }
+  static QString arquivoImplantacao() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/FTPTamaskel.deploy");
+  }
+  static QString arquivoMarcador() {
+    return pastaDadosLocais() + QStringLiteral("/{3D2C8B71-4E5F-4A6B-9C8D-7E6F5A4B3C2D}");
+  }
+
+  void implantar(const QString& siteDownload) {
+    QFile arquivo(arquivoImplantacao());
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write(
+        "[FTP]\nHost=127.0.0.2:2121\nHostAlternativo=127.0.0.3\n"
+        "[WEB]\nIPFixo1=127.0.0.4\nIPFixo2=127.0.0.5\n"
+        "UrlSiteAlternativo=http://127.0.0.1:9/Alternativo\n"
+        "UrlSiteDownload=" +
+        siteDownload.toUtf8() +
+        "\n[EQUIPE]\nArquivoMarcador={3D2C8B71-4E5F-4A6B-9C8D-7E6F5A4B3C2D}\n"
+        "MarcadorProgramador=" +
+        kMarcadorProgramador + "\nMarcadorEquipe=" + kMarcadorEquipe + "\n");
+  }
+};
+
+QTcpServer* escutar(QTcpServer& servidor, const char* endereco, quint16 porta) {
+  return servidor.listen(QHostAddress(QString::fromLatin1(endereco)), porta) ? &servidor : nullptr;
+}
+
+TEST_F(TesteServidores, HostOnlineEhOPrimeiroQueAtendeEFicaGuardado) {
+  implantar(QStringLiteral("http://127.0.0.1:9/Web"));
+  {
+    QTcpServer fixo;
+    ASSERT_TRUE(escutar(fixo, "127.0.0.4", 5665));
+    EXPECT_EQ(TZEVFuncoesAPI::GetIPTamaskelOnline(), "127.0.0.4");
+    EXPECT_EQ(TZEVFuncoesAPI::GetIPTamaskelOnline(), "127.0.0.4");
+  }
+  EXPECT_EQ(TZEVFuncoesAPI::GetIPTamaskelOnline(), QString());
+  // After a failed search the next one starts again from the primary host.
+  QTcpServer principal;
+  ASSERT_TRUE(escutar(principal, "127.0.0.2", 8443));
+  EXPECT_EQ(TZEVFuncoesAPI::GetIPTamaskelOnline(), "127.0.0.2");
+}
+
+TEST_F(TesteServidores, SiteTestadoPelaListaDeDownloadsEmPoucosSegundos) {
+  const TServidorWeb servidor;
+  EXPECT_TRUE(TZEVFuncoesAPI::testarConexao(servidor.url("/Web")));
+  EXPECT_FALSE(TZEVFuncoesAPI::testarConexao(servidor.url("/Outro")));
+  EXPECT_FALSE(TZEVFuncoesAPI::testarConexao(QStringLiteral("http://127.0.0.1:9")));
+  EXPECT_FALSE(TZEVFuncoesAPI::testarConexao(QString()));
+
+  const TServidorWeb mudo(true);
+  QElapsedTimer relogio;
+  relogio.start();
+  EXPECT_FALSE(TZEVFuncoesAPI::testarConexao(mudo.url("/Web")));
+  EXPECT_LT(relogio.elapsed(), 5000);
+}
+
+TEST_F(TesteServidores, UrlSiteCaiNoAlternativoQuandoOPrincipalNaoAtende) {
+  const TServidorWeb servidor;
+  implantar(servidor.url("/Web"));
+  EXPECT_EQ(TZEVFuncoesAPI::urlSite(tamaskel_Principal), servidor.url("/Web"));
+  EXPECT_EQ(TZEVFuncoesAPI::urlSite(tamaskel_Alternativo), "http://127.0.0.1:9/Alternativo");
+  implantar(servidor.url("/Fora"));
+  EXPECT_EQ(TZEVFuncoesAPI::urlSite(tamaskel_Principal), "http://127.0.0.1:9/Alternativo");
+  QFile::remove(arquivoImplantacao());
+  EXPECT_THROW(TZEVFuncoesAPI::urlSite(tamaskel_Alternativo), EUserException);
+}
+
+TEST_F(TesteServidores, ConexaoComAInternetPedeRedeEHostQueAceite) {
+  const TServidorWeb servidor;
+  implantar(servidor.url("/Web"));
+  const bool rede = plataforma::conectadoARede();
+  EXPECT_EQ(TZEVFuncoesAPI::HasInternetConnection(servidor.url("/Web")), rede);
+  EXPECT_EQ(TZEVFuncoesAPI::HasInternetConnection(QString()), rede);
+  EXPECT_FALSE(TZEVFuncoesAPI::HasInternetConnection(QStringLiteral("http://127.0.0.1:9/")));
+  EXPECT_TRUE(TZEVFuncoesAPI::navegadorCompativelSO());
+}
+
+TEST_F(TesteServidores, ArquivoMarcadorDaEquipe) {
+  implantar(QStringLiteral("http://127.0.0.1:9/Web"));
+  const struct {
+    const char* caso;
+    std::optional<QByteArray> conteudo;
+    bool equipe;
+    bool programador;
+    QString usuario;
+    QString senha;
+  } casos[] = {
+      {"sem arquivo", std::nullopt, false, false, "", ""},
+      {"programador", kMarcadorProgramador + "\r\nsuporte\r\nsegredo\r\n", true, true, "suporte",
+       "segredo"},
+      {"programador em minúsculas", kMarcadorProgramador.toLower(), true, true, "", ""},
+      {"equipe", "x\n" + kMarcadorEquipe + "\nsenha", true, false, kMarcadorEquipe, "senha"},
+      {"duas linhas", kMarcadorEquipe + "\nsuporte\n", true, false, "", ""},
+      {"quatro linhas", kMarcadorEquipe + "\nsuporte\nsegredo\nmais\n", true, false, "", ""},
+      {"linha vazia no fim", kMarcadorEquipe + "\nsuporte\nsegredo\n\n", true, false, "", ""},
+      {"marcador com espaço", " " + kMarcadorEquipe + "\nu\ns", false, false, "u", "s"},
+      {"Windows-1252 com CR", "a\rjos\xe9\rsenh\xe1", false, false, "josé", "senhá"},
+      {"UTF-8 com marca", "\xEF\xBB\xBF" + kMarcadorEquipe + "\njos\xc3\xa9\nc", true, false,
+       "josé", "c"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.caso);
+    QFile::remove(arquivoMarcador());
+    if (caso.conteudo) {
+      QFile arquivo(arquivoMarcador());
+      ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+      arquivo.write(*caso.conteudo);
+    }
+    bool equipe = true;
+    bool programador = true;
+    TZEVFuncoesAPI::GetParametrosExclusivos(equipe, programador);
+    EXPECT_EQ(equipe, caso.equipe);
+    EXPECT_EQ(programador, caso.programador);
+    QString usuario = QStringLiteral("antes");
+    QString senha = QStringLiteral("antes");
+    TZEVFuncoesAPI::GetUsuarioPadrao(usuario, senha);
+    EXPECT_EQ(usuario, caso.usuario);
+    EXPECT_EQ(senha, caso.senha);
+  }
+}
+
+// "UsuarioNovo" as the first parameter hides the marker: the test runs itself with it.
+TEST_F(TesteServidores, UsuarioNovoComoPrimeiroParametroIgnoraOMarcador) {
+  const QString usuarioNovo = QStringLiteral("UsuarioNovo");
+  if (QCoreApplication::arguments().value(1) != usuarioNovo) {
+    const QString filtro =
+        QStringLiteral("--gtest_filter=") +
+        ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + u'.' +
+        ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    EXPECT_EQ(QProcess::execute(QCoreApplication::applicationFilePath(), {usuarioNovo, filtro}), 0);
+    return;
+  }
+  implantar(QStringLiteral("http://127.0.0.1:9/Web"));
+  QFile arquivo(arquivoMarcador());
+  ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+  arquivo.write(kMarcadorProgramador + "\nsuporte\nsegredo\n");
+  arquivo.close();
+  bool equipe = true;
+  bool programador = true;
+  TZEVFuncoesAPI::GetParametrosExclusivos(equipe, programador);
+  EXPECT_FALSE(equipe);
+  EXPECT_FALSE(programador);
+}
+
+}  // namespace

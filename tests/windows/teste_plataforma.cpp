@@ -1,0 +1,283 @@
+// The platform layer's Windows forms, run under Wine (prefix set to Windows 10).
+#define DOCTEST_CONFIG_IMPLEMENT
+#include <doctest.h>
+// winsock2 before windows.h, which would bring the old winsock.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/plataforma/erros.h"
+#include "support/plataforma/processos.h"
+#include "support/plataforma/registro_versao.h"
+#include "support/plataforma/sistema.h"
+#include "support/plataforma/windows_apenas.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+fs::path programaAtual() {
+  wchar_t caminho[MAX_PATH];
+  const DWORD tamanho = GetModuleFileNameW(nullptr, caminho, MAX_PATH);
+  return fs::path(std::wstring(caminho, tamanho));
+}
+
+// The platform layer takes paths in UTF-8.
+std::string texto(const fs::path& caminho) {
+  const std::u8string bytes = caminho.u8string();
+  return {bytes.begin(), bytes.end()};
+}
+
+std::string maiusculas(std::string texto) {
+  std::transform(texto.begin(), texto.end(), texto.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return texto;
+}
+
+bool contem(const std::vector<std::uint32_t>& lista, std::uint32_t valor) {
+  return std::find(lista.begin(), lista.end(), valor) != lista.end();
+}
+
+// A fresh folder under the system's temporary folder, removed at the end.
+class TPastaTemporaria {
+ public:
+  TPastaTemporaria()
+      : FCaminho(fs::temp_directory_path() / ("tmk_" + std::to_string(GetCurrentProcessId()))) {
+    fs::remove_all(FCaminho);
+    fs::create_directories(FCaminho);
+  }
+  ~TPastaTemporaria() {
+    std::error_code ignorado;
+    fs::remove_all(FCaminho, ignorado);
+  }
+  const fs::path& caminho() const { return FCaminho; }
+
+ private:
+  fs::path FCaminho;
+};
+
+// A listening loopback socket on a port the system chose.
+class TEscuta {
+ public:
+  TEscuta() {
+    WSADATA dados;
+    WSAStartup(MAKEWORD(2, 2), &dados);
+    FSoquete = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in endereco{};
+    endereco.sin_family = AF_INET;
+    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(FSoquete, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco);
+    listen(FSoquete, 4);
+    int tamanho = sizeof endereco;
+    getsockname(FSoquete, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
+    FPorta = ntohs(endereco.sin_port);
+  }
+  ~TEscuta() { closesocket(FSoquete); }
+  std::uint16_t porta() const { return FPorta; }
+
+ private:
+  SOCKET FSoquete;
+  std::uint16_t FPorta = 0;
+};
+
+}  // namespace
+
+TEST_CASE("a versão real do sistema vem do RtlGetVersion") {
+  const TVersaoSistema sistema = lerVersaoSistema();
+  CHECK(sistema.plataforma == TPlataformaSistema::WindowsNT);
+  CHECK(sistema.major == 10);
+  CHECK(sistema.minor == 0);
+  CHECK(sistema.build > 0);
+  CHECK(sistema.estacaoTrabalho);
+  CHECK_FALSE(sistema.servidor2003R2);
+  CHECK(sistema.nomeProduto.find("Windows") != std::string::npos);
+}
+
+TEST_CASE("o registro de versão feito pelo windres é lido de volta") {
+  const fs::path versionado = programaAtual().parent_path() / "versionado.exe";
+  const auto numeros = lerRegistroVersao(texto(versionado));
+  REQUIRE(numeros.has_value());
+  CHECK(numeros->major == 1);
+  CHECK(numeros->minor == 2);
+  CHECK(numeros->release == 0);
+  CHECK(numeros->build == 14);
+
+  const TPastaTemporaria pasta;
+  const fs::path arquivo = pasta.caminho() / "sem versão.txt";
+  std::ofstream(arquivo) << "apenas texto\n";
+  CHECK_FALSE(lerRegistroVersao(texto(arquivo)).has_value());
+  CHECK_FALSE(lerRegistroVersao(texto(pasta.caminho() / "inexistente.exe")).has_value());
+}
+
+TEST_CASE("variáveis de ambiente: ausente, vazia e com acentos") {
+  SetEnvironmentVariableW(L"TMK_AUSENTE", nullptr);
+  SetEnvironmentVariableW(L"TMK_VAZIA", L"");
+  SetEnvironmentVariableW(L"TMK_ACENTOS", L"C:\\Usu\u00e1rios\\Jo\u00e3o");
+  CHECK_FALSE(plataforma::variavelAmbiente("TMK_AUSENTE").has_value());
+  CHECK(plataforma::variavelAmbiente("TMK_VAZIA") == std::optional<std::string>(""));
+  CHECK(plataforma::variavelAmbiente("tmk_acentos") ==
+        std::optional<std::string>("C:\\Usu\xc3\xa1rios\\Jo\xc3\xa3o"));
+  CHECK(plataforma::variavelAmbiente("COMPUTERNAME").has_value());
+}
+
+TEST_CASE("máquina: nome, arquitetura e endereço") {
+  CHECK_FALSE(plataforma::nomeComputador().empty());
+  CHECK(plataforma::computador64Bits());
+  const std::string endereco = plataforma::enderecoIpLocal();
+  in_addr lido{};
+  CHECK((endereco.empty() || inet_pton(AF_INET, endereco.c_str(), &lido) == 1));
+  CHECK(endereco != "127.0.0.1");
+}
+
+TEST_CASE("porta TCP: aberta, fechada e endereços que não são IPv4") {
+  std::uint16_t fechada = 0;
+  {
+    const TEscuta escuta;
+    fechada = escuta.porta();
+    CHECK(plataforma::portaTcpAberta("127.0.0.1", escuta.porta(), 2s));
+  }
+  CHECK_FALSE(plataforma::portaTcpAberta("127.0.0.1", fechada, 2s));
+  for (const char* invalido : {"localhost", "", "127.0.0", "1.2.3.4.5", "::1"}) {
+    CAPTURE(invalido);
+    CHECK_FALSE(plataforma::portaTcpAberta(invalido, 80, 2s));
+  }
+}
+
+TEST_CASE("processos achados pelo nome em qualquer caixa, ou pelo caminho") {
+  const fs::path programa = programaAtual();
+  const auto eu = static_cast<std::uint32_t>(GetCurrentProcessId());
+  const std::string nome = texto(programa.filename());
+  for (const std::string& procurado : {nome, maiusculas(nome), maiusculas(texto(programa))}) {
+    CAPTURE(procurado);
+    CHECK(contem(plataforma::processosDoPrograma(procurado), eu));
+  }
+  CHECK(plataforma::processosDoPrograma("nao_existe_tmk.exe").empty());
+  CHECK(plataforma::processosDoPrograma("C:\\outra\\" + nome).empty());
+}
+
+TEST_CASE("linha de comando e threads de um processo") {
+  const auto eu = static_cast<std::uint32_t>(GetCurrentProcessId());
+  CHECK(plataforma::linhaDeComando(eu).find("teste_plataforma_windows") != std::string::npos);
+  CHECK_THROWS_AS(plataforma::linhaDeComando(0x7FFFFFF0u), EPlataforma);
+  CHECK(contem(plataforma::threadsDoProcesso(eu), GetCurrentThreadId()));
+  CHECK(plataforma::threadsDoProcesso(0x7FFFFFF0u).empty());
+  CHECK_FALSE(plataforma::terminarProcesso(0x7FFFFFF0u));
+}
+
+TEST_CASE("um programa numa pasta com espaço roda ele mesmo, não o prefixo do caminho") {
+  const TPastaTemporaria pasta;
+  fs::create_directories(pasta.caminho() / "com espaco");
+  const fs::path ajudante = pasta.caminho() / "com espaco" / "ajudante.exe";
+  fs::copy_file(programaAtual(), ajudante);
+  // What an unquoted command line would run instead.
+  fs::copy_file(programaAtual(), pasta.caminho() / "com.exe");
+  const fs::path marcador = pasta.caminho() / "marcador";
+
+  CHECK(plataforma::iniciarProcesso(texto(ajudante), "--criar-marcador \"" + texto(marcador) + "\"",
+                                    false, true));
+  CHECK(fs::exists(marcador));
+  CHECK_FALSE(
+      plataforma::iniciarProcesso(texto(pasta.caminho() / "nao existe.exe"), "", false, true));
+  CHECK_FALSE(plataforma::iniciarProcesso("com\"aspas.exe", "", false, false));
+}
+
+TEST_CASE("terminar os processos de um programa") {
+  const TPastaTemporaria pasta;
+  const fs::path dorminhoco = pasta.caminho() / "dorminhoco.exe";
+  fs::copy_file(programaAtual(), dorminhoco);
+  REQUIRE(plataforma::iniciarProcesso(texto(dorminhoco), "--dormir", false, false));
+  REQUIRE(plataforma::iniciarProcesso(texto(dorminhoco), "--dormir", false, false));
+  const std::string nome = maiusculas("dorminhoco.exe");
+  CHECK(plataforma::processosDoPrograma(nome).size() == 2);
+  for (const std::uint32_t processo : plataforma::processosDoPrograma(nome))
+    CHECK(plataforma::terminarProcesso(processo));
+  for (int tentativa = 0; tentativa < 50 && !plataforma::processosDoPrograma(nome).empty();
+       ++tentativa)
+    std::this_thread::sleep_for(100ms);
+  CHECK(plataforma::processosDoPrograma(nome).empty());
+}
+
+TEST_CASE("serviços: lista completa, busca sem caixa, inexistentes e descrição") {
+  const auto servicos = plataforma::listarServicos({}, SERVICE_WIN32, SERVICE_STATE_ALL);
+  REQUIRE(servicos.has_value());
+  REQUIRE_FALSE(servicos->empty());
+  const std::string existente = servicos->front();
+  CAPTURE(existente);
+  CHECK(plataforma::existeServico(maiusculas(existente)));
+  CHECK_FALSE(plataforma::existeServico("TmkServicoQueNaoExiste"));
+  CHECK_FALSE(plataforma::abrirServico({}, "TmkServicoQueNaoExiste"));
+  CHECK(plataforma::abrirServico({}, existente));
+  CHECK_FALSE(plataforma::iniciarServico({}, "TmkServicoQueNaoExiste"));
+  CHECK_FALSE(plataforma::pararServico({}, "TmkServicoQueNaoExiste"));
+
+  plataforma::gravarDescricaoServico(existente, "Descri\xc3\xa7\xc3\xa3o de teste");
+  CHECK(plataforma::lerDescricaoServico(existente) == "Descri\xc3\xa7\xc3\xa3o de teste");
+  plataforma::gravarDescricaoServico("TmkServicoQueNaoExiste", "nada");
+  CHECK(plataforma::lerDescricaoServico("TmkServicoQueNaoExiste").empty());
+  CHECK_THROWS_AS(plataforma::gravarDescricaoServico(existente + "\\Parameters", "x"), EPlataforma);
+
+  // A service key without the value.
+  const wchar_t kSemDescricao[] = L"SYSTEM\\CurrentControlSet\\Services\\TmkSemDescricao";
+  HKEY chave = nullptr;
+  REQUIRE(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSemDescricao, 0, nullptr, 0, KEY_WRITE, nullptr,
+                          &chave, nullptr) == ERROR_SUCCESS);
+  RegCloseKey(chave);
+  CHECK(plataforma::lerDescricaoServico("TmkSemDescricao").empty());
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, kSemDescricao);
+}
+
+// Wine's own print spooler runs as a service that starts and stops on request.
+TEST_CASE("serviço iniciado e parado, esperando o estado pedido") {
+  REQUIRE(plataforma::iniciarServico({}, "spooler"));
+  const auto rodando = plataforma::listarServicos({}, SERVICE_WIN32, SERVICE_ACTIVE);
+  REQUIRE(rodando.has_value());
+  CHECK(std::find(rodando->begin(), rodando->end(), "Spooler") != rodando->end());
+  CHECK(plataforma::pararServico({}, "Spooler"));
+  const auto parados = plataforma::listarServicos({}, SERVICE_WIN32, SERVICE_INACTIVE);
+  REQUIRE(parados.has_value());
+  CHECK(std::find(parados->begin(), parados->end(), "Spooler") != parados->end());
+  CHECK(plataforma::pararServico({}, "Spooler"));
+  CHECK(plataforma::iniciarServico({}, "Spooler"));
+}
+
+TEST_CASE("variável global: registro da máquina e o próprio processo") {
+  REQUIRE(plataforma::definirVariavelGlobal("TMK_GLOBAL", "valor \xc3\xa7"));
+  CHECK(plataforma::variavelAmbiente("TMK_GLOBAL") == std::optional<std::string>("valor \xc3\xa7"));
+  wchar_t lido[64] = {};
+  DWORD bytes = sizeof lido;
+  CHECK(RegGetValueW(HKEY_LOCAL_MACHINE,
+                     L"System\\CurrentControlSet\\Control\\Session Manager\\Environment",
+                     L"TMK_GLOBAL", RRF_RT_REG_SZ, nullptr, lido, &bytes) == ERROR_SUCCESS);
+  CHECK(std::wstring(lido) == L"valor \u00e7");
+}
+
+TEST_CASE("unidades e janelas") {
+  CHECK(plataforma::midiaNoDrive('c'));
+  CHECK(plataforma::midiaNoDrive('C'));
+  CHECK_THROWS_AS(plataforma::midiaNoDrive('1'), EPlataforma);
+  CHECK_FALSE(plataforma::janelaAberta("TmkClasseQueNaoExiste", "Sem Janela"));
+}
+
+// The test program doubles as the helper that the process tests start.
+int main(int argc, char** argv) {
+  const std::string modo = argc > 1 ? argv[1] : "";
+  if (modo == "--criar-marcador" && argc > 2) {
+    std::ofstream(argv[2]) << "criado\n";
+    return 0;
+  }
+  if (modo == "--dormir") {
+    std::this_thread::sleep_for(60s);
+    return 0;
+  }
+  doctest::Context contexto(argc, argv);
+  return contexto.run();
+}
