@@ -7,9 +7,9 @@
 namespace {
 
 #ifdef _WIN32
-constexpr bool kWindows = true;
+constexpr bool Windows = true;
 #else
-constexpr bool kWindows = false;
+constexpr bool Windows = false;
 #endif
 
 struct TFonte {
@@ -39,14 +39,14 @@ TFonte fonte(TValorAmbiente valor) {
     case TValorAmbiente::Usuario:
       return {"USERNAME", true, [] { return variavel("USER"); }};
     case TValorAmbiente::Temporario:
-      return {"TEMP", kWindows, temporarioPosix};
+      return {"TEMP", Windows, temporarioPosix};
     case TValorAmbiente::Desktop:
-      return {"HOMEPATH", kWindows, [] { return variavel("HOME"); }};
+      return {"HOMEPATH", Windows, [] { return variavel("HOME"); }};
     case TValorAmbiente::Computador:
       return {"COMPUTERNAME", true,
               [] { return QString::fromStdString(plataforma::nomeComputador()); }};
     case TValorAmbiente::ProgramFiles:
-      return {"programfiles", kWindows, nullptr};
+      return {"programfiles", Windows, nullptr};
     case TValorAmbiente::LocalAppData:
       return {"LOCALAPPDATA", false, dadosLocaisPosix};
   }
@@ -58,6 +58,6 @@ TFonte fonte(TValorAmbiente valor) {
 QString LerValorAmbiente(TValorAmbiente valor) {
   const TFonte origem = fonte(valor);
   QString lido = variavel(origem.variavel);
-  if (lido.isEmpty() && !kWindows && origem.reservaPosix) lido = origem.reservaPosix();
+  if (lido.isEmpty() && !Windows && origem.reservaPosix) lido = origem.reservaPosix();
   return origem.maiusculas ? lido.toUpper() : lido;
 }

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kEsperaConexaoMs = 30;
-constexpr std::chrono::seconds kEsperaSondaTcp{5};
+constexpr int EsperaConexaoMs = 30;
+constexpr std::chrono::seconds EsperaSondaTcp{5};
 
 // A value read again on every call for as long as it is empty, and kept once it is not.
 class TValorGuardado {
@@ -61,7 +61,7 @@ bool TZEVFuncoesAPI::IsPortActive(const QString& AHost, const QString& APort) {
   if (porta == 0) return false;
   QTcpSocket soquete;
   soquete.connectToHost(AHost, porta);
-  const bool conectou = soquete.waitForConnected(kEsperaConexaoMs);
+  const bool conectou = soquete.waitForConnected(EsperaConexaoMs);
   soquete.abort();
   return conectou;
 }
@@ -125,7 +125,7 @@ bool TZEVFuncoesAPI::isComputer64Bits() {
 
 bool TZEVFuncoesAPI::isPortTCPOpen(quint16 dwPort, const QByteArray& ipAddressStr) {
   return NaPlataforma([&] {
-    return plataforma::portaTcpAberta(ipAddressStr.toStdString(), dwPort, kEsperaSondaTcp);
+    return plataforma::portaTcpAberta(ipAddressStr.toStdString(), dwPort, EsperaSondaTcp);
   });
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr qint64 kBlocoCopia = 1 << 20;
+constexpr qint64 BlocoCopia = 1 << 20;
 
 QString nativo(const QString& caminho) {
   return QDir::toNativeSeparators(caminho);
@@ -25,7 +25,7 @@ QString nativo(const QString& caminho) {
 qint64 copiarConteudo(QFile& fonte, QSaveFile& destino, const QString& nomeDestino) {
   qint64 copiados = 0;
   QByteArray bloco;
-  while (!(bloco = fonte.read(kBlocoCopia)).isEmpty()) {
+  while (!(bloco = fonte.read(BlocoCopia)).isEmpty()) {
     if (destino.write(bloco) != bloco.size())
       falhaCopia(fonte.fileName(), nomeDestino, QStringLiteral(": ") + destino.errorString());
     copiados += bloco.size();

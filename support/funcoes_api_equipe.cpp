@@ -11,10 +11,10 @@
 
 namespace {
 
-const QString kSecao = QStringLiteral("EQUIPE");
+const QString Secao = QStringLiteral("EQUIPE");
 
 QString caminhoMarcador(const TImplantacao& implantacao) {
-  const QString nome = implantacao.valor(kSecao, QStringLiteral("ArquivoMarcador"));
+  const QString nome = implantacao.valor(Secao, QStringLiteral("ArquivoMarcador"));
   const QString pasta = TZEVFuncoesAPI::GetLocalAppDataPath();
   return nome.isEmpty() || pasta.isEmpty() ? QString() : QDir(pasta).filePath(nome);
 }
@@ -50,9 +50,9 @@ void TZEVFuncoesAPI::GetParametrosExclusivos(bool& ParamEquipe, bool& ParamProgr
   if (QCoreApplication::arguments().value(1) == QStringLiteral("UsuarioNovo")) return;
   const QStringList linhas = linhasMarcador(implantacao);
   ParamProgramador =
-      temMarcador(linhas, implantacao.valor(kSecao, QStringLiteral("MarcadorProgramador")));
+      temMarcador(linhas, implantacao.valor(Secao, QStringLiteral("MarcadorProgramador")));
   ParamEquipe = ParamProgramador ||
-                temMarcador(linhas, implantacao.valor(kSecao, QStringLiteral("MarcadorEquipe")));
+                temMarcador(linhas, implantacao.valor(Secao, QStringLiteral("MarcadorEquipe")));
 }
 
 void TZEVFuncoesAPI::GetUsuarioPadrao(QString& usuario, QString& senha) {

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "net/endereco_servidor.h"
 #include "settings/implantacao.h"
 #include "support/chamada_plataforma.h"
 #include "support/funcoes_api.h"
@@ -14,11 +15,11 @@
 
 namespace {
 
-constexpr int kEsperaHostMs = 1000;
+constexpr int EsperaHostMs = 1000;
 // Neither the site probe nor the connection check may hold the caller for long.
-constexpr int kEsperaSiteMs = 3000;
-constexpr quint16 kPortaPrincipal = 8443;
-constexpr quint16 kPortaAlternativa = 5665;
+constexpr int EsperaSiteMs = 3000;
+constexpr quint16 PortaPrincipal = 8443;
+constexpr quint16 PortaAlternativa = 5665;
 
 // The last of the maker's hosts found reachable; empty until a search, and after one that failed.
 QString gHostOnline;
@@ -34,7 +35,7 @@ bool conecta(const QString& host, quint16 porta, int esperaMs) {
 
 // Only the host of a "host[:port]" value: the probe's ports are its own.
 QString hostDe(const TImplantacao& implantacao, const QString& secao, const QString& chave) {
-  return EnderecoServidor(implantacao.valor(secao, chave), kPortaAlternativa).host;
+  return EnderecoServidor(implantacao.valor(secao, chave), PortaAlternativa).host;
 }
 
 QString siteDownload(const TImplantacao& implantacao) {
@@ -52,15 +53,15 @@ QString TZEVFuncoesAPI::GetIPTamaskelOnline() {
     QString host;
     quint16 porta;
   } tentativas[] = {
-      {gHostOnline, kPortaPrincipal},
-      {gHostOnline, kPortaAlternativa},
-      {hostDe(implantacao, ftp, QStringLiteral("HostAlternativo")), kPortaAlternativa},
-      {hostDe(implantacao, web, QStringLiteral("IPFixo1")), kPortaAlternativa},
-      {hostDe(implantacao, web, QStringLiteral("IPFixo2")), kPortaAlternativa},
+      {gHostOnline, PortaPrincipal},
+      {gHostOnline, PortaAlternativa},
+      {hostDe(implantacao, ftp, QStringLiteral("HostAlternativo")), PortaAlternativa},
+      {hostDe(implantacao, web, QStringLiteral("IPFixo1")), PortaAlternativa},
+      {hostDe(implantacao, web, QStringLiteral("IPFixo2")), PortaAlternativa},
   };
   for (const auto& tentativa : tentativas) {
     gHostOnline = tentativa.host;
-    if (conecta(tentativa.host, tentativa.porta, kEsperaHostMs)) return gHostOnline;
+    if (conecta(tentativa.host, tentativa.porta, EsperaHostMs)) return gHostOnline;
   }
   gHostOnline.clear();
   return {};
@@ -72,7 +73,7 @@ bool TZEVFuncoesAPI::HasInternetConnection(const QString& url) {
   const int portaPadrao =
       endereco.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) ? 80 : 443;
   return NaPlataforma([] { return plataforma::conectadoARede(); }) &&
-         conecta(endereco.host(), static_cast<quint16>(endereco.port(portaPadrao)), kEsperaSiteMs);
+         conecta(endereco.host(), static_cast<quint16>(endereco.port(portaPadrao)), EsperaSiteMs);
 }
 
 QString TZEVFuncoesAPI::urlSite(TZEVDownloadServidor servidor) {
@@ -94,7 +95,7 @@ bool TZEVFuncoesAPI::testarConexao(const QString& url) {
   QTimer limite;
   limite.setSingleShot(true);
   QObject::connect(&limite, &QTimer::timeout, resposta.get(), &QNetworkReply::abort);
-  limite.start(kEsperaSiteMs);
+  limite.start(EsperaSiteMs);
   if (!resposta->isFinished()) espera.exec();
   return resposta->error() == QNetworkReply::NoError;
 }

@@ -7,7 +7,7 @@
 namespace {
 
 // Characters of the bytes 0x80 to 0x9F; every other byte is the character of the same value.
-constexpr std::array<char16_t, 32> kFaixa80 = {
+constexpr std::array<char16_t, 32> Faixa80 = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
@@ -20,9 +20,9 @@ bool naFaixa80(char16_t codigo) {
 
 std::optional<char> byteDe(char16_t codigo) {
   if (codigo <= 0xFF && !naFaixa80(codigo)) return static_cast<char>(codigo);
-  const auto achado = std::find(kFaixa80.begin(), kFaixa80.end(), codigo);
-  if (achado == kFaixa80.end()) return std::nullopt;
-  return static_cast<char>(0x80 + (achado - kFaixa80.begin()));
+  const auto achado = std::find(Faixa80.begin(), Faixa80.end(), codigo);
+  if (achado == Faixa80.end()) return std::nullopt;
+  return static_cast<char>(0x80 + (achado - Faixa80.begin()));
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ QString decodificarWindows1252(QByteArrayView bytes) {
   QString texto(bytes.size(), Qt::Uninitialized);
   for (qsizetype i = 0; i < bytes.size(); ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
-    texto[i] = QChar(naFaixa80(byte) ? kFaixa80[byte - 0x80] : char16_t{byte});
+    texto[i] = QChar(naFaixa80(byte) ? Faixa80[byte - 0x80] : char16_t{byte});
   }
   return texto;
 }

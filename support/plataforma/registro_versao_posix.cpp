@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr char kNomeSecao[] = ".tmk_versao";  // compared with its terminating NUL
-constexpr char kAssinatura[8] = {'T', 'M', 'K', 'V', 'E', 'R', '1', '\0'};
-constexpr unsigned char kDadosNativos =
+constexpr char NomeSecao[] = ".tmk_versao";  // compared with its terminating NUL
+constexpr char Assinatura[8] = {'T', 'M', 'K', 'V', 'E', 'R', '1', '\0'};
+constexpr unsigned char DadosNativos =
     std::endian::native == std::endian::little ? ELFDATA2LSB : ELFDATA2MSB;
 
 // Offsets come from the file itself: a sum that would wrap around is no position at all.
@@ -79,12 +79,12 @@ class TLeitorElf {
   }
 
   bool temNomeProcurado(const Shdr& nomes, const Shdr& candidata) {
-    char nome[sizeof kNomeSecao];
+    char nome[sizeof NomeSecao];
     if (candidata.sh_name > nomes.sh_size || sizeof nome > nomes.sh_size - candidata.sh_name)
       return false;
     const auto posicao = somar(nomes.sh_offset, candidata.sh_name);
     return posicao && FArquivo.ler(*posicao, nome, sizeof nome) &&
-           std::memcmp(nome, kNomeSecao, sizeof nome) == 0;
+           std::memcmp(nome, NomeSecao, sizeof nome) == 0;
   }
 
   std::optional<TRegistroVersao> registroEm(const Shdr& versao) {
@@ -99,7 +99,7 @@ class TLeitorElf {
 std::optional<TRegistroVersao> lerRegistroElf(TLeitorBinario& arquivo) {
   unsigned char identificacao[EI_NIDENT];
   if (!arquivo.ler(0, identificacao, sizeof identificacao) ||
-      std::memcmp(identificacao, ELFMAG, SELFMAG) != 0 || identificacao[EI_DATA] != kDadosNativos)
+      std::memcmp(identificacao, ELFMAG, SELFMAG) != 0 || identificacao[EI_DATA] != DadosNativos)
     return std::nullopt;
   switch (identificacao[EI_CLASS]) {
     case ELFCLASS32:
@@ -128,7 +128,7 @@ std::optional<TNumerosVersao> lerRegistroVersao(const std::string& arquivo) {
   TLeitorBinario leitor(QString::fromStdString(arquivo));
   if (!leitor.abrir()) return std::nullopt;
   const auto registro = lerRegistroElf(leitor);
-  if (!registro || std::memcmp(registro->assinatura, kAssinatura, sizeof kAssinatura) != 0)
+  if (!registro || std::memcmp(registro->assinatura, Assinatura, sizeof Assinatura) != 0)
     return std::nullopt;
   return numerosDe(*registro);
 }

@@ -15,7 +15,7 @@ using namespace plataforma_windows;
 namespace {
 
 // Not every SDK still names the Windows CE platform code.
-constexpr DWORD kPlataformaWinCE = 3;
+constexpr DWORD PlataformaWinCE = 3;
 
 TPlataformaSistema plataformaDe(DWORD codigo) {
   switch (codigo) {
@@ -25,7 +25,7 @@ TPlataformaSistema plataformaDe(DWORD codigo) {
       return TPlataformaSistema::Windows9x;
     case VER_PLATFORM_WIN32_NT:
       return TPlataformaSistema::WindowsNT;
-    case kPlataformaWinCE:
+    case PlataformaWinCE:
       return TPlataformaSistema::WindowsCE;
     default:
       return TPlataformaSistema::Outra;

@@ -33,18 +33,18 @@ bool ausente(LSTATUS codigo) {
 
 std::optional<std::wstring> lerTextoRegistro(HKEY raiz, const std::wstring& chave,
                                              const std::wstring& valor) {
-  constexpr DWORD kTipos = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
+  constexpr DWORD Tipos = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
   DWORD bytes = 0;
   LSTATUS codigo = ERROR_MORE_DATA;
   std::wstring texto;
   // The value may grow between the two calls.
   while (codigo == ERROR_MORE_DATA) {
-    codigo = RegGetValueW(raiz, chave.c_str(), valor.c_str(), kTipos, nullptr, nullptr, &bytes);
+    codigo = RegGetValueW(raiz, chave.c_str(), valor.c_str(), Tipos, nullptr, nullptr, &bytes);
     if (codigo != ERROR_SUCCESS) break;
     texto.assign(bytes / sizeof(wchar_t) + 1, L'\0');
     bytes = static_cast<DWORD>(texto.size() * sizeof(wchar_t));
     codigo =
-        RegGetValueW(raiz, chave.c_str(), valor.c_str(), kTipos, nullptr, texto.data(), &bytes);
+        RegGetValueW(raiz, chave.c_str(), valor.c_str(), Tipos, nullptr, texto.data(), &bytes);
   }
   if (ausente(codigo)) return std::nullopt;
   if (codigo != ERROR_SUCCESS) falhar("RegGetValue", static_cast<DWORD>(codigo));

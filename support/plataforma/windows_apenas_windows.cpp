@@ -15,10 +15,10 @@ using namespace plataforma_windows;
 
 namespace {
 
-const wchar_t kChaveServicos[] = L"SYSTEM\\CurrentControlSet\\Services\\";
-const wchar_t kChaveAmbiente[] =
+const wchar_t ChaveServicos[] = L"SYSTEM\\CurrentControlSet\\Services\\";
+const wchar_t ChaveAmbiente[] =
     L"System\\CurrentControlSet\\Control\\Session Manager\\Environment";
-constexpr DWORD kEsperaAvisoMs = 5000;
+constexpr DWORD EsperaAvisoMs = 5000;
 
 using TGerente = plataforma::TAlcaServico;
 
@@ -69,7 +69,7 @@ std::wstring chaveDoServico(const std::string& servico) {
   // A name is one key below Services, never a path to another.
   if (nome.empty() || nome.find(L'\\') != std::wstring::npos)
     throw EPlataforma("nome de serviço inválido: \"" + servico + "\"");
-  return kChaveServicos + nome;
+  return ChaveServicos + nome;
 }
 
 // Lists through the resume handle, in as many calls as the services need.
@@ -185,12 +185,12 @@ std::string lerDescricaoServico(const std::string& servico) {
 bool definirVariavelGlobal(const std::string& nome, const std::string& valor) {
   const std::wstring largoNome = largo(nome);
   const std::wstring largoValor = largo(valor);
-  if (!gravarTextoRegistro(HKEY_LOCAL_MACHINE, kChaveAmbiente, largoNome, largoValor, true))
+  if (!gravarTextoRegistro(HKEY_LOCAL_MACHINE, ChaveAmbiente, largoNome, largoValor, true))
     return false;
   SetEnvironmentVariableW(largoNome.c_str(), largoValor.c_str());
   // A window that does not answer must not hold the caller.
   SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"),
-                      SMTO_ABORTIFHUNG, kEsperaAvisoMs, nullptr);
+                      SMTO_ABORTIFHUNG, EsperaAvisoMs, nullptr);
   return true;
 }
 

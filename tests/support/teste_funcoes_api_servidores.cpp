@@ -14,8 +14,8 @@
 
 namespace {
 
-const QByteArray kMarcadorProgramador = "[{6B1F3C52-0D1E-4C39-9E0A-2F5A7C1D8E01}]";
-const QByteArray kMarcadorEquipe = "[{0C7E2A94-5B3D-4F61-8A2E-9D4B6C3F1A02}]";
+const QByteArray MarcadorProgramador = "[{6B1F3C52-0D1E-4C39-9E0A-2F5A7C1D8E01}]";
+const QByteArray MarcadorEquipe = "[{0C7E2A94-5B3D-4F61-8A2E-9D4B6C3F1A02}]";
 
 // A loopback web server: the download list answers 200, any other path 404; a mute one accepts
 // and never answers.
@@ -81,7 +81,7 @@ class TesteServidores : public ::testing::Test {
         siteDownload.toUtf8() +
         "\n[EQUIPE]\nArquivoMarcador={3D2C8B71-4E5F-4A6B-9C8D-7E6F5A4B3C2D}\n"
         "MarcadorProgramador=" +
-        kMarcadorProgramador + "\nMarcadorEquipe=" + kMarcadorEquipe + "\n");
+        MarcadorProgramador + "\nMarcadorEquipe=" + MarcadorEquipe + "\n");
   }
 };
 
@@ -150,16 +150,16 @@ TEST_F(TesteServidores, ArquivoMarcadorDaEquipe) {
     QString senha;
   } casos[] = {
       {"sem arquivo", std::nullopt, false, false, "", ""},
-      {"programador", kMarcadorProgramador + "\r\nsuporte\r\nsegredo\r\n", true, true, "suporte",
+      {"programador", MarcadorProgramador + "\r\nsuporte\r\nsegredo\r\n", true, true, "suporte",
        "segredo"},
-      {"programador em minúsculas", kMarcadorProgramador.toLower(), true, true, "", ""},
-      {"equipe", "x\n" + kMarcadorEquipe + "\nsenha", true, false, kMarcadorEquipe, "senha"},
-      {"duas linhas", kMarcadorEquipe + "\nsuporte\n", true, false, "", ""},
-      {"quatro linhas", kMarcadorEquipe + "\nsuporte\nsegredo\nmais\n", true, false, "", ""},
-      {"linha vazia no fim", kMarcadorEquipe + "\nsuporte\nsegredo\n\n", true, false, "", ""},
-      {"marcador com espaço", " " + kMarcadorEquipe + "\nu\ns", false, false, "u", "s"},
+      {"programador em minúsculas", MarcadorProgramador.toLower(), true, true, "", ""},
+      {"equipe", "x\n" + MarcadorEquipe + "\nsenha", true, false, MarcadorEquipe, "senha"},
+      {"duas linhas", MarcadorEquipe + "\nsuporte\n", true, false, "", ""},
+      {"quatro linhas", MarcadorEquipe + "\nsuporte\nsegredo\nmais\n", true, false, "", ""},
+      {"linha vazia no fim", MarcadorEquipe + "\nsuporte\nsegredo\n\n", true, false, "", ""},
+      {"marcador com espaço", " " + MarcadorEquipe + "\nu\ns", false, false, "u", "s"},
       {"Windows-1252 com CR", "a\rjos\xe9\rsenh\xe1", false, false, "josé", "senhá"},
-      {"UTF-8 com marca", "\xEF\xBB\xBF" + kMarcadorEquipe + "\njos\xc3\xa9\nc", true, false,
+      {"UTF-8 com marca", "\xEF\xBB\xBF" + MarcadorEquipe + "\njos\xc3\xa9\nc", true, false,
        "josé", "c"},
   };
   for (const auto& caso : casos) {
@@ -197,7 +197,7 @@ TEST_F(TesteServidores, UsuarioNovoComoPrimeiroParametroIgnoraOMarcador) {
   implantar(QStringLiteral("http://127.0.0.1:9/Web"));
   QFile arquivo(arquivoMarcador());
   ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
-  arquivo.write(kMarcadorProgramador + "\nsuporte\nsegredo\n");
+  arquivo.write(MarcadorProgramador + "\nsuporte\nsegredo\n");
   arquivo.close();
   bool equipe = true;
   bool programador = true;

@@ -20,8 +20,8 @@
 
 namespace {
 
-const QString kVersaoProjeto = QStringLiteral(TMK_VERSAO_PROJETO);
-const QString kVersaoNula = QStringLiteral("0.0.0.0");
+const QString VersaoProjeto = QStringLiteral(TMK_VERSAO_PROJETO);
+const QString VersaoNula = QStringLiteral("0.0.0.0");
 
 // Phase and extra number are process-wide: every test starts from the defaults.
 class TesteVersao : public ::testing::Test {
@@ -49,8 +49,8 @@ class TesteVersao : public ::testing::Test {
 
   void esperarSemVersao(const QString& arquivo) {
     TVersao::SetFase(RELEASE);
-    EXPECT_EQ(TVersao::GetVersion(arquivo), kVersaoNula);
-    EXPECT_EQ(TVersao::GetFullVersion(arquivo), kVersaoNula);
+    EXPECT_EQ(TVersao::GetVersion(arquivo), VersaoNula);
+    EXPECT_EQ(TVersao::GetFullVersion(arquivo), VersaoNula);
   }
 
  private:
@@ -58,9 +58,9 @@ class TesteVersao : public ::testing::Test {
 };
 
 TEST_F(TesteVersao, LeAVersaoCarimbadaNoProprioPrograma) {
-  EXPECT_EQ(TVersao::GetVersion(QCoreApplication::applicationFilePath()), kVersaoProjeto);
-  EXPECT_EQ(TVersao::GetVersaoExe(), kVersaoProjeto + "/A");
-  EXPECT_EQ(TVersao::GetReleaseExe(), QVersionNumber::fromString(kVersaoProjeto).segmentAt(2));
+  EXPECT_EQ(TVersao::GetVersion(QCoreApplication::applicationFilePath()), VersaoProjeto);
+  EXPECT_EQ(TVersao::GetVersaoExe(), VersaoProjeto + "/A");
+  EXPECT_EQ(TVersao::GetReleaseExe(), QVersionNumber::fromString(VersaoProjeto).segmentAt(2));
 }
 
 TEST_F(TesteVersao, VersaoCompletaLevaFaseENumeroExtra) {
@@ -78,7 +78,7 @@ TEST_F(TesteVersao, VersaoCompletaLevaFaseENumeroExtra) {
     TVersao::SeTdef(caso.extra);
     EXPECT_EQ(TVersao::GetFase(), caso.fase);
     EXPECT_EQ(TVersao::GetFullVersion(QCoreApplication::applicationFilePath()),
-              kVersaoProjeto + caso.sufixo);
+              VersaoProjeto + caso.sufixo);
   }
 }
 
@@ -153,7 +153,7 @@ TRegistroVersao registroVersao(std::uint16_t major, std::uint16_t minor, std::ui
 
 template <typename Ehdr, typename Shdr>
 TElfSintetico montarElf(unsigned char classe, const TRegistroVersao& registro) {
-  static constexpr char kNomes[] = "\0.shstrtab\0.tmk_versao";
+  static constexpr char Nomes[] = "\0.shstrtab\0.tmk_versao";
   TElfSintetico elf;
   elf.nomes = sizeof(Ehdr);
   elf.registro = elf.nomes + 24;
@@ -177,7 +177,7 @@ TElfSintetico montarElf(unsigned char classe, const TRegistroVersao& registro) {
   nomes.sh_name = 1;
   nomes.sh_type = SHT_STRTAB;
   nomes.sh_offset = elf.nomes;
-  nomes.sh_size = sizeof kNomes;
+  nomes.sh_size = sizeof Nomes;
   Shdr versao{};
   versao.sh_name = 11;
   versao.sh_type = SHT_PROGBITS;
@@ -185,7 +185,7 @@ TElfSintetico montarElf(unsigned char classe, const TRegistroVersao& registro) {
   versao.sh_size = sizeof registro;
 
   gravarEm(elf.bytes, 0, cabecalho);
-  gravarEm(elf.bytes, elf.nomes, kNomes);
+  gravarEm(elf.bytes, elf.nomes, Nomes);
   gravarEm(elf.bytes, elf.registro, registro);
   gravarEm(elf.bytes, elf.secaoNomes, nomes);
   gravarEm(elf.bytes, elf.secaoVersao, versao);

@@ -12,7 +12,7 @@ namespace {
 using F = TZEVVersaoFase;
 using S = TZEVVersaoSO;
 
-const QString kVersaoProjeto = QStringLiteral(TMK_VERSAO_PROJETO);
+const QString VersaoProjeto = QStringLiteral(TMK_VERSAO_PROJETO);
 
 class TesteZEVVersao : public ::testing::Test {
  protected:
@@ -37,7 +37,7 @@ TEST_F(TesteZEVVersao, VersaoCompletaPoeNumeroExtraAntesDaFase) {
     TZEVVersao::SetZevdef(caso.extra);
     EXPECT_EQ(TZEVVersao::GetFase(), caso.fase);
     EXPECT_EQ(TZEVVersao::GetFullVersion(QCoreApplication::applicationFilePath()),
-              kVersaoProjeto + caso.sufixo);
+              VersaoProjeto + caso.sufixo);
   }
 }
 
@@ -55,8 +55,8 @@ TEST_F(TesteZEVVersao, EstadoSeparadoDoDeTVersao) {
   TZEVVersao::SetFase(F::RELEASE);
   TZEVVersao::SetZevdef(9);
   const QString programa = QCoreApplication::applicationFilePath();
-  EXPECT_EQ(TVersao::GetFullVersion(programa), kVersaoProjeto + "/B");
-  EXPECT_EQ(TZEVVersao::GetFullVersion(programa), kVersaoProjeto + ".9/R");
+  EXPECT_EQ(TVersao::GetFullVersion(programa), VersaoProjeto + "/B");
+  EXPECT_EQ(TZEVVersao::GetFullVersion(programa), VersaoProjeto + ".9/R");
   EXPECT_EQ(TZEVVersao::GetReleaseExe(), TVersao::GetReleaseExe());
 }
 

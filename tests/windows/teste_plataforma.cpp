@@ -226,13 +226,13 @@ TEST_CASE("serviços: lista completa, busca sem caixa, inexistentes e descriçã
   CHECK_THROWS_AS(plataforma::gravarDescricaoServico(existente + "\\Parameters", "x"), EPlataforma);
 
   // A service key without the value.
-  const wchar_t kSemDescricao[] = L"SYSTEM\\CurrentControlSet\\Services\\TmkSemDescricao";
+  const wchar_t SemDescricao[] = L"SYSTEM\\CurrentControlSet\\Services\\TmkSemDescricao";
   HKEY chave = nullptr;
-  REQUIRE(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSemDescricao, 0, nullptr, 0, KEY_WRITE, nullptr,
+  REQUIRE(RegCreateKeyExW(HKEY_LOCAL_MACHINE, SemDescricao, 0, nullptr, 0, KEY_WRITE, nullptr,
                           &chave, nullptr) == ERROR_SUCCESS);
   RegCloseKey(chave);
   CHECK(plataforma::lerDescricaoServico("TmkSemDescricao").empty());
-  RegDeleteKeyW(HKEY_LOCAL_MACHINE, kSemDescricao);
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, SemDescricao);
 }
 
 // Wine's own print spooler runs as a service that starts and stops on request.
