@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include "app/principal.h"
@@ -29,6 +30,7 @@ class TDialogosBench : public IDialogos {
   QString abrirArquivo(const QString&, const QString&, const QString&) override { return {}; }
   QString salvarArquivo(const QString&, const QString&, const QString&) override { return {}; }
   bool abrirNoDesktop(const QUrl&) override { return false; }
+  std::optional<TRespostaEmail> emailDireto() override { return std::nullopt; }
 };
 
 template <typename T>
@@ -103,7 +105,8 @@ int main(int argc, char** argv) {
         QStringLiteral("ftp://127.0.0.1:%1/%2/").arg(servidor.porta).arg(argumentos[2]);
     const QList<double> curl =
         listarComCurl(url, rodadas, configCurl(servidor.usuario, servidor.senha));
-    imprimirRazao("listing_10000_time_ratio", nosso, QStringLiteral("curl"), curl, 1.5);
+    imprimirRazao(QStringLiteral("listing_%1_time_ratio").arg(entradas), nosso,
+                  QStringLiteral("curl"), curl, 1.5);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_listagem: %s\n", e.what());
     QFile::remove(configuracao);
