@@ -47,7 +47,7 @@ QByteArray configCurl(const QString& usuario, const QString& senha) {
 }
 
 QString variavel(const char* nome) {
-  const QString valor = qEnvironmentVariable(nome);
+  QString valor = qEnvironmentVariable(nome);
   if (valor.isEmpty()) throw std::runtime_error(std::string("variável ausente: ") + nome);
   return valor;
 }

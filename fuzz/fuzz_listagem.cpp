@@ -1,5 +1,5 @@
 // A folder listing from the server, read both as MLSD and as LIST.
-#include <QTimeZone>
+#include <QDateTime>
 #include <cstdint>
 #include <cstdlib>
 
@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
   const QByteArrayView listagem(dados, static_cast<qsizetype>(tamanho));
-  const QDateTime agora(QDate(2024, 3, 5), QTime(14, 7, 9), QTimeZone::UTC);
+  const QDateTime agora(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::UTC);
   for (const QList<TEntradaFTP>& entradas :
        {interpretarMLSD(listagem), interpretarLIST(listagem, agora)})
     for (const TEntradaFTP& entrada : entradas)

@@ -108,7 +108,7 @@ class TLeitura {
   }
 
   [[noreturn]] void falhar(const QString& erro) const {
-    throw erroArquivoCompactado(FArquivo.fileName(), erro);
+    falharArquivoCompactado(FArquivo.fileName(), erro);
   }
 
   QFile FArquivo;
@@ -194,9 +194,9 @@ class TExtracao {
 
 }  // namespace
 
-TZEVException erroArquivoCompactado(const QString& caminho, const QString& erro) {
-  return TZEVException(QStringLiteral("Não foi possível ler o arquivo compactado %1: %2")
-                           .arg(QDir::toNativeSeparators(caminho), erro));
+void falharArquivoCompactado(const QString& caminho, const QString& erro) {
+  throw TZEVException(QStringLiteral("Não foi possível ler o arquivo compactado %1: %2")
+                          .arg(QDir::toNativeSeparators(caminho), erro));
 }
 
 TZEVDescompactadorLibArchive::TZEVDescompactadorLibArchive(QString caminho,

@@ -28,8 +28,8 @@ class IZEVDescompactador {
   virtual bool extrairPara(const QString& pasta, bool manterPastas) = 0;
 };
 
-// The TZEVException for an archive file that cannot be read, naming the file.
-TZEVException erroArquivoCompactado(const QString& caminho, const QString& erro);
+// Raises the TZEVException for an archive file that cannot be read, naming the file.
+[[noreturn]] void falharArquivoCompactado(const QString& caminho, const QString& erro);
 
 struct TFormatoArquivo;
 

@@ -16,7 +16,7 @@ class TFonteArquivo {
   explicit TFonteArquivo(const QString& caminho) : FArquivo(caminho) {
     zip_error_init(&FErro);
     if (!FArquivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-      throw erroArquivoCompactado(caminho, FArquivo.errorString());
+      falharArquivoCompactado(caminho, FArquivo.errorString());
     FTamanho = FArquivo.size();
   }
   ~TFonteArquivo() { zip_error_fini(&FErro); }
@@ -93,19 +93,19 @@ QStringList listarDiretorioZip(const QString& caminho) {
   zip_error_init(&erro);
   const std::unique_ptr<zip_error_t, void (*)(zip_error_t*)> liberarErro(&erro, zip_error_fini);
   zip_source_t* origem = zip_source_function_create(TFonteArquivo::chamada, &fonte, &erro);
-  if (!origem) throw erroArquivoCompactado(caminho, mensagemDe(erro));
+  if (!origem) falharArquivoCompactado(caminho, mensagemDe(erro));
   // Once opened, the archive owns the source; before that it is ours to free.
   const std::unique_ptr<zip_t, TDescartarZip> zip(zip_open_from_source(origem, ZIP_RDONLY, &erro));
   if (!zip) {
     zip_source_free(origem);
-    throw erroArquivoCompactado(caminho, mensagemDe(erro));
+    falharArquivoCompactado(caminho, mensagemDe(erro));
   }
   const zip_int64_t total = zip_get_num_entries(zip.get(), 0);
   QStringList nomes;
   nomes.reserve(total);
   for (zip_int64_t i = 0; i < total; ++i) {
     const char* nome = zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-    if (!nome) throw erroArquivoCompactado(caminho, mensagemDe(*zip_get_error(zip.get())));
+    if (!nome) falharArquivoCompactado(caminho, mensagemDe(*zip_get_error(zip.get())));
     nomes << QString::fromUtf8(nome);
   }
   return nomes;
