@@ -98,6 +98,12 @@ class TBancada {
         });
   }
 
+  // Forgets what was measured so far.
+  void descartar() {
+    FEnvio = {};
+    FRecepcao = {};
+  }
+
   void imprimir() const {
     imprimirMedida(QStringLiteral("upload"), FEnvio);
     imprimirMedida(QStringLiteral("download"), FRecepcao);
@@ -185,6 +191,10 @@ int main(int argc, char** argv) {
   try {
     TBancada bancada(argumentos[1], argumentos[2], argumentos[3], argumentos[5]);
     const int rodadas = qMax(1, argumentos[4].toInt());
+    // The first round meets servers and a memory file system that have not yet served such a
+    // file, and takes up to three times as long: it runs, uncounted.
+    bancada.rodada(0);
+    bancada.descartar();
     for (int i = 0; i < rodadas; ++i) bancada.rodada(i);
     bancada.imprimir();
   } catch (const std::exception& e) {

@@ -2,7 +2,9 @@
 
 #include <zip.h>
 
+#include <QByteArray>
 #include <QFile>
+#include <cstring>
 #include <memory>
 
 #include "transfer/descompactador.h"
@@ -10,7 +12,8 @@
 namespace {
 
 // A read-only libzip source over a QFile, so that names reach the file as Qt spells them on
-// every platform.
+// every platform. libzip reads the directory one small field at a time, and every QFile call
+// asks the system about the file: reads are served from a block of our own.
 class TFonteArquivo {
  public:
   explicit TFonteArquivo(const QString& caminho) : FArquivo(caminho) {
@@ -29,14 +32,15 @@ class TFonteArquivo {
   }
 
  private:
+  static constexpr qint64 TamanhoBloco = 65536;
+
   zip_int64_t atender(void* bloco, zip_uint64_t tamanho, zip_source_cmd_t comando) {
     switch (comando) {
       case ZIP_SOURCE_OPEN:
-        return FArquivo.seek(0) ? 0 : falhar(ZIP_ER_SEEK);
-      case ZIP_SOURCE_READ: {
-        const qint64 lidos = FArquivo.read(static_cast<char*>(bloco), static_cast<qint64>(tamanho));
-        return lidos >= 0 ? lidos : falhar(ZIP_ER_READ);
-      }
+        FPosicao = 0;
+        return 0;
+      case ZIP_SOURCE_READ:
+        return ler(static_cast<char*>(bloco), static_cast<qint64>(tamanho));
       case ZIP_SOURCE_CLOSE:
       case ZIP_SOURCE_FREE:
         return 0;
@@ -51,13 +55,14 @@ class TFonteArquivo {
         return zip_error_to_data(&FErro, bloco, tamanho);
       case ZIP_SOURCE_SEEK: {
         const zip_int64_t destino = zip_source_seek_compute_offset(
-            static_cast<zip_uint64_t>(FArquivo.pos()), static_cast<zip_uint64_t>(FTamanho), bloco,
+            static_cast<zip_uint64_t>(FPosicao), static_cast<zip_uint64_t>(FTamanho), bloco,
             tamanho, &FErro);
         if (destino < 0) return -1;
-        return FArquivo.seek(destino) ? 0 : falhar(ZIP_ER_SEEK);
+        FPosicao = destino;
+        return 0;
       }
       case ZIP_SOURCE_TELL:
-        return FArquivo.pos();
+        return FPosicao;
       case ZIP_SOURCE_SUPPORTS:
         return zip_source_make_command_bitmap(
             ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
@@ -67,6 +72,32 @@ class TFonteArquivo {
     }
   }
 
+  // Up to tamanho bytes from FPosicao on; fewer only at the end of the file.
+  zip_int64_t ler(char* destino, qint64 tamanho) {
+    qint64 copiados = 0;
+    while (copiados < tamanho && FPosicao < FTamanho) {
+      if (!noBloco(FPosicao) && !carregarBloco()) return falhar(ZIP_ER_READ);
+      const qint64 inicio = FPosicao - FInicioBloco;
+      const qint64 parte = qMin(tamanho - copiados, FBloco.size() - inicio);
+      std::memcpy(destino + copiados, FBloco.constData() + inicio, static_cast<size_t>(parte));
+      copiados += parte;
+      FPosicao += parte;
+    }
+    return copiados;
+  }
+
+  bool noBloco(qint64 posicao) const {
+    return posicao >= FInicioBloco && posicao < FInicioBloco + FBloco.size();
+  }
+
+  bool carregarBloco() {
+    FInicioBloco = FPosicao;
+    FBloco.resize(TamanhoBloco);
+    const qint64 lidos = FArquivo.seek(FPosicao) ? FArquivo.read(FBloco.data(), TamanhoBloco) : -1;
+    FBloco.resize(qMax<qint64>(lidos, 0));
+    return lidos > 0;
+  }
+
   zip_int64_t falhar(int codigo) {
     zip_error_set(&FErro, codigo, 0);
     return -1;
@@ -74,6 +105,9 @@ class TFonteArquivo {
 
   QFile FArquivo;
   qint64 FTamanho = 0;
+  qint64 FPosicao = 0;
+  qint64 FInicioBloco = 0;
+  QByteArray FBloco;  // the file's bytes from FInicioBloco on
   zip_error_t FErro;
 };
 
