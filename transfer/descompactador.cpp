@@ -16,7 +16,6 @@
 struct TFormatoArquivo {
   int (*habilitar)(archive*);      // registers the format with a libarchive reader
   const char* mensagemSemSuporte;  // raised when libarchive cannot read the format at all
-  bool nomesComPasta;              // listed names keep their folder path
 };
 
 namespace {
@@ -24,13 +23,11 @@ namespace {
 const TFormatoArquivo FormatoZip{
     archive_read_support_format_zip_seekable,
     "Não é Possível utilizar essa tecnologia de descompressão. Os Arquivos DelZip179.dll e "
-    "DelZip190.dll não foram encontrados.",
-    true};
+    "DelZip190.dll não foram encontrados."};
 
 const TFormatoArquivo Formato7z{archive_read_support_format_7zip,
                                 "Não é Possível utilizar essa tecnologia de descompressão.\r\n"
-                                "O Arquivo 7za.dll não foi encontrado.",
-                                false};
+                                "O Arquivo 7za.dll não foi encontrado."};
 
 // Listing reads headers only, in small pieces; extraction reads whole entries.
 constexpr qint64 BlocoListagem = 4096;
@@ -213,10 +210,7 @@ const QStringList& TZEVDescompactadorLibArchive::listarEntradas() {
 QStringList TZEVDescompactadorLibArchive::lerEntradas() const {
   TLeitura leitura(FCaminho, FFormato, BlocoListagem);
   QStringList nomes;
-  while (archive_entry* entrada = leitura.proxima()) {
-    const QString nome = nomeDe(entrada);
-    nomes << (FFormato.nomesComPasta ? nome : semPasta(nome));
-  }
+  while (archive_entry* entrada = leitura.proxima()) nomes << nomeDe(entrada);
   return nomes;
 }
 
@@ -246,3 +240,9 @@ QStringList TZEVDescompactadorZip::lerEntradas() const {
 
 TZEVDescompactador7za::TZEVDescompactador7za(const QString& caminho)
     : TZEVDescompactadorLibArchive(caminho, Formato7z) {}
+
+QStringList TZEVDescompactador7za::lerEntradas() const {
+  QStringList nomes = TZEVDescompactadorLibArchive::lerEntradas();
+  for (QString& nome : nomes) nome = semPasta(nome);
+  return nomes;
+}

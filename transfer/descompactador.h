@@ -42,8 +42,8 @@ class TZEVDescompactadorLibArchive : public IZEVDescompactador {
 
  protected:
   TZEVDescompactadorLibArchive(QString caminho, const TFormatoArquivo& formato);
-  // What listarEntradas keeps: one libarchive pass over the headers, unless a reader has a
-  // quicker way to the names.
+  // What listarEntradas keeps: the stored names, from one libarchive pass over the headers
+  // unless a reader has a quicker way to them.
   virtual QStringList lerEntradas() const;
   const QString& caminho() const { return FCaminho; }
 
@@ -68,4 +68,7 @@ class TZEVDescompactadorZip : public TZEVDescompactadorLibArchive {
 class TZEVDescompactador7za : public TZEVDescompactadorLibArchive {
  public:
   explicit TZEVDescompactador7za(const QString& caminho);
+
+ protected:
+  QStringList lerEntradas() const override;
 };
