@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QAbstractItemModel>
+#include <QTableView>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include "app/principal.h"
@@ -29,6 +31,7 @@ class TDialogosBench : public IDialogos {
   QString abrirArquivo(const QString&, const QString&, const QString&) override { return {}; }
   QString salvarArquivo(const QString&, const QString&, const QString&) override { return {}; }
   bool abrirNoDesktop(const QUrl&) override { return false; }
+  std::optional<TRespostaEmail> emailDireto() override { return std::nullopt; }
 };
 
 template <typename T>
@@ -39,14 +42,14 @@ T* controle(const QWidget& janela, const char* nome) {
 }
 
 // One refresh click, until the window has handled what the click left pending.
-double atualizar(QPushButton& botao, const QTableWidget& lista, int entradas) {
+double atualizar(QPushButton& botao, const QTableView& lista, int entradas) {
   const double tempo = segundos([&] {
     botao.click();
     QCoreApplication::processEvents();
   });
-  if (lista.rowCount() != entradas)
+  if (lista.model()->rowCount() != entradas)
     throw std::runtime_error(QStringLiteral("a lista tem %1 linhas, esperado %2")
-                                 .arg(lista.rowCount())
+                                 .arg(lista.model()->rowCount())
                                  .arg(entradas)
                                  .toStdString());
   return tempo;
@@ -93,7 +96,7 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     controle<QAction>(janela, "mmFTPExterno")->trigger();
     auto* botao = controle<QPushButton>(janela, "btnRefresh");
-    const auto* lista = controle<QTableWidget>(janela, "ListView1");
+    const auto* lista = controle<QTableView>(janela, "ListView1");
     // The first click enters the folder; the timed ones refresh it, as the user's clicks do.
     atualizar(*botao, *lista, entradas);
     QList<double> nosso;
@@ -103,7 +106,8 @@ int main(int argc, char** argv) {
         QStringLiteral("ftp://127.0.0.1:%1/%2/").arg(servidor.porta).arg(argumentos[2]);
     const QList<double> curl =
         listarComCurl(url, rodadas, configCurl(servidor.usuario, servidor.senha));
-    imprimirRazao("listing_10000_time_ratio", nosso, QStringLiteral("curl"), curl, 1.5);
+    imprimirRazao(QStringLiteral("listing_%1_time_ratio").arg(entradas), nosso,
+                  QStringLiteral("curl"), curl, 1.5);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_listagem: %s\n", e.what());
     QFile::remove(configuracao);

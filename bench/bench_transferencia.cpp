@@ -1,11 +1,14 @@
 // Upload and download of one big file: TClienteFTP against the curl CLI on the same server.
-//   bench_transferencia ARQUIVO PASTA_SERVIDOR PASTA_LOCAL RODADAS
+//   bench_transferencia ARQUIVO PASTA_SERVIDOR PASTA_LOCAL RODADAS ROTULO
 // ARQUIVO lies in PASTA_SERVIDOR (the server's root) and is uploaded from there too; the server
-// and its login come in TMK_BENCH_PORTA, TMK_BENCH_USUARIO and TMK_BENCH_SENHA.
+// and its login come in TMK_BENCH_PORTA, TMK_BENCH_USUARIO and TMK_BENCH_SENHA. The server must
+// not offer TLS: our session would take it, curl would not. Figure names end in "_ROTULO" (the
+// server and the size, e.g. "vsftpd_64mib").
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -44,15 +47,16 @@ class TProgresso : public IEventosTrabalhoFTP {
 struct TMedida {
   QList<double> nosso;
   QList<double> curl;
-  double crescimentoMb = 0;  // the largest over the runs
+  QList<double> crescimentoMb;  // one a run
 };
 
 class TBancada {
  public:
-  TBancada(QString arquivo, QString pastaServidor, QString pastaLocal)
+  TBancada(QString arquivo, QString pastaServidor, QString pastaLocal, QString rotulo)
       : FArquivo(std::move(arquivo)),
         FPastaServidor(std::move(pastaServidor)),
         FPastaLocal(std::move(pastaLocal)),
+        FRotulo(std::move(rotulo)),
         FTamanho(QFileInfo(FArquivo).size()) {
     FSessao.host = QStringLiteral("127.0.0.1");
     FSessao.porta = variavel("TMK_BENCH_PORTA").toInt();
@@ -94,15 +98,28 @@ class TBancada {
         });
   }
 
+  // Forgets what was measured so far.
+  void descartar() {
+    FEnvio = {};
+    FRecepcao = {};
+  }
+
   void imprimir() const {
-    imprimirRazao("ftp_upload_time_ratio", FEnvio.nosso, QStringLiteral("curl"), FEnvio.curl, 1.11);
-    imprimirRazao("ftp_download_time_ratio", FRecepcao.nosso, QStringLiteral("curl"),
-                  FRecepcao.curl, 1.11);
-    imprimirFigura("ftp_upload_rss_growth_mb", FEnvio.crescimentoMb, 1, "<", 50);
-    imprimirFigura("ftp_download_rss_growth_mb", FRecepcao.crescimentoMb, 1, "<", 50);
+    imprimirMedida(QStringLiteral("upload"), FEnvio);
+    imprimirMedida(QStringLiteral("download"), FRecepcao);
   }
 
  private:
+  // The time ratio, and the largest memory growth of our runs.
+  void imprimirMedida(const QString& sentido, const TMedida& medida) const {
+    const QString sufixo = u'_' + FRotulo;
+    imprimirRazao(QStringLiteral("ftp_%1_time_ratio").arg(sentido) + sufixo, medida.nosso,
+                  QStringLiteral("curl"), medida.curl, 1.05);
+    imprimirFigura(QStringLiteral("ftp_%1_rss_growth_mb").arg(sentido) + sufixo,
+                   *std::max_element(medida.crescimentoMb.begin(), medida.crescimentoMb.end()), 1,
+                   "<", 20, amplitudeInterquartil(medida.crescimentoMb));
+  }
+
   static void alternando(int indice, const std::function<void()>& nosso,
                          const std::function<void()>& curl) {
     const auto& primeiro = indice % 2 == 0 ? nosso : curl;
@@ -128,7 +145,7 @@ class TBancada {
       picoKb = qMax(progresso.FPicoKb, picoZerado ? memoriaKb("VmHWM") : 0);
       cliente.desconectar();
     });
-    medida.crescimentoMb = qMax(medida.crescimentoMb, (picoKb - antesKb) / 1024.0);
+    medida.crescimentoMb << static_cast<double>(picoKb - antesKb) / 1024.0;
   }
 
   void medirCurl(TMedida& medida, QStringList argumentos) {
@@ -152,6 +169,7 @@ class TBancada {
   QString FArquivo;
   QString FPastaServidor;
   QString FPastaLocal;
+  QString FRotulo;
   qint64 FTamanho;
   TConfiguracaoSessaoFTP FSessao;
   QString FUrl;
@@ -165,13 +183,18 @@ class TBancada {
 int main(int argc, char** argv) {
   QCoreApplication aplicacao(argc, argv);
   const QStringList argumentos = QCoreApplication::arguments();
-  if (argumentos.size() != 5) {
-    std::fprintf(stderr, "uso: bench_transferencia ARQUIVO PASTA_SERVIDOR PASTA_LOCAL RODADAS\n");
+  if (argumentos.size() != 6) {
+    std::fprintf(stderr,
+                 "uso: bench_transferencia ARQUIVO PASTA_SERVIDOR PASTA_LOCAL RODADAS ROTULO\n");
     return 2;
   }
   try {
-    TBancada bancada(argumentos[1], argumentos[2], argumentos[3]);
+    TBancada bancada(argumentos[1], argumentos[2], argumentos[3], argumentos[5]);
     const int rodadas = qMax(1, argumentos[4].toInt());
+    // The first round meets servers and a memory file system that have not yet served such a
+    // file, and takes up to three times as long: it runs, uncounted.
+    bancada.rodada(0);
+    bancada.descartar();
     for (int i = 0; i < rodadas; ++i) bancada.rodada(i);
     bancada.imprimir();
   } catch (const std::exception& e) {

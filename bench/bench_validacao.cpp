@@ -24,7 +24,7 @@ void medir(const char* figura, const QString& arquivo, int rodadas) {
                                    .toStdString());
     peer << rodarPeer(QStringLiteral("7z"), {QStringLiteral("l"), arquivo});
   }
-  imprimirRazao(figura, nosso, QStringLiteral("7z l"), peer, 1.5);
+  imprimirRazao(QLatin1String(figura), nosso, QStringLiteral("7z l"), peer, 1.0);
 }
 
 }  // namespace

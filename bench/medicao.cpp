@@ -47,7 +47,7 @@ QByteArray configCurl(const QString& usuario, const QString& senha) {
 }
 
 QString variavel(const char* nome) {
-  const QString valor = qEnvironmentVariable(nome);
+  QString valor = qEnvironmentVariable(nome);
   if (valor.isEmpty()) throw std::runtime_error(std::string("variável ausente: ") + nome);
   return valor;
 }
@@ -60,6 +60,18 @@ double mediana(QList<double> valores) {
 
 void esvaziarEscritas() {
   ::sync();
+}
+
+double amplitudeInterquartil(QList<double> valores) {
+  std::sort(valores.begin(), valores.end());
+  const auto quartil = [&](double fracao) {
+    const double posicao = fracao * static_cast<double>(valores.size() - 1);
+    const auto abaixo = static_cast<qsizetype>(posicao);
+    const qsizetype acima = qMin(abaixo + 1, valores.size() - 1);
+    return valores[abaixo] +
+           (posicao - static_cast<double>(abaixo)) * (valores[acima] - valores[abaixo]);
+  };
+  return valores.isEmpty() ? 0 : quartil(0.75) - quartil(0.25);
 }
 
 qint64 memoriaKb(const char* campo) {
@@ -77,10 +89,11 @@ bool zerarPicoMemoria() {
   return refs.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && refs.write("5") == 1;
 }
 
-void imprimirFigura(const char* figura, double valor, int casas, const char* operador,
-                    double alvo) {
+void imprimirFigura(const QString& figura, double valor, int casas, const char* operador,
+                    double alvo, double espalhamento) {
   const bool atinge = QByteArray(operador) == "<" ? valor < alvo : valor <= alvo;
-  std::printf("%s %.*f %s%g%s\n", figura, casas, valor, operador, alvo, atinge ? "" : " MISS");
+  std::printf("%s %.*f %s%g iqr=%.*f%s\n", qPrintable(figura), casas, valor, operador, alvo, casas,
+              espalhamento, atinge ? "" : " MISS");
   std::fflush(stdout);
 }
 
@@ -100,9 +113,12 @@ QString resumoSegundos(const QList<double>& valores) {
 
 }  // namespace
 
-void imprimirRazao(const char* figura, const QList<double>& nosso, const QString& nomePeer,
+void imprimirRazao(const QString& figura, const QList<double>& nosso, const QString& nomePeer,
                    const QList<double>& peer, double alvo) {
   detalhe(QStringLiteral("%1: nosso %2; %3 %4")
-              .arg(QLatin1String(figura), resumoSegundos(nosso), nomePeer, resumoSegundos(peer)));
-  imprimirFigura(figura, mediana(nosso) / mediana(peer), 3, "<=", alvo);
+              .arg(figura, resumoSegundos(nosso), nomePeer, resumoSegundos(peer)));
+  QList<double> razoes;
+  for (qsizetype i = 0; i < qMin(nosso.size(), peer.size()); ++i) razoes << nosso[i] / peer[i];
+  imprimirFigura(figura, mediana(nosso) / mediana(peer), 3, "<=", alvo,
+                 amplitudeInterquartil(razoes));
 }

@@ -25,6 +25,9 @@ QByteArray configCurl(const QString& usuario, const QString& senha);
 QString variavel(const char* nome);
 
 double mediana(QList<double> valores);
+// The interquartile range (third quartile less first, linear between ranks): the spread printed
+// beside each figure.
+double amplitudeInterquartil(QList<double> valores);
 
 // Writes every dirty page out, so the writeback of one measurement does not land on the next.
 void esvaziarEscritas();
@@ -34,10 +37,12 @@ qint64 memoriaKb(const char* campo);
 // Resets VmHWM to the current VmRSS; false when the kernel refuses.
 bool zerarPicoMemoria();
 
-// One result line on standard output: "<figure> <value> <operator><target>", with " MISS" when
-// the value misses the target. Details go to standard error.
-void imprimirFigura(const char* figura, double valor, int casas, const char* operador, double alvo);
+// One result line on standard output: "<figure> <value> <operator><target> iqr=<spread>", with
+// " MISS" when the value misses the target. Details go to standard error.
+void imprimirFigura(const QString& figura, double valor, int casas, const char* operador,
+                    double alvo, double espalhamento);
 void detalhe(const QString& texto);
-// The ratio of the medians of our times and the peer's, with every time in the details.
-void imprimirRazao(const char* figura, const QList<double>& nosso, const QString& nomePeer,
+// The ratio of the medians of our times and the peer's, with every time in the details; its
+// spread is that of the ratios of the rounds (our i-th time over the peer's i-th).
+void imprimirRazao(const QString& figura, const QList<double>& nosso, const QString& nomePeer,
                    const QList<double>& peer, double alvo);

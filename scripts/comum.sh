@@ -4,15 +4,25 @@
 RAIZ="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 COMPILACAO="${TMK_COMPILACAO:-$RAIZ/build}"
 
+# Without a desktop session Qt complains at every start that XDG_RUNTIME_DIR is not set: the
+# programs and tests started from here get a private one in the build folder.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR="$COMPILACAO/runtime"
+  install -d -m 700 "$XDG_RUNTIME_DIR"
+  export XDG_RUNTIME_DIR
+fi
+
 # Debian packages the build, the program and the tests need.
 PACOTES=(
-  cmake g++ make pkg-config clang-format clang-tidy libarchive-dev
+  cmake g++ make pkg-config clang-format clang-tidy libarchive-dev libzip-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   googletest libgtest-dev libgmock-dev
   firebird3.0-server firebird3.0-utils libfbclient2 libqt6sql6-ibase libqt6sql6-odbc
   libcurl4-openssl-dev libssl-dev openssl python3-pyftpdlib python3-openssl python3-aiosmtpd
   xvfb xauth x11-utils imagemagick fonts-dejavu-core
   g++-mingw-w64-x86-64-posix wine64 doctest-dev
+  curl p7zip-full vsftpd libpam-pwdfile clang
+  dpkg-dev file librsvg2-bin desktop-file-utils appstream
 )
 
 como_root() {

@@ -10,30 +10,26 @@
 #include <cerrno>
 
 #include "support/excecoes.h"
+#include "transfer/diretorio_zip.h"
 
 // What sets the two readers apart.
 struct TFormatoArquivo {
   int (*habilitar)(archive*);      // registers the format with a libarchive reader
   const char* mensagemSemSuporte;  // raised when libarchive cannot read the format at all
-  bool nomesComPasta;              // listed names keep their folder path
 };
 
 namespace {
 
-// The seekable zip reader goes straight to the central directory.
 const TFormatoArquivo FormatoZip{
     archive_read_support_format_zip_seekable,
     "Não é Possível utilizar essa tecnologia de descompressão. Os Arquivos DelZip179.dll e "
-    "DelZip190.dll não foram encontrados.",
-    true};
+    "DelZip190.dll não foram encontrados."};
 
 const TFormatoArquivo Formato7z{archive_read_support_format_7zip,
                                 "Não é Possível utilizar essa tecnologia de descompressão.\r\n"
-                                "O Arquivo 7za.dll não foi encontrado.",
-                                false};
+                                "O Arquivo 7za.dll não foi encontrado."};
 
-// Listing a zip reads the local header of every entry, one block each: small blocks keep that
-// cheap. Extraction reads whole entries.
+// Listing reads headers only, in small pieces; extraction reads whole entries.
 constexpr qint64 BlocoListagem = 4096;
 constexpr qint64 BlocoExtracao = 65536;
 
@@ -109,8 +105,7 @@ class TLeitura {
   }
 
   [[noreturn]] void falhar(const QString& erro) const {
-    throw TZEVException(QStringLiteral("Não foi possível ler o arquivo compactado %1: %2")
-                            .arg(QDir::toNativeSeparators(FArquivo.fileName()), erro));
+    falharArquivoCompactado(FArquivo.fileName(), erro);
   }
 
   QFile FArquivo;
@@ -196,6 +191,11 @@ class TExtracao {
 
 }  // namespace
 
+void falharArquivoCompactado(const QString& caminho, const QString& erro) {
+  throw TZEVException(QStringLiteral("Não foi possível ler o arquivo compactado %1: %2")
+                          .arg(QDir::toNativeSeparators(caminho), erro));
+}
+
 TZEVDescompactadorLibArchive::TZEVDescompactadorLibArchive(QString caminho,
                                                            const TFormatoArquivo& formato)
     : FCaminho(std::move(caminho)), FFormato(formato) {
@@ -203,14 +203,15 @@ TZEVDescompactadorLibArchive::TZEVDescompactadorLibArchive(QString caminho,
 }
 
 const QStringList& TZEVDescompactadorLibArchive::listarEntradas() {
-  if (FArquivos) return *FArquivos;
+  if (!FArquivos) FArquivos.emplace(lerEntradas());
+  return *FArquivos;
+}
+
+QStringList TZEVDescompactadorLibArchive::lerEntradas() const {
   TLeitura leitura(FCaminho, FFormato, BlocoListagem);
   QStringList nomes;
-  while (archive_entry* entrada = leitura.proxima()) {
-    const QString nome = nomeDe(entrada);
-    nomes << (FFormato.nomesComPasta ? nome : semPasta(nome));
-  }
-  return FArquivos.emplace(std::move(nomes));
+  while (archive_entry* entrada = leitura.proxima()) nomes << nomeDe(entrada);
+  return nomes;
 }
 
 void TZEVDescompactadorLibArchive::SetProgressBar(std::shared_ptr<IZEVProgressBar> barra) {
@@ -233,5 +234,15 @@ bool TZEVDescompactadorLibArchive::extrairPara(const QString& pasta, bool manter
 TZEVDescompactadorZip::TZEVDescompactadorZip(const QString& caminho)
     : TZEVDescompactadorLibArchive(caminho, FormatoZip) {}
 
+QStringList TZEVDescompactadorZip::lerEntradas() const {
+  return listarDiretorioZip(caminho());
+}
+
 TZEVDescompactador7za::TZEVDescompactador7za(const QString& caminho)
     : TZEVDescompactadorLibArchive(caminho, Formato7z) {}
+
+QStringList TZEVDescompactador7za::lerEntradas() const {
+  QStringList nomes = TZEVDescompactadorLibArchive::lerEntradas();
+  for (QString& nome : nomes) nome = semPasta(nome);
+  return nomes;
+}

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "support/excecoes.h"
+
 // Shows how far an extraction has gone, counted in archive entries.
 class IZEVProgressBar {
  public:
@@ -26,6 +28,9 @@ class IZEVDescompactador {
   virtual bool extrairPara(const QString& pasta, bool manterPastas) = 0;
 };
 
+// Raises the TZEVException for an archive file that cannot be read, naming the file.
+[[noreturn]] void falharArquivoCompactado(const QString& caminho, const QString& erro);
+
 struct TFormatoArquivo;
 
 // Both readers over libarchive; each operation is one pass over the file.
@@ -37,6 +42,10 @@ class TZEVDescompactadorLibArchive : public IZEVDescompactador {
 
  protected:
   TZEVDescompactadorLibArchive(QString caminho, const TFormatoArquivo& formato);
+  // What listarEntradas keeps: the stored names, from one libarchive pass over the headers
+  // unless a reader has a quicker way to them.
+  virtual QStringList lerEntradas() const;
+  const QString& caminho() const { return FCaminho; }
 
  private:
   QString FCaminho;
@@ -45,10 +54,13 @@ class TZEVDescompactadorLibArchive : public IZEVDescompactador {
   std::shared_ptr<IZEVProgressBar> pgbr;
 };
 
-// Zip archives, listed from their central directory; names keep their folder path.
+// Zip archives, listed from their central directory alone (libzip); names keep their folder path.
 class TZEVDescompactadorZip : public TZEVDescompactadorLibArchive {
  public:
   explicit TZEVDescompactadorZip(const QString& caminho);
+
+ protected:
+  QStringList lerEntradas() const override;
 };
 
 // 7z archives, listed from their header without decompressing entry data (symbolic links aside:
@@ -56,4 +68,7 @@ class TZEVDescompactadorZip : public TZEVDescompactadorLibArchive {
 class TZEVDescompactador7za : public TZEVDescompactadorLibArchive {
  public:
   explicit TZEVDescompactador7za(const QString& caminho);
+
+ protected:
+  QStringList lerEntradas() const override;
 };

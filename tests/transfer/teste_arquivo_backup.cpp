@@ -202,6 +202,19 @@ TEST_F(ArquivoBackup, ListagemFeitaUmaVezComPastasSoNoZip) {
   }
 }
 
+// Listing a zip reads its central directory alone, so a damaged local header does not stop it;
+// names written in UTF-8 come back as written.
+TEST_F(ArquivoBackup, ZipListadoSoPeloDiretorioCentral) {
+  const QString arquivo = caminho("qmrt_cabecalho_local.zip");
+  gravarArquivo(arquivo, TFormato::Zip, {"relatório/", "relatório/BASE.FDB"});
+  QByteArray bytes = lerArquivo(arquivo);
+  ASSERT_TRUE(bytes.startsWith("PK\x03\x04"));
+  gravarBytes(arquivo, bytes.replace(0, 4, QByteArray(4, '\0')));
+  EXPECT_EQ(TZEVDescompactadorZip(arquivo).listarEntradas().join(u'|'),
+            QStringLiteral("relatório/|relatório/BASE.FDB"));
+  EXPECT_EQ(ValidarArquivo(arquivo, QString()), ArquivoValido);
+}
+
 TEST_F(ArquivoBackup, ExtracaoRecriaAsEntradasSobrescrevendo) {
   const QStringList entradas{"dados/", "dados/base.fdb", "leiame.txt"};
   for (const TFormatoTeste& formato : Formatos) {
