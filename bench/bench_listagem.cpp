@@ -3,12 +3,12 @@
 // The server and its login come in TMK_BENCH_PORTA, TMK_BENCH_USUARIO and TMK_BENCH_SENHA. Beside
 // this program there is no system's ini file, so the window cannot read a client database and
 // works in the corrupted-database folder: PASTA_REMOTA must be that folder.
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
-#include <QAbstractItemModel>
 #include <QTableView>
 #include <cstdio>
 #include <exception>

@@ -43,8 +43,7 @@ std::optional<std::wstring> lerTextoRegistro(HKEY raiz, const std::wstring& chav
     if (codigo != ERROR_SUCCESS) break;
     texto.assign(bytes / sizeof(wchar_t) + 1, L'\0');
     bytes = static_cast<DWORD>(texto.size() * sizeof(wchar_t));
-    codigo =
-        RegGetValueW(raiz, chave.c_str(), valor.c_str(), Tipos, nullptr, texto.data(), &bytes);
+    codigo = RegGetValueW(raiz, chave.c_str(), valor.c_str(), Tipos, nullptr, texto.data(), &bytes);
   }
   if (ausente(codigo)) return std::nullopt;
   if (codigo != ERROR_SUCCESS) falhar("RegGetValue", static_cast<DWORD>(codigo));

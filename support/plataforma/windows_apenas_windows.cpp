@@ -16,8 +16,7 @@ using namespace plataforma_windows;
 namespace {
 
 const wchar_t ChaveServicos[] = L"SYSTEM\\CurrentControlSet\\Services\\";
-const wchar_t ChaveAmbiente[] =
-    L"System\\CurrentControlSet\\Control\\Session Manager\\Environment";
+const wchar_t ChaveAmbiente[] = L"System\\CurrentControlSet\\Control\\Session Manager\\Environment";
 constexpr DWORD EsperaAvisoMs = 5000;
 
 using TGerente = plataforma::TAlcaServico;

@@ -159,8 +159,8 @@ TEST_F(TesteServidores, ArquivoMarcadorDaEquipe) {
       {"linha vazia no fim", MarcadorEquipe + "\nsuporte\nsegredo\n\n", true, false, "", ""},
       {"marcador com espaço", " " + MarcadorEquipe + "\nu\ns", false, false, "u", "s"},
       {"Windows-1252 com CR", "a\rjos\xe9\rsenh\xe1", false, false, "josé", "senhá"},
-      {"UTF-8 com marca", "\xEF\xBB\xBF" + MarcadorEquipe + "\njos\xc3\xa9\nc", true, false,
-       "josé", "c"},
+      {"UTF-8 com marca", "\xEF\xBB\xBF" + MarcadorEquipe + "\njos\xc3\xa9\nc", true, false, "josé",
+       "c"},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.caso);
