@@ -52,28 +52,18 @@ definir_chave() {
     { print }' "$arquivo" >"$arquivo.novo" && mv "$arquivo.novo" "$arquivo"
 }
 
-porta_livre() {
-  /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-
-# A loopback FTP server standing in for the maker's, with the sample deployment's account.
+# The test suite's FTP servers standing in for the maker's: its explicit-TLS one, with its CA and
+# account in the deployment file (the maker's servers are reached only over TLS).
 iniciar_ftp_demo() {
-  local pasta_programa="$1" implantacao porta usuario senha
-  implantacao="$pasta_programa/FTPTamaskel.deploy"
-  usuario="$(sed -n 's/^Usuario=//p' "$RAIZ/deploy/FTPTamaskel.deploy" | tr -d '\r' | head -n1)"
-  senha="$(sed -n 's/^Senha=//p' "$RAIZ/deploy/FTPTamaskel.deploy" | tr -d '\r' | head -n1)"
-  porta="$(porta_livre)"
-  mkdir -p "$DEMO/ftp"
-  /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$porta" -w -d "$DEMO/ftp" \
-    -u "$usuario" -P "$senha" >"$DEMO/ftp.log" 2>&1 &
-  echo $! >"$DEMO/ftp.pid"
-  for _ in $(seq 100); do
-    (exec 3<>"/dev/tcp/127.0.0.1/$porta") 2>/dev/null && break
-    sleep 0.1
-  done
-  definir_chave "$implantacao" FTP Host "127.0.0.1:$porta"
-  definir_chave "$implantacao" FTP HostAlternativo "localhost:$porta"
-  echo "FTP de demonstração em 127.0.0.1:$porta (pasta $DEMO/ftp)"
+  local implantacao="$1/FTPTamaskel.deploy" endereco
+  bash "$RAIZ/tests/peers/ftp.sh" start "$DEMO/peers" >/dev/null
+  endereco="localhost:$(valor_peer ftp FTP_PORTA_EXPLICITO)"
+  definir_chave "$implantacao" FTP Host "$endereco"
+  definir_chave "$implantacao" FTP HostAlternativo "$endereco"
+  definir_chave "$implantacao" FTP Usuario "$(valor_peer ftp FTP_USUARIO)"
+  definir_chave "$implantacao" FTP Senha "$(valor_peer ftp FTP_SENHA_USUARIO)"
+  definir_chave "$implantacao" FTP CertificadoCA "$(valor_peer ftp FTP_CA)"
+  echo "FTP de demonstração em $endereco, TLS explícito (pasta $(valor_peer ftp FTP_HOME))"
 }
 
 valor_peer() {
@@ -98,8 +88,7 @@ iniciar_compartilhamento_demo() {
 }
 
 parar_demo() {
-  [ -f "$DEMO/ftp.pid" ] && kill "$(cat "$DEMO/ftp.pid")" 2>/dev/null
-  rm -f "$DEMO/ftp.pid"
+  bash "$RAIZ/tests/peers/ftp.sh" stop "$DEMO/peers" || true
   bash "$RAIZ/tests/peers/smtp.sh" stop "$DEMO/peers" || true
   bash "$RAIZ/tests/peers/encurtador.sh" stop "$DEMO/peers" || true
   bash "$RAIZ/tests/peers/firebird.sh" stop "$DEMO/peers" || true
