@@ -210,7 +210,12 @@ const QStringList& TZEVDescompactadorLibArchive::listarEntradas() {
 QStringList TZEVDescompactadorLibArchive::lerEntradas() const {
   TLeitura leitura(FCaminho, FFormato, BlocoListagem);
   QStringList nomes;
-  while (archive_entry* entrada = leitura.proxima()) nomes << nomeDe(entrada);
+  while (archive_entry* entrada = leitura.proxima()) {
+    // A folder is told by its trailing "/", as zip stores it, so no folder passes for a file.
+    QString nome = nomeDe(entrada);
+    if (archive_entry_filetype(entrada) == AE_IFDIR && !nome.endsWith(u'/')) nome += u'/';
+    nomes << nome;
+  }
   return nomes;
 }
 
@@ -243,6 +248,7 @@ TZEVDescompactador7za::TZEVDescompactador7za(const QString& caminho)
 
 QStringList TZEVDescompactador7za::lerEntradas() const {
   QStringList nomes = TZEVDescompactadorLibArchive::lerEntradas();
-  for (QString& nome : nomes) nome = semPasta(nome);
+  for (QString& nome : nomes)
+    nome = semPasta(nome) + (nome.endsWith(u'/') ? QStringLiteral("/") : QString());
   return nomes;
 }

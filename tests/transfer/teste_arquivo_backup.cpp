@@ -141,6 +141,9 @@ TEST_F(ArquivoBackup, ArquivoCompactadoValeQuandoTemBancoDeDados) {
       {"tav_copia", {"dados/", "dados/BASE.FBK"}, "", ArquivoValido},
       {"relatorio_kolweb", {"leiame.txt", "base.fbk"}, "", ArquivoValido},
       {"gru_copia", {"dados/"}, "", SemBancoDeDados},
+      // A folder named like a database is no database.
+      {"qmrt_pasta", {"base.fdb/"}, "", SemBancoDeDados},
+      {"qmrt_pasta", {"backup.bak/"}, ".bak", SemBancoDeDados},
       {"gru_copia", {"dados/", "x.BAK"}, ".bak", ArquivoValido},
       {"gru_copia", {"dados/", "leiame.txt"}, ".bak", SemBancoDeDados},
   };
@@ -188,7 +191,7 @@ TEST_F(ArquivoBackup, ListagemFeitaUmaVezComPastasSoNoZip) {
     std::string esperado;
   } casos[] = {
       {TFormato::Zip, "dados/base.fdb|leiame.txt|dados/"},
-      {TFormato::SeteZip, "base.fdb|leiame.txt|dados"},
+      {TFormato::SeteZip, "base.fdb|leiame.txt|dados/"},
   };
   for (const auto& caso : casos) {
     const QString arquivo = caminho("listagem");
