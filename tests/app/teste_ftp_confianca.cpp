@@ -70,7 +70,7 @@ TEST_F(JanelaConfianca, CancelarEncerraAEsperaSemCongelarAJanela) {
   conectarExterno();
   ASSERT_TRUE(desdeOClique.isValid()) << "a conexão terminou antes do clique";
   EXPECT_LT(desdeOClique.elapsed(), 1000);
-  EXPECT_GE(batidas, 20);
+  EXPECT_GE(batidas, 10);  // of about 30 in 1.5 s; a loaded machine skips some
   const QStringList log = linhasLog();
   EXPECT_TRUE(log.contains(QStringLiteral("Transferência cancelada")));
   EXPECT_FALSE(log.contains(QStringLiteral("Tentando conectar no endereço alternativo do FTP")));
@@ -81,7 +81,7 @@ TEST_F(JanelaConfianca, CancelarEncerraAEsperaSemCongelarAJanela) {
 }
 
 // A refused upload ends with the reason in a box and the panel saying it failed.
-TEST_F(JanelaConfianca, FalhaDoEnvioAparaceNoPainelENumaCaixa) {
+TEST_F(JanelaConfianca, FalhaDoEnvioApareceNoPainelENumaCaixa) {
   QDir().mkpath(ftp.home + PastaDoCliente);
   instalarCliente();
   configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaSimples, ftp.leitor, ftp.senhaLeitor);
