@@ -32,16 +32,22 @@ Qt::Alignment alinhamento(int coluna) {
 }  // namespace
 
 void TModeloArquivos::preencher(QList<TItemRemoto> itens) {
-  const TFormatoListagem formato;
   beginResetModel();
+  FFormato.emplace();
   FItens.clear();
   FItens.reserve(itens.size());
-  for (TItemRemoto& item : itens) {
-    QString tamanho = formato.tamanho(item.tamanho);
-    QString dataHora = formato.dataHora(item.modificacao);
-    FItens.append({std::move(item), std::move(tamanho), std::move(dataHora)});
-  }
+  for (TItemRemoto& item : itens) FItens.append({std::move(item), std::nullopt, std::nullopt});
   endResetModel();
+}
+
+const QString& TModeloArquivos::tamanhoDe(const TLinha& linha) const {
+  if (!linha.tamanho) linha.tamanho = FFormato->tamanho(linha.item.tamanho);
+  return *linha.tamanho;
+}
+
+const QString& TModeloArquivos::dataHoraDe(const TLinha& linha) const {
+  if (!linha.dataHora) linha.dataHora = FFormato->dataHora(linha.item.modificacao);
+  return *linha.dataHora;
 }
 
 void TModeloArquivos::remover(int linha) {
@@ -67,9 +73,9 @@ QVariant TModeloArquivos::data(const QModelIndex& indice, int papel) const {
     case Nome:
       return linha.item.nome;
     case Tamanho:
-      return linha.tamanho;
+      return tamanhoDe(linha);
     default:
-      return linha.dataHora;
+      return dataHoraDe(linha);
   }
 }
 

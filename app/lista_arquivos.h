@@ -13,8 +13,9 @@ class QMenu;
 class QPushButton;
 class QTableView;
 
-// The client folder's entries as the list shows them: name, size, date. Sizes and dates are
-// formatted once per refresh, not at every paint.
+// The client folder's entries as the list shows them: name, size, date. A row's size and date
+// are formatted the first time it is shown and kept, with the regional format read once per
+// refresh: a big folder shows only a screenful of its rows.
 class TModeloArquivos : public QAbstractTableModel {
   Q_OBJECT
 
@@ -33,10 +34,14 @@ class TModeloArquivos : public QAbstractTableModel {
  private:
   struct TLinha {
     TItemRemoto item;
-    QString tamanho;
-    QString dataHora;
+    mutable std::optional<QString> tamanho;
+    mutable std::optional<QString> dataHora;
   };
+  const QString& tamanhoDe(const TLinha& linha) const;
+  const QString& dataHoraDe(const TLinha& linha) const;
+
   QList<TLinha> FItens;
+  std::optional<TFormatoListagem> FFormato;
 };
 
 // The page of the client folder: its list with the buttons above it and the list's context menu.

@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     const QList<double> curl =
         listarComCurl(url, rodadas, configCurl(servidor.usuario, servidor.senha));
     imprimirRazao(QStringLiteral("listing_%1_time_ratio").arg(entradas), nosso,
-                  QStringLiteral("curl"), curl, 1.5);
+                  QStringLiteral("curl"), curl, 1.1);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_listagem: %s\n", e.what());
     QFile::remove(configuracao);
