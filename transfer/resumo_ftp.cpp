@@ -1,5 +1,7 @@
 #include "transfer/resumo_ftp.h"
 
+#include <openssl/evp.h>
+
 #include <array>
 
 #include "transfer/tipos_ftp.h"
@@ -27,6 +29,21 @@ QStringList algoritmosDoHASH(const QStringList& recursos) {
     if (recurso.startsWith(QLatin1String("HASH ")))
       return recurso.mid(5).remove(u'*').split(u';', Qt::SkipEmptyParts);
   return {};
+}
+
+const EVP_MD* digestoOpenSSL(QCryptographicHash::Algorithm algoritmo) {
+  switch (algoritmo) {
+    case QCryptographicHash::Sha256:
+      return EVP_sha256();
+    case QCryptographicHash::Sha1:
+      return EVP_sha1();
+    default:
+      return EVP_md5();
+  }
+}
+
+[[noreturn]] void falharHash() {
+  throw EFTPErro(QStringLiteral("Não foi possível calcular o hash do arquivo."));
 }
 
 [[noreturn]] void falharLeitura(const QFile& arquivo) {
@@ -64,12 +81,21 @@ QByteArray valorHashDaResposta(const QString& texto, QCryptographicHash::Algorit
   return {};
 }
 
-TResumoLocal::TResumoLocal(std::optional<TComandoHash> comando) : FComando(std::move(comando)) {
-  if (FComando) FCalculo.emplace(FComando->algoritmo);
+void TResumoLocal::TLiberarContexto::operator()(evp_md_ctx_st* contexto) const {
+  EVP_MD_CTX_free(contexto);
 }
 
+TResumoLocal::TResumoLocal(std::optional<TComandoHash> comando) : FComando(std::move(comando)) {
+  if (!FComando) return;
+  FCalculo.reset(EVP_MD_CTX_new());
+  if (!FCalculo || !EVP_DigestInit_ex(FCalculo.get(), digestoOpenSSL(FComando->algoritmo), nullptr))
+    falharHash();
+}
+
+TResumoLocal::~TResumoLocal() = default;
+
 void TResumoLocal::acrescentar(QByteArrayView bloco) {
-  if (FCalculo) FCalculo->addData(bloco);
+  if (FCalculo && !EVP_DigestUpdate(FCalculo.get(), bloco.data(), bloco.size())) falharHash();
 }
 
 void TResumoLocal::acrescentarInicio(QFile& arquivo, qint64 fim) {
@@ -79,10 +105,20 @@ void TResumoLocal::acrescentarInicio(QFile& arquivo, qint64 fim) {
   for (qint64 lidos = 0; lidos < fim; lidos += bloco.size()) {
     bloco = arquivo.read(qMin(BlocoLeitura, fim - lidos));
     if (bloco.isEmpty()) falharLeitura(arquivo);
-    FCalculo->addData(bloco);
+    acrescentar(bloco);
   }
 }
 
+// Read from a copy, so more bytes could still follow.
 QByteArray TResumoLocal::valor() const {
-  return FCalculo ? FCalculo->result().toHex() : QByteArray();
+  if (!FCalculo) return {};
+  const std::unique_ptr<evp_md_ctx_st, TLiberarContexto> copia(EVP_MD_CTX_new());
+  QByteArray resultado(EVP_MAX_MD_SIZE, '\0');
+  unsigned int tamanho = 0;
+  if (!copia || !EVP_MD_CTX_copy_ex(copia.get(), FCalculo.get()) ||
+      !EVP_DigestFinal_ex(copia.get(), reinterpret_cast<unsigned char*>(resultado.data()),
+                          &tamanho))
+    falharHash();
+  resultado.truncate(tamanho);
+  return resultado.toHex();
 }

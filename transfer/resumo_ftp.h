@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+struct evp_md_ctx_st;
 
 // A hash command a server announces in FEAT: HASH (chosen with OPTS HASH) or one of XSHA256,
 // XSHA1, XMD5.
@@ -26,10 +29,14 @@ std::optional<TComandoHash> comandoHashDoFEAT(const QStringList& linhas);
 QByteArray valorHashDaResposta(const QString& texto, QCryptographicHash::Algorithm algoritmo);
 
 // The hash of a file as its bytes go by, when the server can give the same; otherwise it does
-// nothing. Streaming: the bytes sent or received are hashed once, as they pass.
+// nothing. Streaming: the bytes sent or received are hashed once, as they pass, with OpenSSL,
+// whose SHA-256 runs about three times as fast as Qt's where the processor has SHA instructions.
 class TResumoLocal {
  public:
   explicit TResumoLocal(std::optional<TComandoHash> comando);
+  ~TResumoLocal();
+  TResumoLocal(const TResumoLocal&) = delete;
+  TResumoLocal& operator=(const TResumoLocal&) = delete;
 
   const std::optional<TComandoHash>& comando() const { return FComando; }
   void acrescentar(QByteArrayView bloco);
@@ -39,6 +46,9 @@ class TResumoLocal {
   QByteArray valor() const;  // hexadecimal, lower case
 
  private:
+  struct TLiberarContexto {
+    void operator()(evp_md_ctx_st* contexto) const;
+  };
   std::optional<TComandoHash> FComando;
-  std::optional<QCryptographicHash> FCalculo;
+  std::unique_ptr<evp_md_ctx_st, TLiberarContexto> FCalculo;
 };
