@@ -10,6 +10,7 @@
 
 #include "app/controles.h"
 #include "support/excecoes.h"
+#include "transfer/nome_remoto.h"
 
 namespace {
 
@@ -77,6 +78,13 @@ QVariant TModeloArquivos::data(const QModelIndex& indice, int papel) const {
     default:
       return dataHoraDe(linha);
   }
+}
+
+// A row whose name the storage would refuse is shown, but cannot be chosen for an operation.
+Qt::ItemFlags TModeloArquivos::flags(const QModelIndex& indice) const {
+  const Qt::ItemFlags padrao = QAbstractTableModel::flags(indice);
+  if (!indice.isValid() || NomeRemotoSeguro(FItens.at(indice.row()).item.nome)) return padrao;
+  return padrao & ~Qt::ItemIsSelectable;
 }
 
 QVariant TModeloArquivos::headerData(int secao, Qt::Orientation orientacao, int papel) const {

@@ -28,6 +28,7 @@ class TModeloArquivos : public QAbstractTableModel {
   int rowCount(const QModelIndex& pai = QModelIndex()) const override;
   int columnCount(const QModelIndex& pai = QModelIndex()) const override;
   QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& indice) const override;
   QVariant headerData(int secao, Qt::Orientation orientacao,
                       int papel = Qt::DisplayRole) const override;
 

@@ -19,6 +19,7 @@ TFormatoListagem::TFormatoListagem()
       FFuso(QTimeZone::systemTimeZone()) {}
 
 QString TFormatoListagem::tamanho(qint64 bytes) const {
+  if (bytes < 0) return {};
   return FLocal.toString(static_cast<double>(bytes) / BytesPorMB, 'f', 3) + QStringLiteral(" MB");
 }
 

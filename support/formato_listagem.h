@@ -11,7 +11,8 @@ class TFormatoListagem {
  public:
   TFormatoListagem();
 
-  // Units of 1,024,000 bytes, three decimals, grouped: "2,441 MB" under Brazilian settings.
+  // Units of 1,024,000 bytes, three decimals, grouped: "2,441 MB" under Brazilian settings; empty
+  // when unknown (negative).
   QString tamanho(qint64 bytes) const;
   // "dd/mm/yyyy hh:nn:ss" with the user's separators, in local time; empty when unknown.
   QString dataHora(const QDateTime& momento) const;

@@ -32,7 +32,10 @@ TArmazenamentoFTP::TArmazenamentoFTP(IEventoStatusFTP* status) : FStatus(status)
 }
 
 void TArmazenamentoFTP::conectar(const TConfiguracaoSessaoFTP& sessao, const QString& endereco) {
+  FSessao.reset();
+  FPastaServidor.clear();
   FCliente.conectar(sessao);
+  FSessao = sessao;
   FEndereco = endereco;
 }
 
@@ -48,12 +51,15 @@ QString TArmazenamentoFTP::endereco() const {
 }
 
 void TArmazenamentoFTP::abrirPasta(const QString& pasta) {
-  if (!FCliente.pastaAtual().contains(pasta)) {
+  QString atual = FCliente.pastaAtual();
+  if (!atual.contains(pasta)) {
     anotar(QStringLiteral("Criando Pasta do Cliente"));
     for (const QString& parte : pasta.split(u'/', Qt::SkipEmptyParts)) entrarCriandoPasta(parte);
     anotar(QStringLiteral("Pasta do Cliente Criada com Sucesso"));
+    atual = FCliente.pastaAtual();
   }
   FPasta = pasta;
+  FPastaServidor = atual;
 }
 
 void TArmazenamentoFTP::entrarCriandoPasta(const QString& pasta) {
@@ -81,8 +87,49 @@ QList<TItemRemoto> TArmazenamentoFTP::listar() {
   return itens;
 }
 
+qint64 TArmazenamentoFTP::tamanho(const QString& nome) {
+  ValidarNomeRemoto(nome);
+  return FCliente.tamanho(nome);
+}
+
+void TArmazenamentoFTP::enviar(const QString& local, const QString& nome) {
+  ValidarNomeRemoto(nome);
+  retomando([&] { FCliente.enviar(local, nome); });
+}
+
+void TArmazenamentoFTP::baixar(const QString& nome, const QString& local) {
+  ValidarNomeRemoto(nome);
+  retomando([&] { FCliente.baixar(nome, local); });
+}
+
+void TArmazenamentoFTP::excluir(const QString& nome) {
+  ValidarNomeRemoto(nome);
+  FCliente.excluir(nome);
+}
+
 QString TArmazenamentoFTP::linkCompartilhado(const QString& nome) {
+  ValidarNomeRemoto(nome);
   return LinkDownloadFTP(endereco(), FPasta, nome);
+}
+
+// The transfers resume from their temporaries, so a second run picks up where the first stopped.
+// Only a lost connection is worth one more try: a refusal would be refused again, and a cancel is
+// the user's word.
+void TArmazenamentoFTP::retomando(const std::function<void()>& transferencia) {
+  try {
+    transferencia();
+    return;
+  } catch (const EFTPCancelado&) {
+    throw;
+  } catch (const EFTPErro& erro) {
+    if (FCliente.conectado() || !FSessao || FPastaServidor.isEmpty()) throw;
+    anotar(QStringLiteral("A conexão caiu durante a transferência (%1); conectando de novo para "
+                          "continuar de onde parou.")
+               .arg(erro.mensagem()));
+  }
+  FCliente.conectar(*FSessao);
+  FCliente.mudarPasta(FPastaServidor);
+  transferencia();
 }
 
 void TArmazenamentoFTP::anotar(const QString& texto) {

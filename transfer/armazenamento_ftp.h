@@ -1,11 +1,17 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "transfer/armazenamento_remoto.h"
 #include "transfer/cliente_ftp.h"
+#include "transfer/nome_remoto.h"
 
 // An FTP server as the window's remote storage: the maker's or the user's own. Notes of its own
 // (the client folder being made) reach the status receiver with code 0, as the server's replies
-// do with theirs.
+// do with theirs. File operations take one name of the current folder (ValidarNomeRemoto). A
+// transfer cut by a lost connection is resumed once, after logging in again and returning to the
+// folder; a cancel is not.
 class TArmazenamentoFTP : public IArmazenamentoRemoto {
  public:
   explicit TArmazenamentoFTP(IEventoStatusFTP* status = nullptr);
@@ -29,10 +35,10 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
   // keep the client folder below their start folder.
   void abrirPasta(const QString& pasta) override;
   QList<TItemRemoto> listar() override;
-  qint64 tamanho(const QString& nome) override { return FCliente.tamanho(nome); }
-  void enviar(const QString& local, const QString& nome) override { FCliente.enviar(local, nome); }
-  void baixar(const QString& nome, const QString& local) override { FCliente.baixar(nome, local); }
-  void excluir(const QString& nome) override { FCliente.excluir(nome); }
+  qint64 tamanho(const QString& nome) override;
+  void enviar(const QString& local, const QString& nome) override;
+  void baixar(const QString& nome, const QString& local) override;
+  void excluir(const QString& nome) override;
   QString linkCompartilhado(const QString& nome) override;
   void setEventosTrabalho(IEventosTrabalhoFTP* receptor) override {
     FCliente.setEventosTrabalho(receptor);
@@ -42,9 +48,12 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
  private:
   void entrarCriandoPasta(const QString& pasta);
   void anotar(const QString& texto);
+  void retomando(const std::function<void()>& transferencia);
 
   IEventoStatusFTP* FStatus;
   TClienteFTP FCliente;
+  std::optional<TConfiguracaoSessaoFTP> FSessao;  // to log in again after a lost connection
   QString FEndereco;
-  QString FPasta;  // the client folder last opened
+  QString FPasta;          // the client folder last opened
+  QString FPastaServidor;  // the same, as the server's absolute path
 };

@@ -1,12 +1,17 @@
 #include "transfer/cliente_ftp.h"
 
 #include <QFile>
-#include <QTemporaryFile>
+#include <QFileInfo>
 #include <filesystem>
 
 #include "transfer/conexao_ftp.h"
 
 namespace {
+
+constexpr qsizetype MiB = qsizetype{1024} * 1024;
+constexpr qsizetype MaximoBytesListagem = 64 * MiB;
+// Upload temporaries start with this; the program's listings leave them out.
+const QString PrefixoEnvio = QStringLiteral(".tmk-envio.");
 
 bool temQuebraDeLinha(const QString& texto) {
   return texto.contains(u'\r') || texto.contains(u'\n') || texto.contains(QChar(u'\0'));
@@ -43,13 +48,14 @@ void validarConfiguracao(const TConfiguracaoSessaoFTP& configuracao) {
 // included.
 class TAvisoTrabalho {
  public:
-  TAvisoTrabalho(IEventosTrabalhoFTP* receptor, TWorkMode modo)
-      : FReceptor(receptor), FModo(modo) {}
+  // A resumed transfer starts counting at what was already in place, out of the whole size.
+  TAvisoTrabalho(IEventosTrabalhoFTP* receptor, TWorkMode modo, qint64 total, qint64 feito)
+      : FReceptor(receptor), FModo(modo), FTotal(total), FContagem(feito) {}
 
-  void iniciar(qint64 esperado) {
+  void iniciar() {
     if (FIniciado || !FReceptor) return;
     FIniciado = true;
-    FReceptor->IdFTP1WorkBegin(FModo, qMax<qint64>(esperado, 0));
+    FReceptor->IdFTP1WorkBegin(FModo, qMax<qint64>(FTotal, 0));
   }
   void avancar(qint64 bytes) {
     FContagem += bytes;
@@ -73,13 +79,19 @@ class TAvisoTrabalho {
  private:
   IEventosTrabalhoFTP* FReceptor;
   TWorkMode FModo;
+  qint64 FTotal;
+  qint64 FContagem;
   bool FIniciado = false;
-  qint64 FContagem = 0;
 };
 
 class TDestinoMemoria : public IDestinoFTP {
  public:
-  void receber(QByteArrayView bloco, qint64) override { FDados.append(bloco); }
+  void receber(QByteArrayView bloco) override {
+    if (FDados.size() + bloco.size() > MaximoBytesListagem)
+      throw EFTPErro(QStringLiteral("A listagem da pasta passou de %1 MB e foi interrompida.")
+                         .arg(MaximoBytesListagem / MiB));
+    FDados.append(bloco);
+  }
   const QByteArray& dados() const { return FDados; }
 
  private:
@@ -88,41 +100,69 @@ class TDestinoMemoria : public IDestinoFTP {
 
 class TDestinoArquivo : public IDestinoFTP {
  public:
-  TDestinoArquivo(QFileDevice& arquivo, TAvisoTrabalho& aviso) : FArquivo(arquivo), FAviso(aviso) {}
+  TDestinoArquivo(QFileDevice& arquivo, TAvisoTrabalho& aviso, TResumoLocal& resumo)
+      : FArquivo(arquivo), FAviso(aviso), FResumo(resumo) {}
 
-  void receber(QByteArrayView bloco, qint64 esperado) override {
-    FAviso.iniciar(esperado);
+  void receber(QByteArrayView bloco) override {
+    FAviso.iniciar();
     if (FArquivo.write(bloco.data(), bloco.size()) != bloco.size())
       throw EFTPErro(QStringLiteral("Não foi possível gravar %1: %2")
                          .arg(FArquivo.fileName(), FArquivo.errorString()));
+    FResumo.acrescentar(bloco);
     FAviso.avancar(bloco.size());
   }
 
  private:
   QFileDevice& FArquivo;
   TAvisoTrabalho& FAviso;
+  TResumoLocal& FResumo;
 };
 
 class TOrigemArquivo : public IOrigemFTP {
  public:
-  TOrigemArquivo(QFile& arquivo, qint64 tamanho, TAvisoTrabalho& aviso)
-      : FArquivo(arquivo), FTamanho(tamanho), FAviso(aviso) {}
+  TOrigemArquivo(QFile& arquivo, TAvisoTrabalho& aviso, TResumoLocal& resumo)
+      : FArquivo(arquivo), FAviso(aviso), FResumo(resumo) {}
 
   qint64 ler(char* destino, qint64 maximo) override {
-    FAviso.iniciar(FTamanho);
+    FAviso.iniciar();
     const qint64 lidos = FArquivo.read(destino, maximo);
     if (lidos < 0)
       throw EFTPErro(QStringLiteral("Não foi possível ler %1: %2")
                          .arg(FArquivo.fileName(), FArquivo.errorString()));
+    FResumo.acrescentar(QByteArrayView(destino, lidos));
     if (lidos > 0) FAviso.avancar(lidos);
     return lidos;
   }
 
  private:
   QFile& FArquivo;
-  qint64 FTamanho;
   TAvisoTrabalho& FAviso;
+  TResumoLocal& FResumo;
 };
+
+// Where a transfer that stopped picks up: at what its temporary holds, when that can be the start
+// of the source; otherwise from the beginning.
+qint64 pontoDeRetomada(qint64 temporario, qint64 origem) {
+  return temporario > 0 && origem >= 0 && temporario <= origem ? temporario : 0;
+}
+
+// The same for every attempt at one target from one local file, so a later attempt finds what an
+// earlier one left; another local file (size, time) gets another, so it never resumes on foreign
+// bytes. In the target's folder, where the rename over the target stays on one file system.
+QString temporarioDoEnvio(const QString& remoto, const QFileInfo& local) {
+  const qsizetype barra = remoto.lastIndexOf(u'/');
+  return remoto.left(barra + 1) + PrefixoEnvio +
+         QStringLiteral("%1-%2.")
+             .arg(local.size(), 0, 36)
+             .arg(local.lastModified().toMSecsSinceEpoch(), 0, 36) +
+         remoto.mid(barra + 1);
+}
+
+// Beside the target; the remote size in the name keeps a temporary of another version of the
+// remote file from being resumed.
+QString temporarioDoDownload(const QString& local, qint64 tamanhoRemoto) {
+  return QStringLiteral("%1.%2.tmk-parte").arg(local).arg(tamanhoRemoto, 0, 36);
+}
 
 }  // namespace
 
@@ -205,15 +245,35 @@ void TClienteFTP::excluir(const QString& nome) {
   FSessao->exigir("DELE", nome);
 }
 
+void TClienteFTP::renomear(const QString& de, const QString& para) {
+  validarNome(de);
+  validarNome(para);
+  FSessao->aberta().comandos({"RNFR " + de.toUtf8(), "RNTO " + para.toUtf8()});
+  for (const char* verbo : {"RNFR", "RNTO"}) {
+    const TRespostaFTP* resposta = FSessao->respostas.respostaA(verbo);
+    if (!resposta)
+      throw EFTPErro(QStringLiteral("O servidor não respondeu a %1.").arg(QLatin1String(verbo)));
+    if (resposta->recusa()) throw EFTPErro(resposta->texto());
+  }
+}
+
+bool TClienteFTP::temporarioDeEnvio(const QString& nome) {
+  return nome.startsWith(PrefixoEnvio);
+}
+
 QList<TEntradaFTP> TClienteFTP::listar() {
   TConexaoFTP& conexao = FSessao->aberta();
   TDestinoMemoria destino;
+  QList<TEntradaFTP> entradas;
   if (conexao.ofereceMLSD()) {
     conexao.receber({}, "MLSD", destino);
-    return interpretarMLSD(destino.dados());
+    entradas = interpretarMLSD(destino.dados());
+  } else {
+    conexao.receber({}, "LIST", destino);
+    entradas = interpretarLIST(destino.dados(), QDateTime::currentDateTimeUtc());
   }
-  conexao.receber({}, "LIST", destino);
-  return interpretarLIST(destino.dados(), QDateTime::currentDateTimeUtc());
+  entradas.removeIf([](const TEntradaFTP& entrada) { return temporarioDeEnvio(entrada.nome); });
+  return entradas;
 }
 
 qint64 TClienteFTP::tamanho(const QString& nome) {
@@ -222,23 +282,25 @@ qint64 TClienteFTP::tamanho(const QString& nome) {
   const TRespostaFTP resposta = FSessao->aberta().comandos({"TYPE I", "SIZE " + nome.toUtf8()});
   bool numero = false;
   const qint64 bytes = resposta.texto().trimmed().toLongLong(&numero);
-  return resposta.codigo == 213 && numero ? bytes : -1;
+  return resposta.codigo == 213 && numero && bytes >= 0 ? bytes : -1;
 }
 
 namespace {
 
-// Puts the complete temporary file in place of the target, replacing it in one step.
-void substituir(QTemporaryFile& arquivo, const QString& local) {
-  if (!arquivo.flush())
-    throw EFTPErro(
-        QStringLiteral("Não foi possível gravar %1: %2").arg(local, arquivo.errorString()));
+[[noreturn]] void falharGravacao(const QString& local, const QString& motivo) {
+  throw EFTPErro(QStringLiteral("Não foi possível gravar %1: %2").arg(local, motivo));
+}
+
+// Puts the complete temporary file in place of the target, replacing it in one step. A replaced
+// file keeps its mode; a new one has the mode the temporary was created with, the user's usual.
+void substituir(QFile& arquivo, const QString& local) {
+  if (!arquivo.flush()) falharGravacao(local, arquivo.errorString());
+  if (QFileInfo::exists(local) && !arquivo.setPermissions(QFile::permissions(local)))
+    falharGravacao(local, arquivo.errorString());
   arquivo.close();
   std::error_code erro;
   std::filesystem::rename(arquivo.fileName().toStdU16String(), local.toStdU16String(), erro);
-  if (erro)
-    throw EFTPErro(QStringLiteral("Não foi possível gravar %1: %2")
-                       .arg(local, QString::fromLocal8Bit(erro.message())));
-  arquivo.setAutoRemove(false);
+  if (erro) falharGravacao(local, QString::fromLocal8Bit(erro.message()));
 }
 
 }  // namespace
@@ -246,18 +308,30 @@ void substituir(QTemporaryFile& arquivo, const QString& local) {
 void TClienteFTP::baixar(const QString& remoto, const QString& local) {
   validarArquivoRemoto(remoto);
   TConexaoFTP& conexao = FSessao->aberta();
-  // Beside the target under a temporary name, so a transfer that fails never touches an existing
-  // file. It is not forced to disk before the rename: the server keeps the original, and a forced
-  // flush costs about a second per gigabyte.
-  QTemporaryFile arquivo(local + QStringLiteral(".XXXXXX.parte"));
-  if (!arquivo.open())
+  const qint64 tamanhoRemoto = tamanho(remoto);
+  // Not forced to disk before the rename: the server keeps the original, and a forced flush
+  // costs about a second per gigabyte.
+  QFile arquivo(temporarioDoDownload(local, tamanhoRemoto));
+  if (!arquivo.open(QIODevice::ReadWrite))
     throw EFTPErro(
         QStringLiteral("Não foi possível criar %1: %2").arg(local, arquivo.errorString()));
-  TAvisoTrabalho aviso(FSessao->trabalho, TWorkMode::wmRead);
+  const qint64 inicio = pontoDeRetomada(arquivo.size(), tamanhoRemoto);
+  if (inicio == 0 && !arquivo.resize(0)) falharGravacao(local, arquivo.errorString());
+  TResumoLocal resumo(conexao.comandoHash());
+  resumo.acrescentarInicio(arquivo, inicio);
+  TAvisoTrabalho aviso(FSessao->trabalho, TWorkMode::wmRead, tamanhoRemoto, inicio);
   aviso.acompanhar([&] {
-    TDestinoArquivo destino(arquivo, aviso);
-    conexao.receber(remoto, nullptr, destino);
-    aviso.iniciar(0);  // an empty file brings no data
+    TDestinoArquivo destino(arquivo, aviso, resumo);
+    try {
+      conexao.receber(remoto, nullptr, destino, inicio);
+    } catch (const EFTPErro&) {
+      // Kept for the next attempt, unless there is nothing to resume.
+      if (arquivo.size() == 0) arquivo.remove();
+      throw;
+    }
+    aviso.iniciar();  // an empty file brings no data
+    conferir({QStringLiteral("download"), remoto, remoto, arquivo.size(), tamanhoRemoto}, resumo,
+             [&] { arquivo.remove(); });
     substituir(arquivo, local);
   });
   aviso.terminar();
@@ -271,21 +345,79 @@ void TClienteFTP::enviar(const QString& local, const QString& remoto) {
     throw EFTPErro(
         QStringLiteral("Não foi possível abrir %1: %2").arg(local, arquivo.errorString()));
   const qint64 tamanhoLocal = arquivo.size();
-  TAvisoTrabalho aviso(FSessao->trabalho, TWorkMode::wmWrite);
+  const QString temporario = temporarioDoEnvio(remoto, QFileInfo(arquivo));
+  const qint64 inicio = pontoDeRetomada(tamanho(temporario), tamanhoLocal);
+  TResumoLocal resumo(conexao.comandoHash());
+  resumo.acrescentarInicio(arquivo, inicio);
+  TAvisoTrabalho aviso(FSessao->trabalho, TWorkMode::wmWrite, tamanhoLocal, inicio);
   aviso.acompanhar([&] {
-    TOrigemArquivo origem(arquivo, tamanhoLocal, aviso);
-    conexao.enviar(remoto, tamanhoLocal, origem);
+    TOrigemArquivo origem(arquivo, aviso, resumo);
+    conexao.enviar(temporario, tamanhoLocal - inicio, origem, inicio > 0);
   });
   aviso.terminar();
-  const qint64 tamanhoRemoto = tamanho(remoto);
-  if (tamanhoRemoto < 0)
-    FSessao->respostas.anotar(
-        QStringLiteral("O servidor não informou o tamanho de %1; o envio não foi conferido.")
-            .arg(remoto));
-  else if (tamanhoRemoto != tamanhoLocal)
-    throw EFTPErro(QStringLiteral("O envio de %1 não se completou: o servidor tem %2 bytes, o "
-                                  "arquivo local tem %3.")
-                       .arg(remoto)
-                       .arg(tamanhoRemoto)
-                       .arg(tamanhoLocal));
+  conferir({QStringLiteral("envio"), remoto, temporario, tamanho(temporario), tamanhoLocal}, resumo,
+           [&] { excluir(temporario); });
+  renomearSobre(temporario, remoto);
+}
+
+// Servers that will not rename over an existing file (Windows) get the old one removed only now,
+// with the new one complete and checked.
+void TClienteFTP::renomearSobre(const QString& de, const QString& para) {
+  try {
+    renomear(de, para);
+  } catch (const EFTPErro&) {
+    if (!conectado() || tamanho(para) < 0) throw;
+    excluir(para);
+    renomear(de, para);
+  }
+}
+
+// descartar runs before a mismatch is raised: bytes that differ from the source must not be
+// resumed.
+void TClienteFTP::conferir(const TConferencia& conferencia, const TResumoLocal& resumo,
+                           const std::function<void()>& descartar) {
+  TLeitorRespostas& log = FSessao->respostas;
+  const qint64 obtido = conferencia.obtido;
+  const qint64 esperado = conferencia.esperado;
+  if (obtido < 0 || esperado < 0) {
+    log.anotar(QStringLiteral("O servidor não informou o tamanho de %1; o %2 não foi conferido.")
+                   .arg(conferencia.alvo, conferencia.acao));
+    return;
+  }
+  const QString descricao = QStringLiteral("O %1 de %2").arg(conferencia.acao, conferencia.alvo);
+  if (obtido != esperado) {
+    descartar();
+    throw EFTPErro(QStringLiteral("%1 não se completou: %2 de %3 bytes.")
+                       .arg(descricao)
+                       .arg(obtido)
+                       .arg(esperado));
+  }
+  const std::optional<TComandoHash>& comando = resumo.comando();
+  const QByteArray valor = comando ? hashRemoto(*comando, conferencia.remoto) : QByteArray();
+  if (valor.isEmpty()) {
+    log.anotar(QStringLiteral("%1 foi conferido pelo tamanho (%2 bytes); %3.")
+                   .arg(descricao)
+                   .arg(obtido)
+                   .arg(comando ? QStringLiteral("o servidor não informou o %1").arg(comando->nome)
+                                : QStringLiteral("o servidor não oferece hash")));
+    return;
+  }
+  if (valor != resumo.valor()) {
+    descartar();
+    throw EFTPErro(QStringLiteral("%1 não confere: o %2 do servidor difere do arquivo local.")
+                       .arg(descricao, comando->nome));
+  }
+  log.anotar(QStringLiteral("%1 foi conferido: tamanho (%2 bytes) e %3 iguais.")
+                 .arg(descricao)
+                 .arg(obtido)
+                 .arg(comando->nome));
+}
+
+// The server's hash of the file; empty when it gave none.
+QByteArray TClienteFTP::hashRemoto(const TComandoHash& comando, const QString& remoto) {
+  QList<QByteArray> linhas{comando.verbo + ' ' + remoto.toUtf8()};
+  if (!comando.selecao.isEmpty()) linhas.prepend(comando.selecao);
+  const TRespostaFTP resposta = FSessao->aberta().comandos(linhas);
+  return resposta.recusa() ? QByteArray()
+                           : valorHashDaResposta(resposta.texto(), comando.algoritmo);
 }

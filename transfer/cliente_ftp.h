@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "transfer/eventos_ftp.h"
 #include "transfer/listagem.h"
+#include "transfer/resumo_ftp.h"
 #include "transfer/tipos_ftp.h"
 
 // One FTP session over one control connection. Every operation raises EFTPErro on failure (ERede
@@ -39,16 +41,39 @@ class TClienteFTP {
   void mudarPasta(const QString& pasta);  // CWD
   QString pastaAtual();                   // PWD
   void criarPasta(const QString& nome);   // MKD
-  QList<TEntradaFTP> listar();            // the current folder (MLSD, or LIST)
-  qint64 tamanho(const QString& nome);    // SIZE; -1 when the server gives none
-  // RETR into a temporary file beside the destination, renamed over it only when complete.
+  // The current folder (MLSD, or LIST), without the temporaries of uploads under way. More than
+  // 64 MB of listing or MaximoEntradasListagem entries raise EFTPErro.
+  QList<TEntradaFTP> listar();
+  qint64 tamanho(const QString& nome);  // SIZE; -1 when the server gives none
+  // RETR into a temporary file beside the destination, renamed over it only when complete and
+  // checked: a new file gets the user's usual mode, a replaced one keeps its mode. A temporary
+  // left by a transfer that failed is resumed (REST) when it is not larger than the remote file.
   void baixar(const QString& remoto, const QString& local);
-  // STOR from the local file; the stored size is checked against the local size. remoto may be a
+  // STOR into a temporary name in the target's folder, checked (size, and hash where the server
+  // offers one), then renamed over the target: a failed upload leaves the target as it was. A
+  // temporary left by a failed upload of the same local file is resumed (APPE). remoto may be a
   // name in the current folder or an absolute path.
   void enviar(const QString& local, const QString& remoto);
-  void excluir(const QString& nome);  // DELE
+  void excluir(const QString& nome);                      // DELE
+  void renomear(const QString& de, const QString& para);  // RNFR, RNTO
+
+  // Names of upload temporaries, which listings leave out.
+  static bool temporarioDeEnvio(const QString& nome);
 
  private:
   struct TSessao;
   std::unique_ptr<TSessao> FSessao;
+
+  void renomearSobre(const QString& de, const QString& para);
+  // What a transfer moved, checked before it takes the target's place.
+  struct TConferencia {
+    QString acao;    // "envio", "download"
+    QString alvo;    // the name the user knows
+    QString remoto;  // the remote file checked
+    qint64 obtido;   // sizes, -1 when unknown
+    qint64 esperado;
+  };
+  void conferir(const TConferencia& conferencia, const TResumoLocal& resumo,
+                const std::function<void()>& descartar);
+  QByteArray hashRemoto(const TComandoHash& comando, const QString& remoto);
 };

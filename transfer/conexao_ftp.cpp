@@ -162,12 +162,14 @@ void TConexaoFTP::entrar(bool exigeTLS) {
   FLogada = true;
   const TRespostaFTP* autenticacao = FRespostas.respostaA("AUTH");
   FProtegida = exigeTLS || (autenticacao && !autenticacao->recusa());
-  if (const TRespostaFTP* recursos = FRespostas.respostaA("FEAT"); recursos && !recursos->recusa())
-    for (const QString& linha : recursos->linhas) {
-      const QString recurso = linha.trimmed().toUpper();
-      FOfereceMLSD = FOfereceMLSD || recurso.startsWith(QLatin1String("MLST")) ||
-                     recurso.startsWith(QLatin1String("MLSD"));
-    }
+  const TRespostaFTP* recursos = FRespostas.respostaA("FEAT");
+  if (!recursos || recursos->recusa()) return;
+  for (const QString& linha : recursos->linhas) {
+    const QString recurso = linha.trimmed().toUpper();
+    FOfereceMLSD = FOfereceMLSD || recurso.startsWith(QLatin1String("MLST")) ||
+                   recurso.startsWith(QLatin1String("MLSD"));
+  }
+  FComandoHash = comandoHashDoFEAT(recursos->linhas);
 }
 
 // libcurl 7.87 and 7.88 stall on a protected data connection that the server opens (active mode)
@@ -216,17 +218,20 @@ TRespostaFTP TConexaoFTP::comandos(const QList<QByteArray>& linhas) {
   return *resposta;
 }
 
-void TConexaoFTP::receber(const QString& caminho, const char* comandoLista, IDestinoFTP& destino) {
+void TConexaoFTP::receber(const QString& caminho, const char* comandoLista, IDestinoFTP& destino,
+                          qint64 inicio) {
   prepararPedido(caminho);
   curl_easy_setopt(FCurl.get(), CURLOPT_NOBODY, 0L);
   curl_easy_setopt(FCurl.get(), CURLOPT_CUSTOMREQUEST, comandoLista);
+  curl_easy_setopt(FCurl.get(), CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(inicio));
   FDestino = &destino;
   pedir();
 }
 
-void TConexaoFTP::enviar(const QString& caminho, qint64 tamanho, IOrigemFTP& origem) {
+void TConexaoFTP::enviar(const QString& caminho, qint64 tamanho, IOrigemFTP& origem, bool anexar) {
   prepararPedido(caminho);
   curl_easy_setopt(FCurl.get(), CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(FCurl.get(), CURLOPT_APPEND, anexar ? 1L : 0L);
   curl_easy_setopt(FCurl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(tamanho));
   FOrigem = &origem;
   pedir();
@@ -244,6 +249,8 @@ void TConexaoFTP::prepararPedido(const QString& caminho, const QList<QByteArray>
   curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
   curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
+  curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(0));
+  curl_easy_setopt(curl, CURLOPT_APPEND, 0L);
   FComandos = TListaComandos(comandos);
   curl_easy_setopt(curl, CURLOPT_QUOTE, FComandos.lista());
   FDestino = nullptr;
@@ -266,7 +273,11 @@ CURLcode TConexaoFTP::executar() {
   FOcupada = false;
   FDestino = nullptr;
   FOrigem = nullptr;
-  if (FCancelada || FPerdida || !mantida) fechar();
+  // A call that failed without a refusal from the server (a transfer cut midway) leaves a control
+  // connection nobody can trust, though libcurl may still hold it: it is not used again.
+  const QList<TRespostaFTP>& respostas = FRespostas.respostas();
+  const bool recusada = !respostas.isEmpty() && respostas.last().recusa();
+  if (FCancelada || FPerdida || !mantida || (resultado != CURLE_OK && !recusada)) fechar();
   if (FFalhaRetorno) std::rethrow_exception(std::exchange(FFalhaRetorno, nullptr));
   return resultado;
 }
@@ -385,9 +396,7 @@ size_t TConexaoFTP::aoReceber(char* dados, size_t, size_t quantidade, void* dado
   auto* conexao = static_cast<TConexaoFTP*>(dadosConexao);
   if (!conexao->FDestino) return quantidade;
   const bool segue = conexao->protegido([&] {
-    curl_off_t esperado = -1;
-    curl_easy_getinfo(conexao->FCurl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &esperado);
-    conexao->FDestino->receber(QByteArrayView(dados, static_cast<qsizetype>(quantidade)), esperado);
+    conexao->FDestino->receber(QByteArrayView(dados, static_cast<qsizetype>(quantidade)));
     return true;
   });
   return segue ? quantidade : 0;

@@ -8,9 +8,11 @@
 #include <QString>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "net/confianca_tls.h"
 #include "transfer/respostas_ftp.h"
+#include "transfer/resumo_ftp.h"
 #include "transfer/tipos_ftp.h"
 
 // Receives the data of a download or listing. What it throws ends the transfer and reaches the
@@ -18,8 +20,7 @@
 class IDestinoFTP {
  public:
   virtual ~IDestinoFTP() = default;
-  // esperado: the size the server announced, -1 when it announced none.
-  virtual void receber(QByteArrayView bloco, qint64 esperado) = 0;
+  virtual void receber(QByteArrayView bloco) = 0;
 };
 
 // Supplies the data of an upload: up to maximo bytes a call, 0 at the end. What it throws ends
@@ -49,6 +50,8 @@ class TConexaoFTP {
   bool ofereceMLSD() const { return FOfereceMLSD; }
   // The control connection runs over TLS.
   bool protegida() const { return FProtegida; }
+  // The hash command FEAT announced that a transfer can be checked with; none when it gave none.
+  const std::optional<TComandoHash>& comandoHash() const { return FComandoHash; }
 
   // Sends QUIT and closes; during a call, stops it and closes once it returns.
   void encerrar() noexcept;
@@ -56,10 +59,12 @@ class TConexaoFTP {
   // Runs the commands in order (the server may refuse any of them) and returns the reply to the
   // last one.
   TRespostaFTP comandos(const QList<QByteArray>& linhas);
-  // RETR of caminho; or, with comandoLista ("MLSD", "LIST"), a listing of the current folder.
-  void receber(const QString& caminho, const char* comandoLista, IDestinoFTP& destino);
-  // STOR of tamanho bytes to caminho; fewer or more bytes make it fail.
-  void enviar(const QString& caminho, qint64 tamanho, IOrigemFTP& origem);
+  // RETR of caminho from byte inicio on (REST); or, with comandoLista ("MLSD", "LIST"), a listing
+  // of the current folder.
+  void receber(const QString& caminho, const char* comandoLista, IDestinoFTP& destino,
+               qint64 inicio = 0);
+  // STOR (APPE when anexar) of tamanho bytes to caminho; fewer or more bytes make it fail.
+  void enviar(const QString& caminho, qint64 tamanho, IOrigemFTP& origem, bool anexar = false);
 
  private:
   // Quote commands for libcurl, which may each fail without ending the call.
@@ -115,6 +120,7 @@ class TConexaoFTP {
   bool FPerdida = false;
   bool FOfereceMLSD = false;
   bool FProtegida = false;
+  std::optional<TComandoHash> FComandoHash;
   // Holds the control connection between calls; declared first so it outlives FCurl's use.
   std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> FMulti;
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> FCurl;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "transfer/texto_ftp.h"
+#include "transfer/tipos_ftp.h"
 
 namespace {
 
@@ -46,6 +47,21 @@ bool ehNumero(QByteArrayView texto) {
   for (char c : texto)
     if (c < '0' || c > '9') return false;
   return true;
+}
+
+// The digits as a size; -1 for one no file can have.
+qint64 tamanhoDe(QByteArrayView texto) {
+  bool numero = false;
+  const qint64 tamanho = texto.toLongLong(&numero);
+  return numero && tamanho >= 0 ? tamanho : -1;
+}
+
+void acrescentar(QList<TEntradaFTP>& entradas, std::optional<TEntradaFTP> lida) {
+  if (!lida) return;
+  if (entradas.size() == MaximoEntradasListagem)
+    throw EFTPErro(QStringLiteral("A pasta tem mais de %L1 entradas; a listagem foi interrompida.")
+                       .arg(MaximoEntradasListagem));
+  entradas.append(std::move(*lida));
 }
 
 QString latin1(QByteArrayView texto) {
@@ -108,7 +124,7 @@ std::optional<TEntradaFTP> entradaMLSD(QByteArrayView linha) {
       if (!tipoFato) return std::nullopt;
       tipo = *tipoFato;
     } else if (chave == "size") {
-      tamanho = valor.toLongLong();
+      tamanho = tamanhoDe(valor);
     } else if (chave == "modify") {
       modificacao = dataMLSD(valor);
     }
@@ -173,7 +189,7 @@ std::optional<TEntradaFTP> entradaUnix(QByteArrayView linha, const QDateTime& ag
     const TTipo tipo = letra == 'd' ? TTipo::Pasta : letra == 'l' ? TTipo::Link : TTipo::Arquivo;
     QByteArrayView nome = linha.sliced(palavras[i + 3].inicio);
     if (tipo == TTipo::Link && nome.indexOf(" -> ") >= 0) nome = nome.first(nome.indexOf(" -> "));
-    return entrada(nome, tipo, palavras[i - 1].texto.toLongLong(), std::move(modificacao));
+    return entrada(nome, tipo, tamanhoDe(palavras[i - 1].texto), std::move(modificacao));
   }
   return std::nullopt;
 }
@@ -204,15 +220,14 @@ std::optional<TEntradaFTP> entradaDOS(QByteArrayView linha) {
   const bool pasta = tamanho == "<DIR>";
   if (!data.isValid() || !hora.isValid() || (!pasta && !ehNumero(tamanho))) return std::nullopt;
   return entrada(linha.sliced(palavras[3].inicio), pasta ? TTipo::Pasta : TTipo::Arquivo,
-                 pasta ? 0 : tamanho.toLongLong(), QDateTime(data, hora, Qt::UTC));
+                 pasta ? 0 : tamanhoDe(tamanho), QDateTime(data, hora, Qt::UTC));
 }
 
 }  // namespace
 
 QList<TEntradaFTP> interpretarMLSD(QByteArrayView dados) {
   QList<TEntradaFTP> entradas;
-  for (QByteArrayView linha : linhasDe(dados))
-    if (std::optional<TEntradaFTP> lida = entradaMLSD(linha)) entradas.append(std::move(*lida));
+  for (QByteArrayView linha : linhasDe(dados)) acrescentar(entradas, entradaMLSD(linha));
   return entradas;
 }
 
@@ -221,7 +236,7 @@ QList<TEntradaFTP> interpretarLIST(QByteArrayView dados, const QDateTime& agora)
   for (QByteArrayView linha : linhasDe(dados)) {
     std::optional<TEntradaFTP> lida = entradaUnix(linha, agora);
     if (!lida) lida = entradaDOS(linha);
-    if (lida) entradas.append(std::move(*lida));
+    acrescentar(entradas, std::move(lida));
   }
   return entradas;
 }

@@ -9,13 +9,15 @@
 struct TEntradaFTP {
   enum class TTipo { Arquivo, Pasta, Link };
   QString nome;
-  qint64 tamanho = 0;
+  qint64 tamanho = 0;     // -1 when the server gave an impossible one (negative, past 64 bits)
   QDateTime modificacao;  // UTC; invalid when the server gave none
   TTipo tipo = TTipo::Arquivo;
 };
 
 // Folder listings as servers send them. Lines of no known format are skipped, and the folder
-// itself and its parent ("." and "..") never appear.
+// itself and its parent ("." and "..") never appear. A listing of more than MaximoEntradasListagem
+// entries raises EFTPErro: a server that never ends one must not fill the memory.
+constexpr qsizetype MaximoEntradasListagem = 200000;
 
 // MLSD: "fact=value;...; name", times in UTC.
 QList<TEntradaFTP> interpretarMLSD(QByteArrayView dados);

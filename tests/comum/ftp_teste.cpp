@@ -9,15 +9,21 @@ TServidoresFTPTeste::TServidoresFTPTeste() {
   portaImplicito = estado.porta("FTP_PORTA_IMPLICITO");
   portaSemMLSD = estado.porta("FTP_PORTA_SEM_MLSD");
   portaOciosa = estado.porta("FTP_PORTA_OCIOSA");
+  portaQueda = estado.porta("FTP_PORTA_QUEDA");
+  portaParada = estado.porta("FTP_PORTA_PARADA");
+  portaHash = estado.porta("FTP_PORTA_HASH");
+  portaHashErrado = estado.porta("FTP_PORTA_HASH_ERRADO");
   usuario = estado.texto("FTP_USUARIO");
   senhaUsuario = estado.texto("FTP_SENHA_USUARIO");
   leitor = estado.texto("FTP_LEITOR");
   senhaLeitor = estado.texto("FTP_SENHA_LEITOR");
   home = estado.texto("FTP_HOME");
+  contagem = estado.texto("FTP_CONTAGEM");
   certificadoCA = estado.texto("FTP_CA");
   chavePublica = estado.texto("FTP_CHAVE_PUBLICA");
   impressaoDigital = estado.texto("FTP_IMPRESSAO_DIGITAL");
   if (!portaSimples || !portaExplicito || !portaImplicito || !portaSemMLSD || !portaOciosa ||
+      !portaQueda || !portaParada || !portaHash || !portaHashErrado || contagem.isEmpty() ||
       senhaUsuario.isEmpty() || senhaLeitor.isEmpty() || home.isEmpty() || chavePublica.isEmpty())
     estado.incompleto();
 }

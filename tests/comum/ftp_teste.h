@@ -13,10 +13,16 @@ struct TServidoresFTPTeste {
   quint16 portaImplicito = 0;     // implicit TLS
   quint16 portaSemMLSD = 0;       // TLS optional, no MLSD, PROT P refused
   quint16 portaOciosa = 0;        // plain FTP that drops a session idle for a second
+  quint16 portaQueda = 0;         // cuts the session 1 MiB into the first transfer of each file
+  quint16 portaParada = 0;        // transfers stop moving 1 MiB in, connections stay open
+  quint16 portaHash = 0;          // HASH and X* hash commands; refuses to rename over a file
+  quint16 portaHashErrado = 0;    // the same commands, each answering a wrong value
   QString usuario, senhaUsuario;  // full rights
   QString leitor, senhaLeitor;    // read only
   QString home;                   // the users' folder, "/" on the servers
-  QString certificadoCA;          // signed the servers' certificate, made for "localhost" only
-  QString chavePublica;           // pin of the servers' key ("sha256//...")
-  QString impressaoDigital;       // SHA-256 of the servers' certificate ("AB:CD:...")
+  // Bytes the cutting server moved for files under each folder of home, one file per folder.
+  QString contagem;
+  QString certificadoCA;     // signed the servers' certificate, made for "localhost" only
+  QString chavePublica;      // pin of the servers' key ("sha256//...")
+  QString impressaoDigital;  // SHA-256 of the servers' certificate ("AB:CD:...")
 };

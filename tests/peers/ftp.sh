@@ -3,8 +3,10 @@
 #   ftp.sh start PASTA   starts them and writes PASTA/ftp.env
 #   ftp.sh stop PASTA    stops them
 # Servers: plain FTP; explicit TLS required; implicit TLS; TLS optional without MLSD that refuses
-# protected data connections; plain FTP that drops sessions idle for a second. TLS servers present a certificate for "localhost" signed by a CA made
-# here. Users: "usuario" (full rights) and "leitor" (read only), both in the same home folder.
+# protected data connections; plain FTP that drops sessions idle for a second; plain FTP that cuts
+# the session a megabyte into the first transfer of each file; plain FTP whose transfers stall a
+# megabyte in; two that offer hash commands (one answering right, one wrong). TLS servers present
+# a certificate for "localhost" signed by a CA made here. Users: "usuario" (full rights) and "leitor" (read only), both in the same home folder.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=comum.sh
 source "$(dirname "${BASH_SOURCE[0]}")/comum.sh"
@@ -42,6 +44,7 @@ iniciar() {
     printf 'FTP_USUARIO=usuario\nFTP_SENHA_USUARIO=%s\n' "$senha_usuario"
     printf 'FTP_LEITOR=leitor\nFTP_SENHA_LEITOR=%s\n' "$senha_leitor"
     printf 'FTP_HOME=%s\nFTP_CA=%s\n' "$RAIZ/home" "$RAIZ/tls/ca.pem"
+    printf 'FTP_CONTAGEM=%s\n' "$RAIZ/contagem"
     identidade_servidor
     printf 'FTP_PID=%s\n' "$PID_SERVIDOR"
   } | gravar_ambiente

@@ -2,34 +2,44 @@
 
     ftp_servidores.py PASTA
 
-PASTA holds home/ (the users' folder) and tls/ (servidor.pem: certificate and key). The users'
+PASTA holds home/ (the users' folder), tls/ (servidor.pem: certificate and key) and contagem/
+(bytes moved by the servers that cut or count transfers). The users'
 passwords come in FTP_SENHA_USUARIO and FTP_SENHA_LEITOR. Once every server listens, the ports
 are written to PASTA/portas, one NAME=port a line.
 """
 
+import hashlib
 import logging
 import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_DTPHandler, TLS_FTPHandler, proto_cmds
 from pyftpdlib.ioloop import IOLoop
 from pyftpdlib.servers import FTPServer
 
-# The server reports this file 1 MB bigger than it is, so a download of it ends short and an
-# upload to it seems short.
+# The server reports files named so (upload temporaries included) 1 MB bigger than they are, so a
+# download of one ends short and an upload to one seems short.
 TAMANHO_FALSO = "tamanho_falso.bin"
 EXCESSO_TAMANHO_FALSO = 1_000_000
 
 # One server drops sessions idle this long, for tests of a connection lost between commands.
 SESSAO_OCIOSA_SEGUNDOS = 1
 
+# One server cuts the session once a transfer of a file has moved this many bytes, the first time
+# only; another stops moving data there without closing anything.
+BYTES_ATE_A_QUEDA = 1024 * 1024
+
+# Hash commands as the hash servers announce them in FEAT, with the name of each algorithm.
+ALGORITMOS_HASH = {"SHA-256": "sha256", "SHA-1": "sha1", "MD5": "md5"}
+COMANDOS_HASH = {"XSHA256": "sha256", "XSHA1": "sha1", "XMD5": "md5"}
+
 
 class SistemaArquivos(AbstractedFS):
     def getsize(self, path):
         tamanho = super().getsize(path)
-        if os.path.basename(path) == TAMANHO_FALSO:
+        if os.path.basename(path).endswith(TAMANHO_FALSO):
             tamanho += EXCESSO_TAMANHO_FALSO
         return tamanho
 
@@ -83,6 +93,135 @@ class OciosoHandler(FTPHandler):
         self.close()
 
 
+class DadosContados(DTPHandler):
+    """Adds the bytes each transfer moved to PASTA/contagem/<first folder of the path>, so a test
+    can tell how much a resumed transfer sent again."""
+
+    pasta_contagem = None
+
+    def close(self):
+        if not self._closed and self.file_obj is not None:
+            relativo = os.path.relpath(self.file_obj.name, self.cmd_channel.fs.root)
+            contagem = os.path.join(self.pasta_contagem, relativo.split(os.sep)[0])
+            anterior = int(open(contagem).read()) if os.path.exists(contagem) else 0
+            with open(contagem, "w") as arquivo:
+                arquivo.write(str(anterior + self.get_transmitted_bytes()))
+        super().close()
+
+
+class DadosQueCaem(DadosContados):
+    """Cuts the whole session, as a dropped network link does, once a transfer has moved
+    BYTES_ATE_A_QUEDA bytes; each file only the first time, so a client that reconnects finishes."""
+
+    caidos = set()
+
+    def _talvez_cair(self):
+        if self.file_obj is None or self.get_transmitted_bytes() < BYTES_ATE_A_QUEDA:
+            return
+        # A file of the same name made by a later test is another file.
+        arquivo = (self.file_obj.name, os.fstat(self.file_obj.fileno()).st_ino)
+        if arquivo not in self.caidos:
+            self.caidos.add(arquivo)
+            self.cmd_channel.close()
+
+    def send(self, data):
+        enviados = super().send(data)
+        self._talvez_cair()
+        return enviados
+
+    def handle_read(self):
+        super().handle_read()
+        self._talvez_cair()
+
+    handle_read_event = handle_read
+
+
+class DadosQueParam(DTPHandler):
+    """Moves BYTES_ATE_A_QUEDA bytes of a transfer, then neither sends nor reads, and keeps every
+    connection open."""
+
+    def _parado(self):
+        return self.get_transmitted_bytes() >= BYTES_ATE_A_QUEDA
+
+    def readable(self):
+        return not self._parado() and super().readable()
+
+    def writable(self):
+        return not self._parado() and super().writable()
+
+
+class HashHandler(FTPHandler):
+    """Announces HASH (RFC draft, chosen with OPTS HASH) and the X* hash commands, and answers them
+    over the file's bytes. Like Windows servers, refuses to rename over an existing file."""
+
+    proto_cmds = dict(
+        proto_cmds,
+        **{
+            nome: dict(perm="r", auth=True, arg=True, help=f"Syntax: {nome} <SP> file-name.")
+            for nome in ["HASH", *COMANDOS_HASH]
+        },
+    )
+    algoritmo = "SHA-256"
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        lista = ";".join(a + ("*" if a == self.algoritmo else "") for a in ALGORITMOS_HASH)
+        self._extra_feats += ["HASH " + lista, *COMANDOS_HASH]
+
+    def resumo(self, caminho, algoritmo):
+        calculo = hashlib.new(algoritmo)
+        with open(caminho, "rb") as arquivo:
+            while bloco := arquivo.read(1024 * 1024):
+                calculo.update(bloco)
+        return calculo.hexdigest()
+
+    def ftp_OPTS(self, line):
+        partes = line.split()
+        if len(partes) == 2 and partes[0].upper() == "HASH" and partes[1].upper() in ALGORITMOS_HASH:
+            self.algoritmo = partes[1].upper()
+            self.respond("200 " + self.algoritmo)
+        else:
+            super().ftp_OPTS(line)
+
+    def ftp_HASH(self, path):
+        if not self.fs.isfile(path):
+            self.respond("550 No such file.")
+            return
+        valor = self.resumo(path, ALGORITMOS_HASH[self.algoritmo])
+        tamanho = self.fs.getsize(path)
+        self.respond(f"213 {self.algoritmo} 0-{tamanho} {valor} {os.path.basename(path)}")
+
+    def _x_hash(self, path, algoritmo):
+        if not self.fs.isfile(path):
+            self.respond("550 No such file.")
+        else:
+            self.respond("250 " + self.resumo(path, algoritmo))
+
+    def ftp_XSHA256(self, path):
+        self._x_hash(path, "sha256")
+
+    def ftp_XSHA1(self, path):
+        self._x_hash(path, "sha1")
+
+    def ftp_XMD5(self, path):
+        self._x_hash(path, "md5")
+
+    def ftp_RNTO(self, path):
+        if self._rnfr and self.fs.lexists(path):
+            self._rnfr = None
+            self.respond("550 Cannot create a file when that file already exists.")
+        else:
+            super().ftp_RNTO(path)
+
+
+class HashErradoHandler(HashHandler):
+    """Announces the hash commands and answers each with a wrong value."""
+
+    def resumo(self, caminho, algoritmo):
+        valor = super().resumo(caminho, algoritmo)
+        return ("0" if valor[0] != "0" else "1") + valor[1:]
+
+
 def sem_mlsd():
     comandos = TLS_FTPHandler.proto_cmds.copy()
     del comandos["MLSD"]
@@ -107,7 +246,17 @@ def main():
             SemProtecaoDadosHandler, usuarios, proto_cmds=sem_mlsd(), **tls
         ),
         "FTP_PORTA_OCIOSA": configurar(OciosoHandler, usuarios, timeout=SESSAO_OCIOSA_SEGUNDOS),
+        "FTP_PORTA_QUEDA": configurar(
+            FTPHandler, usuarios, dtp_handler=DadosQueCaem, use_sendfile=False
+        ),
+        "FTP_PORTA_PARADA": configurar(
+            FTPHandler, usuarios, dtp_handler=DadosQueParam, use_sendfile=False
+        ),
+        "FTP_PORTA_HASH": configurar(HashHandler, usuarios),
+        "FTP_PORTA_HASH_ERRADO": configurar(HashErradoHandler, usuarios),
     }
+    DadosContados.pasta_contagem = os.path.join(pasta, "contagem")
+    os.makedirs(DadosContados.pasta_contagem, exist_ok=True)
     laco = IOLoop.instance()
     servidores = {nome: FTPServer(("127.0.0.1", 0), h, ioloop=laco) for nome, h in handlers.items()}
     temporario = os.path.join(pasta, "portas.tmp")

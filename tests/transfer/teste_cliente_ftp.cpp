@@ -13,12 +13,19 @@
 #include <stdexcept>
 
 #include "comum/ftp_teste.h"
+#include "transfer/armazenamento_ftp.h"
 #include "transfer/cliente_ftp.h"
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
 constexpr qsizetype MiB = qsizetype{1024} * 1024;
 constexpr qsizetype TamanhoTransferencia = 3 * MiB;
+// The cutting server drops a session this far into the first transfer of each file.
+constexpr qint64 BytesAteAQueda = MiB;
 // The servers report this file bigger than it is, by this much.
 const QString TamanhoFalso = QStringLiteral("tamanho_falso.bin");
 constexpr qint64 ExcessoTamanhoFalso = 1000000;
@@ -432,7 +439,10 @@ TEST_F(TesteClienteFTP, DownloadQueFalhaNaoTocaNoArquivoLocal) {
     trabalho.eventos.clear();
     EXPECT_THROW(cliente.baixar(caso.remoto, destino), EFTPErro);
     EXPECT_EQ(ler(destino), QByteArray("conteúdo anterior"));
-    EXPECT_EQ(QDir(temporaria.path()).entryList(QDir::Files), QStringList({"backup.fbk"}));
+    // What arrived waits in a temporary for the next attempt to resume.
+    EXPECT_EQ(QDir(temporaria.path()).entryList({"backup.fbk.*.tmk-parte"}, QDir::Files).size(),
+              caso.dadosChegam ? 1 : 0);
+    EXPECT_EQ(QDir(temporaria.path()).entryList(QDir::Files).size(), caso.dadosChegam ? 2 : 1);
     if (caso.dadosChegam)
       conferirTrabalho(trabalho.eventos, TWorkMode::wmRead, MiB / 4 + ExcessoTamanhoFalso, MiB / 4);
     else
@@ -544,5 +554,198 @@ TEST_F(TesteClienteFTP, ListagemPorMLSDEPorLISTTrazAsMesmasEntradas) {
   EXPECT_EQ(porMLSD[2].tamanho, MiB * 1024 * 5);
   EXPECT_TRUE(trabalho.eventos.isEmpty());
 }
+
+// --- Names that leave the client folder
+
+TEST_F(TesteClienteFTP, NomesForaDaPastaDoClienteSaoRecusadosSemIrAoServidor) {
+  gravar(local(QStringLiteral("fora.txt")), "fora");
+  gravar(local(FPasta + QStringLiteral("/a..b.txt")), "dentro");
+  const QString origem = temporaria.filePath(QStringLiteral("origem.txt"));
+  gravar(origem, "origem");
+  TArmazenamentoFTP armazenamento(&status);
+  armazenamento.conectar(sessao(servidores.portaSimples), QStringLiteral("localhost"));
+  armazenamento.abrirPasta(u'/' + FPasta);
+  const qsizetype linhasAntes = status.linhas.size();
+  for (const QString& nome :
+       {QStringLiteral("../fora.txt"), QStringLiteral("sub/x.txt"), QStringLiteral("sub\\x.txt"),
+        QStringLiteral(".."), QStringLiteral("."), QString(), QStringLiteral("a\tb"),
+        QStringLiteral("a\x01") + u'b', QStringLiteral("a\r\nDELE b")}) {
+    SCOPED_TRACE(nome.toStdString());
+    EXPECT_FALSE(NomeRemotoSeguro(nome));
+    for (const auto& operacao : std::initializer_list<std::function<void()>>{
+             [&] { armazenamento.tamanho(nome); }, [&] { armazenamento.enviar(origem, nome); },
+             [&] { armazenamento.baixar(nome, temporaria.filePath(QStringLiteral("x"))); },
+             [&] { armazenamento.excluir(nome); },
+             [&] { armazenamento.linkCompartilhado(nome); }}) {
+      try {
+        operacao();
+        ADD_FAILURE() << "aceito";
+      } catch (const EUserWarning& erro) {
+        EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("não é aceito"))) << erro.what();
+      }
+    }
+  }
+  EXPECT_EQ(status.linhas.size(), linhasAntes);
+  EXPECT_EQ(ler(local(QStringLiteral("fora.txt"))), QByteArray("fora"));
+  EXPECT_TRUE(NomeRemotoSeguro(QStringLiteral("a..b.txt")));
+  EXPECT_EQ(armazenamento.tamanho(QStringLiteral("a..b.txt")), 6);
+}
+
+// --- Uploads that replace a file
+
+qint64 bytesContados(const TServidoresFTPTeste& servidores, const QString& pasta) {
+  QFile arquivo(servidores.contagem + u'/' + pasta);
+  return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll().toLongLong() : 0;
+}
+
+TEST_F(TesteClienteFTP, SubstituicaoCortadaMantemOAntigoEOutraTentativaContinua) {
+  const QByteArray antigo = aleatorio(MiB / 2);
+  const QByteArray novo = aleatorio(TamanhoTransferencia);
+  const QString alvo = local(FPasta + QStringLiteral("/backup.fbk"));
+  gravar(alvo, antigo);
+  const QString origem = temporaria.filePath(QStringLiteral("backup.fbk"));
+  gravar(origem, novo);
+  entrar(servidores.portaQueda);
+
+  EXPECT_THROW(cliente.enviar(origem, QStringLiteral("backup.fbk")), EFTPErro);
+  EXPECT_FALSE(cliente.conectado());
+  EXPECT_TRUE(ler(alvo) == antigo);
+  entrar(servidores.portaQueda);
+  QStringList nomes;
+  for (const TEntradaFTP& entrada : cliente.listar()) nomes << entrada.nome;
+  EXPECT_EQ(nomes, QStringList({"backup.fbk"}));  // the temporary stays out of sight
+
+  const qint64 antes = bytesContados(servidores, FPasta);
+  cliente.enviar(origem, QStringLiteral("backup.fbk"));
+  EXPECT_TRUE(ler(alvo) == novo);
+  EXPECT_LT(bytesContados(servidores, FPasta) - antes, novo.size() - BytesAteAQueda / 2);
+  EXPECT_EQ(QDir(local(FPasta)).entryList(QDir::Files | QDir::Hidden), QStringList({"backup.fbk"}));
+}
+
+// One automatic reconnect finishes the transfer from where the cut left it.
+TEST_F(TesteClienteFTP, TransferenciaCortadaContinuaAposReconectar) {
+  const QByteArray subida = aleatorio(TamanhoTransferencia);
+  const QByteArray descida = aleatorio(TamanhoTransferencia + 1);
+  const QString origem = temporaria.filePath(QStringLiteral("subida.bin"));
+  const QString destino = temporaria.filePath(QStringLiteral("descida.bin"));
+  gravar(origem, subida);
+  gravar(local(FPasta + QStringLiteral("/descida.bin")), descida);
+  TArmazenamentoFTP armazenamento(&status);
+  armazenamento.conectar(sessao(servidores.portaQueda), QStringLiteral("localhost"));
+  armazenamento.abrirPasta(u'/' + FPasta);
+
+  const qint64 antes = bytesContados(servidores, FPasta);
+  armazenamento.enviar(origem, QStringLiteral("subida.bin"));
+  const qint64 enviados = bytesContados(servidores, FPasta) - antes;
+  armazenamento.baixar(QStringLiteral("descida.bin"), destino);
+  const qint64 baixados = bytesContados(servidores, FPasta) - antes - enviados;
+
+  EXPECT_TRUE(ler(local(FPasta + QStringLiteral("/subida.bin"))) == subida);
+  EXPECT_TRUE(ler(destino) == descida);
+  EXPECT_LT(enviados, subida.size() + BytesAteAQueda / 2);
+  EXPECT_LT(baixados, descida.size() + BytesAteAQueda / 2);
+  EXPECT_EQ(status.linhas.filter(QStringLiteral("conectando de novo")).size(), 2);
+  EXPECT_EQ(QDir(temporaria.path()).entryList(QDir::Files),
+            QStringList({"descida.bin", "subida.bin"}));
+}
+
+TEST_F(TesteClienteFTP, CancelarNaoReconecta) {
+  gravar(local(FPasta + QStringLiteral("/parado.bin")), aleatorio(TamanhoTransferencia));
+  const QString destino = temporaria.filePath(QStringLiteral("parado.bin"));
+  TArmazenamentoFTP armazenamento(&status);
+  const qint64 limite = QDateTime::currentMSecsSinceEpoch() + 1500;
+  armazenamento.setEspera([&] { return QDateTime::currentMSecsSinceEpoch() < limite; });
+  armazenamento.conectar(sessao(servidores.portaParada), QStringLiteral("localhost"));
+  armazenamento.abrirPasta(u'/' + FPasta);
+  EXPECT_THROW(armazenamento.baixar(QStringLiteral("parado.bin"), destino), EFTPCancelado);
+  EXPECT_FALSE(armazenamento.conectado());
+  EXPECT_EQ(status.linhas.filter(QStringLiteral("230 ")).size(), 1);
+  EXPECT_FALSE(QFile::exists(destino));
+}
+
+// --- Checks after a transfer
+
+struct TConferenciaHash {
+  const char* descricao;
+  quint16 TServidoresFTPTeste::*porta;
+  QString nota;  // in the status log after a transfer that went well; empty: refused
+};
+
+void PrintTo(const TConferenciaHash& caso, std::ostream* saida) {
+  *saida << caso.descricao;
+}
+
+class TesteConferenciaHash : public TesteClienteFTP,
+                             public ::testing::WithParamInterface<TConferenciaHash> {};
+
+TEST_P(TesteConferenciaHash, EnvioEDownloadConferidos) {
+  const TConferenciaHash& caso = GetParam();
+  const QByteArray antigo = aleatorio(MiB / 3);
+  const QByteArray novo = aleatorio(MiB);
+  const QString alvo = local(FPasta + QStringLiteral("/base.7z"));
+  gravar(alvo, antigo);
+  const QString origem = temporaria.filePath(QStringLiteral("base.7z"));
+  const QString destino = temporaria.filePath(QStringLiteral("baixado.7z"));
+  gravar(origem, novo);
+  entrar(servidores.*caso.porta);
+
+  if (caso.nota.isEmpty()) {
+    for (const auto& transferencia : std::initializer_list<std::function<void()>>{
+             [&] { cliente.enviar(origem, QStringLiteral("base.7z")); },
+             [&] { cliente.baixar(QStringLiteral("base.7z"), destino); }}) {
+      try {
+        transferencia();
+        ADD_FAILURE() << "aceito";
+      } catch (const EFTPErro& erro) {
+        EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("não confere"))) << erro.what();
+      }
+    }
+    EXPECT_TRUE(ler(alvo) == antigo);
+    EXPECT_EQ(QDir(local(FPasta)).entryList(QDir::Files | QDir::Hidden), QStringList({"base.7z"}));
+    EXPECT_TRUE(QDir(temporaria.path()).entryList({"baixado*"}, QDir::Files).isEmpty());
+    return;
+  }
+  cliente.enviar(origem, QStringLiteral("base.7z"));  // over the old file
+  cliente.baixar(QStringLiteral("base.7z"), destino);
+  EXPECT_TRUE(ler(alvo) == novo);
+  EXPECT_TRUE(ler(destino) == novo);
+  EXPECT_TRUE(status.contem(QStringLiteral("O envio de base.7z ") + caso.nota))
+      << status.linhas.join(u'\n').toStdString();
+  EXPECT_TRUE(status.contem(QStringLiteral("O download de base.7z ") + caso.nota));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servidores, TesteConferenciaHash,
+    ::testing::Values(
+        TConferenciaHash{"sem hash", &TS::portaSimples,
+                         QStringLiteral("foi conferido pelo tamanho (1048576 bytes); o servidor "
+                                        "não oferece hash.")},
+        TConferenciaHash{"hash certo e renomear sobre um arquivo recusado", &TS::portaHash,
+                         QStringLiteral("foi conferido: tamanho (1048576 bytes) e SHA-256 "
+                                        "iguais.")},
+        TConferenciaHash{"hash errado", &TS::portaHashErrado, QString()}));
+
+// --- Local files made by downloads
+
+#ifdef Q_OS_UNIX
+TEST_F(TesteClienteFTP, DownloadNovoTemOModoDoUsuarioESubstituidoMantemOSeu) {
+  gravar(local(FPasta + QStringLiteral("/a.bin")), "conteúdo");
+  const QString novo = temporaria.filePath(QStringLiteral("novo.bin"));
+  const QString existente = temporaria.filePath(QStringLiteral("existente.bin"));
+  gravar(existente, "anterior");
+  ASSERT_EQ(chmod(QFile::encodeName(existente).constData(), 0604), 0);
+  entrar(servidores.portaSimples);
+  const mode_t anterior = umask(027);
+  cliente.baixar(QStringLiteral("a.bin"), novo);
+  cliente.baixar(QStringLiteral("a.bin"), existente);
+  umask(anterior);
+  struct stat estado {};
+  ASSERT_EQ(stat(QFile::encodeName(novo).constData(), &estado), 0);
+  EXPECT_EQ(estado.st_mode & 0777, 0640U);
+  ASSERT_EQ(stat(QFile::encodeName(existente).constData(), &estado), 0);
+  EXPECT_EQ(estado.st_mode & 0777, 0604U);
+  EXPECT_EQ(ler(existente), QByteArray("conteúdo"));
+}
+#endif
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "transfer/listagem.h"
+#include "transfer/tipos_ftp.h"
 
 namespace {
 
@@ -115,9 +116,34 @@ INSTANTIATE_TEST_SUITE_P(
                entrada("ação.txt", 3, QDateTime())},
         TLinha{"nome com ponto e vírgula", "type=file;size=1; a; b",
                entrada("a; b", 1, QDateTime())},
+        TLinha{"tamanho negativo é desconhecido", "type=file;size=-5; negativo",
+               entrada("negativo", -1, QDateTime())},
+        TLinha{"tamanho além de 64 bits é desconhecido",
+               "type=file;size=99999999999999999999; enorme", entrada("enorme", -1, QDateTime())},
         TLinha{"pasta listada", "type=cdir;modify=20240115103000; .", std::nullopt},
         TLinha{"pasta de cima", "type=pdir;modify=20240115103000; ..", std::nullopt},
         TLinha{"lixo", "semfatos", std::nullopt}, TLinha{"vazia", "", std::nullopt}));
+
+TEST(TesteListagem, TamanhoAlemDe64BitsNoLISTEDesconhecido) {
+  const QList<TEntradaFTP> lidas =
+      interpretarLIST("-rw-r--r-- 1 u g 99999999999999999999 Jan 05 09:15 enorme\r\n", Agora);
+  ASSERT_EQ(lidas.size(), 1);
+  EXPECT_EQ(lidas[0].tamanho, -1);
+}
+
+// A server that never ends a listing must not fill the memory.
+TEST(TesteListagem, ListagemGrandeDemaisEInterrompida) {
+  QByteArray listagem;
+  for (qsizetype i = 0; i <= MaximoEntradasListagem; ++i)
+    listagem += "type=file;size=1; " + QByteArray::number(i) + "\r\n";
+  try {
+    interpretarMLSD(listagem);
+    FAIL() << "listou tudo";
+  } catch (const EFTPErro& erro) {
+    EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("a listagem foi interrompida")))
+        << erro.what();
+  }
+}
 
 TEST(TesteListagem, LinhasDesconhecidasNaoInterrompemAListagem) {
   const QByteArray listagem =

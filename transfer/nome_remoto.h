@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// A remote file the program transfers, deletes or links is named by one path segment inside the
+// client folder. Servers and URL layers read "/", "\" and ".." as steps to elsewhere (libcurl
+// folds "a/../b" before the server sees it, while SIZE gets the name as written), and control
+// characters end command lines: such a name could touch another file than the one shown.
+bool NomeRemotoSeguro(const QString& nome);
+
+// Raises EUserWarning, saying why, for a name NomeRemotoSeguro refuses.
+void ValidarNomeRemoto(const QString& nome);
