@@ -1,6 +1,7 @@
 // Transfers a clerk can trust: where credentials go, what TLS the maker's servers get, a window
 // that stays alive during waits, and how a failure or a cancel ends.
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QTimer>
 
@@ -54,29 +55,71 @@ TEST_F(JanelaConfianca, ServidorProprioSemTLSAvisaNoLog) {
   EXPECT_TRUE(linhasLog().contains(AvisoSemTLS));
 }
 
-// A server that never greets: the window goes on painting and handling timers, and "Cancelar"
-// ends the connect within a second, without a retry.
-TEST_F(JanelaConfianca, CancelarEncerraAEsperaSemCongelarAJanela) {
+// Ticks a 50 ms timer while the window works and presses "Cancelar" 1.5 s in.
+class TCancelamento {
+ public:
+  explicit TCancelamento(QPushButton* cancelar) {
+    QObject::connect(&FRelogio, &QTimer::timeout, [this] { ++FBatidas; });
+    FRelogio.start(50);
+    FClique.setSingleShot(true);
+    QObject::connect(&FClique, &QTimer::timeout, [this, cancelar] {
+      FDesdeOClique.start();
+      cancelar->click();
+    });
+    FClique.start(1500);
+  }
+
+  // The operation ended within a second of the click, and the window kept handling its timers.
+  void conferir() const {
+    ASSERT_TRUE(FDesdeOClique.isValid()) << "a operação terminou antes do clique";
+    EXPECT_LT(FDesdeOClique.elapsed(), 1000);
+    EXPECT_GE(FBatidas, 10);  // of about 30 in 1.5 s; a loaded machine skips some
+  }
+
+ private:
+  int FBatidas = 0;
+  QTimer FRelogio;
+  QTimer FClique;
+  QElapsedTimer FDesdeOClique;
+};
+
+// A server that never greets: "Cancelar" ends the connect without a retry.
+TEST_F(JanelaConfianca, CancelarEncerraAConexaoSemCongelarAJanela) {
   configurarExterno(QStringLiteral("127.0.0.1"), hostil.portaMudo, ftp.usuario, ftp.senhaUsuario);
-  int batidas = 0;
-  QTimer relogio;
-  QObject::connect(&relogio, &QTimer::timeout, [&] { ++batidas; });
-  relogio.start(50);
-  QElapsedTimer desdeOClique;
-  QTimer::singleShot(1500, [&] {
-    desdeOClique.start();
-    controle<QPushButton>("btnCancelar")->click();
-  });
+  const TCancelamento cancelamento(controle<QPushButton>("btnCancelar"));
   conectarExterno();
-  ASSERT_TRUE(desdeOClique.isValid()) << "a conexão terminou antes do clique";
-  EXPECT_LT(desdeOClique.elapsed(), 1000);
-  EXPECT_GE(batidas, 10);  // of about 30 in 1.5 s; a loaded machine skips some
+  cancelamento.conferir();
   const QStringList log = linhasLog();
   EXPECT_TRUE(log.contains(QStringLiteral("Transferência cancelada")));
   EXPECT_FALSE(log.contains(QStringLiteral("Tentando conectar no endereço alternativo do FTP")));
   EXPECT_EQ(controle<QLabel>("lbVerbose")->text(), QStringLiteral("Transferência cancelada"));
-  EXPECT_TRUE(controle("btnUpload")->isEnabled() || controle("btnViewFiles")->isEnabled() ||
-              !controle<QPushButton>("btnCancelar")->isEnabled());
+  EXPECT_FALSE(controle("btnViewFiles")->isEnabled());
+  EXPECT_TRUE(roteiro->mensagens.empty());
+}
+
+// A download that stops moving: "Cancelar" ends it, nothing is left where the file would go and
+// the list's controls come back.
+TEST_F(JanelaConfianca, CancelarEncerraATransferenciaParada) {
+  QDir().mkpath(ftp.home + PastaDoCliente);
+  {
+    QFile grande(ftp.home + PastaDoCliente + QStringLiteral("/qmrt_parado.fbk"));
+    ASSERT_TRUE(grande.open(QIODevice::WriteOnly));
+    grande.write(QByteArray(3 * 1024 * 1024, 'p'));
+  }
+  instalarCliente();
+  configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaParada, ftp.usuario, ftp.senhaUsuario);
+  conectarExterno();
+  selecionar(QStringLiteral("qmrt_parado.fbk"));
+  const QString destino = local.filePath(QStringLiteral("parado.fbk"));
+  roteiro->arquivos = {destino};
+  roteiro->mensagens.clear();
+  const TCancelamento cancelamento(controle<QPushButton>("btnCancelar"));
+  controle<QPushButton>("btnDownloadSelected")->click();
+  cancelamento.conferir();
+  EXPECT_TRUE(linhasLog().contains(QStringLiteral("Transferência cancelada")));
+  EXPECT_EQ(controle<QLabel>("lbVerbose")->text(), QStringLiteral("Transferência cancelada"));
+  EXPECT_FALSE(QFileInfo::exists(destino));
+  EXPECT_TRUE(controle("btnRefresh")->isEnabled());
   EXPECT_TRUE(roteiro->mensagens.empty());
 }
 
@@ -121,7 +164,7 @@ TEST_F(JanelaConfianca, SalvarPropoeSoOUltimoSegmentoDoNome) {
 
 TEST(TextoAndamento, BytesVelocidadeETempoRestante) {
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-  constexpr qint64 MiB = 1024 * 1024;
+  constexpr qint64 MiB = qint64{1024} * 1024;
   const struct {
     qint64 contagem, total, ms;
     const char* esperado;

@@ -35,7 +35,7 @@ class TesteVersao : public ::testing::Test {
   QString caminho(const QString& nome) const { return FPasta.filePath(nome); }
 
   QString gravar(const QString& nome, const QByteArray& conteudo) {
-    const QString caminho = this->caminho(nome);
+    QString caminho = this->caminho(nome);
     QFile arquivo(caminho);
     EXPECT_TRUE(arquivo.open(QIODevice::WriteOnly));
     arquivo.write(conteudo);
@@ -157,7 +157,7 @@ TElfSintetico montarElf(unsigned char classe, const TRegistroVersao& registro) {
   TElfSintetico elf;
   elf.nomes = sizeof(Ehdr);
   elf.registro = elf.nomes + 24;
-  const qsizetype secoes = elf.registro + sizeof registro;
+  const qsizetype secoes = elf.registro + static_cast<qsizetype>(sizeof registro);
   elf.secaoNomes = secoes + sizeof(Shdr);
   elf.secaoVersao = elf.secaoNomes + sizeof(Shdr);
   elf.bytes = QByteArray(elf.secaoVersao + sizeof(Shdr), '\0');
