@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "app/controles.h"
 
@@ -49,7 +50,7 @@ QString TextoAndamento(qint64 contagem, qint64 total, qint64 milissegundos) {
   texto += QStringLiteral(" · ") + megabytes(local, porSegundo) + QStringLiteral("/s");
   if (total > contagem)
     texto += QStringLiteral(" · restam ") +
-             duracao(static_cast<qint64>(static_cast<double>(total - contagem) / porSegundo + 0.5));
+             duracao(std::llround(static_cast<double>(total - contagem) / porSegundo));
   return texto;
 }
 
