@@ -80,8 +80,10 @@ TRespostaHttp TClienteHttp::executar(const TPedidoHttp& pedido, const TProgresso
     if (tentativa.falhaDestino)
       throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo: %1")
                        .arg(pedido.destino->errorString()));
-    const bool passageira =
-        codigo == CURLE_OK ? statusPassageiro(tentativa.resposta.status) : falhaPassageira(codigo);
+    const bool passageira = codigo == CURLE_OK
+                                ? statusPassageiro(tentativa.resposta.status) ||
+                                      (pedido.passageira && pedido.passageira(tentativa.resposta))
+                                : falhaPassageira(codigo);
     if (codigo != CURLE_OK && (!passageira || numero == Tentativas)) {
       const QString detalhe = tentativa.erro[0] ? QString::fromUtf8(tentativa.erro)
                                                 : QString::fromUtf8(curl_easy_strerror(codigo));

@@ -13,6 +13,15 @@
 class QFileDevice;
 class QIODevice;
 
+struct TRespostaHttp {
+  long status = 0;
+  QByteArray corpo;
+  QList<QPair<QByteArray, QByteArray>> cabecalhos;  // names in lower case
+
+  QByteArray cabecalho(const QByteArray& nome) const;
+  bool sucesso() const { return status >= 200 && status < 300; }
+};
+
 // One HTTPS request of a drive's API.
 struct TPedidoHttp {
   QByteArray metodo = "GET";
@@ -25,15 +34,8 @@ struct TPedidoHttp {
   qint64 tamanho = 0;
   // Where a successful answer's body goes in place of `corpo` of the answer.
   QFileDevice* destino = nullptr;
-};
-
-struct TRespostaHttp {
-  long status = 0;
-  QByteArray corpo;
-  QList<QPair<QByteArray, QByteArray>> cabecalhos;  // names in lower case
-
-  QByteArray cabecalho(const QByteArray& nome) const;
-  bool sucesso() const { return status >= 200 && status < 300; }
+  // Answers worth trying again besides 429 and 5xx (a drive's own form of throttling).
+  bool (*passageira)(const TRespostaHttp& resposta) = nullptr;
 };
 
 // Bytes of the body sent and received so far by the request in course.

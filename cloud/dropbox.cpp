@@ -1,7 +1,5 @@
 #include "cloud/dropbox.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -156,12 +154,8 @@ TItemRemoto TZEVCloudDropbox::criarPasta(const TItemNuvem& pai, const QString& n
 
 void TZEVCloudDropbox::enviarArquivo(const TItemNuvem& pasta, const QString& caminho,
                                      const QString& nome) {
-  QFile arquivo(caminho);
-  if (!arquivo.open(QIODevice::ReadOnly))
-    throw ENuvem(QStringLiteral("Não foi possível ler o arquivo %1: %2")
-                     .arg(caminho, arquivo.errorString()));
+  TArquivoEnvio arquivo(caminho);
   const qint64 total = arquivo.size();
-  const QDateTime alterado = QFileInfo(arquivo).lastModified();
   const TTrabalho trabalho(eventos(), TWorkMode::wmWrite, total);
   const QString operacao = QStringLiteral("O envio de %1").arg(nome);
 
@@ -173,11 +167,7 @@ void TZEVCloudDropbox::enviarArquivo(const TItemNuvem& pasta, const QString& cam
   for (qint64 deslocamento = 0; deslocamento < total;)
     deslocamento = enviarParte(arquivo, sessao, deslocamento, total, trabalho);
 
-  // What the service holds must be the file as it was read.
-  const QFileInfo agora(caminho);
-  if (agora.size() != total || agora.lastModified() != alterado)
-    throw ENuvem(
-        QStringLiteral("O arquivo %1 mudou durante o envio; envie-o novamente.").arg(nome));
+  arquivo.conferirInalterado();
   const QJsonObject cursor{{QStringLiteral("session_id"), sessao},
                            {QStringLiteral("offset"), total}};
   const QJsonObject destino{{QStringLiteral("path"), caminhoDe(pasta, nome)},

@@ -1,5 +1,6 @@
 #include "cloud/provedor_nuvem.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QStringList>
 
@@ -152,6 +153,23 @@ TItemRemoto TZEVCloudBase::arquivoListado(const QString& nome) {
   if (!item || item->pasta)
     throw ENuvem(QStringLiteral("Arquivo %1 não encontrado no Cloud.").arg(nome));
   return *item;
+}
+
+// --- Uploads
+
+TZEVCloudBase::TArquivoEnvio::TArquivoEnvio(const QString& caminho) : QFile(caminho) {
+  if (!open(QIODevice::ReadOnly))
+    throw ENuvem(
+        QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, errorString()));
+  FTamanho = size();
+  FAlterado = QFileInfo(*this).lastModified();
+}
+
+void TZEVCloudBase::TArquivoEnvio::conferirInalterado() const {
+  const QFileInfo agora(fileName());
+  if (agora.size() != FTamanho || agora.lastModified() != FAlterado)
+    throw ENuvem(QStringLiteral("O arquivo %1 mudou durante o envio; envie-o novamente.")
+                     .arg(agora.fileName()));
 }
 
 // --- Work events

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QJsonObject>
 
 #include "cloud/autorizacao_navegador.h"
@@ -83,6 +84,19 @@ class TZEVCloudBase : public IZEVCloudFNC {
     TWorkMode FModo;
   };
   IEventosTrabalhoFTP* eventos() const { return FEventos; }
+
+  // The local file being uploaded, opened for reading; what the drive keeps must be the file as
+  // it was when the upload began.
+  class TArquivoEnvio : public QFile {
+   public:
+    explicit TArquivoEnvio(const QString& caminho);
+    // Raises ENuvem when the file changed since it was opened.
+    void conferirInalterado() const;
+
+   private:
+    qint64 FTamanho;
+    QDateTime FAlterado;
+  };
 
   static constexpr int PortaPadrao = 8888;
 

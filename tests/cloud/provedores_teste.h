@@ -48,6 +48,7 @@ struct TDriveTeste {
   const char* nome;
   const char* rotaListagem;  // the first page of a folder's listing
   const char* rotaParte;     // one part of an upload
+  const char* limite;        // the stand-in's failure that is the service's throttling
   const char* arquivoTokens;
 };
 
@@ -57,7 +58,9 @@ inline void PrintTo(const TDriveTeste& drive, std::ostream* saida) {
 
 const TDriveTeste Drives[] = {
     {TZEVCloudDriveFNC::cDropbox, "Dropbox", "/2/files/list_folder",
-     "/2/files/upload_session/append_v2", "TamaskelCloudDB.tc"},
+     "/2/files/upload_session/append_v2", "429", "TamaskelCloudDB.tc"},
+    {TZEVCloudDriveFNC::cGoogleDrive, "GoogleDrive", "GET /drive/v3/files",
+     "PUT /upload/drive/v3/files", "403limite", "TamaskelCloudGD.tc"},
 };
 
 // A drive of the kind under test against its stand-in, its token file in a folder of its own.

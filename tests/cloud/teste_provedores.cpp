@@ -68,10 +68,23 @@ TEST_P(Provedores, CadeiaDePastasAchaOExistentePeloNomeExatoENaoDuplica) {
   EXPECT_EQ(nomes(cloud->listarPasta(cidades)), QStringList{QStringLiteral("SAO_PAULO-SP")});
 }
 
+// Drives that keep several folders of one name: the oldest is the client's.
+TEST_P(Provedores, PastaRepetidaUsaAMaisAntiga) {
+  std::shared_ptr<IZEVCloudFNC> cloud = conectado();
+  const TItemRemoto primeira = cloud->criarPasta(std::nullopt, QStringLiteral("cidades"));
+  cloud->criarPasta(std::nullopt, QStringLiteral("cidades"));
+  cloud->abrirPasta(QStringLiteral("/cidades/GO"));
+  EXPECT_EQ(nomes(cloud->listarPasta(primeira)), QStringList{QStringLiteral("GO")});
+}
+
 TEST_P(Provedores, LocalizarPastaNaoTomaUmArquivoNemOutroNome) {
   std::shared_ptr<IZEVCloudFNC> cloud = conectado();
   cloud->criarPasta(std::nullopt, QStringLiteral("cidades antigas"));
   EXPECT_FALSE(cloud->localizarPasta(QStringLiteral("cidades")));
+  const QString aspas = QStringLiteral("d'água \\ \"x\"");
+  cloud->criarPasta(std::nullopt, aspas);
+  ASSERT_TRUE(cloud->localizarPasta(aspas));
+  EXPECT_EQ(cloud->GetLastFolder()->nome, aspas);
   cloud->enviarArquivo(std::nullopt, arquivoLocal(QStringLiteral("a"), "x"),
                        QStringLiteral("cidades"));
   EXPECT_FALSE(cloud->localizarPasta(QStringLiteral("cidades")));
@@ -157,7 +170,7 @@ TEST_P(Provedores, ArquivoQueMudaDuranteOEnvioNaoFicaNoDrive) {
 TEST_P(Provedores, RepeteOQuePassaEDizOQueFica) {
   std::shared_ptr<IZEVCloudFNC> cloud = conectado();
   cloud->criarPasta(std::nullopt, QStringLiteral("p"));
-  nuvem.controlar(falha(GetParam().rotaListagem, "429", 3));
+  nuvem.controlar(falha(GetParam().rotaListagem, GetParam().limite, 3));
   EXPECT_EQ(nomes(cloud->listarPasta(std::nullopt)), QStringList{QStringLiteral("p")});
   nuvem.controlar(falha(GetParam().rotaListagem, "500", 2));
   EXPECT_EQ(nomes(cloud->listarPasta(std::nullopt)), QStringList{QStringLiteral("p")});

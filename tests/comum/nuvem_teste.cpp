@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <QDir>
 #include <QJsonDocument>
 #include <stdexcept>
 
@@ -12,18 +11,19 @@
 TNuvemTeste::TNuvemTeste() {
   const TEstadoPeer estado("nuvem", "serviços de nuvem de teste não iniciados");
   dropbox = estado.texto("NUVEM_DROPBOX");
+  google = estado.texto("NUVEM_GOOGLE");
   chave = estado.texto("NUVEM_CHAVE");
   segredo = estado.texto("NUVEM_SEGREDO");
   certificadoCA = estado.texto("NUVEM_CA");
-  arquivosDropbox = estado.texto("NUVEM_DROPBOX_ARQUIVOS");
-  if (dropbox.isEmpty() || chave.isEmpty() || segredo.isEmpty() || certificadoCA.isEmpty() ||
-      arquivosDropbox.isEmpty())
+  if (dropbox.isEmpty() || google.isEmpty() || chave.isEmpty() || segredo.isEmpty() ||
+      certificadoCA.isEmpty())
     estado.incompleto();
 }
 
 TEnderecosNuvem TNuvemTeste::enderecos() const {
   TEnderecosNuvem enderecos;
   enderecos.dropboxAutorizacao = enderecos.dropboxApi = enderecos.dropboxConteudo = dropbox;
+  enderecos.googleAutorizacao = enderecos.googleToken = enderecos.googleApi = google;
   enderecos.certificadoCA = certificadoCA;
   return enderecos;
 }
@@ -44,14 +44,7 @@ QJsonObject TNuvemTeste::estado() const {
 }
 
 void TNuvemTeste::esvaziar() const {
-  QDir pasta(arquivosDropbox);
-  for (const QString& nome : pasta.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-    QDir filho(pasta.filePath(nome));
-    if (filho.exists())
-      filho.removeRecursively();
-    else
-      pasta.remove(nome);
-  }
+  controlar({{QStringLiteral("esvaziar"), true}});
 }
 
 namespace {

@@ -13,10 +13,10 @@ struct TNuvemTeste {
   TNuvemTeste();
 
   QString dropbox;  // "https://localhost:<port>"
-  QString chave;    // the application key and secret registered with every stand-in
+  QString google;
+  QString chave;  // the application key and secret registered with every stand-in
   QString segredo;
   QString certificadoCA;
-  QString arquivosDropbox;  // the folder that holds the Dropbox stand-in's files
 
   // Every service's addresses at its stand-in.
   TEnderecosNuvem enderecos() const;

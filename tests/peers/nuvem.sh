@@ -26,11 +26,12 @@ iniciar() {
     "o servidor não abriu as portas" test -f "$RAIZ/portas"
   {
     printf 'NUVEM_DROPBOX=https://localhost:%s\n' "$(sed -n 's/^NUVEM_PORTA_DROPBOX=//p' "$RAIZ/portas")"
+    printf 'NUVEM_GOOGLE=https://localhost:%s\n' "$(sed -n 's/^NUVEM_PORTA_GOOGLE=//p' "$RAIZ/portas")"
     printf 'NUVEM_CHAVE=%s\nNUVEM_SEGREDO=%s\n' "$chave" "$segredo"
-    printf 'NUVEM_CA=%s\nNUVEM_DROPBOX_ARQUIVOS=%s\n' "$RAIZ/tls/ca.pem" "$RAIZ/dropbox/arquivos"
+    printf 'NUVEM_CA=%s\n' "$RAIZ/tls/ca.pem"
     printf 'NUVEM_PID=%s\n' "$PID_SERVIDOR"
   } | gravar_ambiente
-  echo "Nuvem de teste: Dropbox em https://localhost:$(sed -n 's/^NUVEM_PORTA_DROPBOX=//p' "$RAIZ/portas") (pid $PID_SERVIDOR)"
+  echo "Nuvem de teste em $(tr '\n' ' ' <"$RAIZ/portas")(pid $PID_SERVIDOR)"
 }
 
 executar_peer nuvem "$@"

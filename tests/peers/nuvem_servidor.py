@@ -4,18 +4,22 @@
 
 PASTA holds tls/ (servidor.crt and servidor.key). The one application registered with each service
 has the key NUVEM_CHAVE and the secret NUVEM_SEGREDO (environment). Each service listens on a port
-of its own; once all listen, PASTA/portas holds NUVEM_PORTA_DROPBOX=port.
+of its own; once all listen, PASTA/portas holds NUVEM_PORTA_DROPBOX=port and
+NUVEM_PORTA_GOOGLE=port.
 
-Dropbox keeps its files under PASTA/dropbox. Consent is given at once: the authorization page
+Dropbox keeps its files under PASTA/dropbox, Drive its contents under PASTA/google (names and
+folders in memory; several folders may share a name). Consent is given at once: the authorization page
 redirects the browser to the callback address with a code.
 
 Tests steer the stand-ins through POST /_teste (JSON) on any service:
-  {"falhas": [{"rota": "/2/...", "tipo": "429" | "500" | "json" | "cortar", "vezes": 1}]}
-      the next requests to that path fail so: 429 or 500 with Retry-After 0, a 200 whose JSON is
+  {"falhas": [{"rota": "/2/..." or "PUT /upload/...", "tipo": "429" | "500" | "403limite" | "json" | "cortar", "vezes": 1}]}
+      the next requests to that path fail so: 429 or 500 with Retry-After 0, Drive's rate-limit
+      403 (403limite), a 200 whose JSON is
       broken (json), or (cortar) the request is carried out and the connection closed before any
       answer;
   {"consentimento": "negar" | "estado_errado" | "sem_codigo"}   the next authorization only;
-  {"expirar": true}   every access token lapses;   {"revogar": true}   refresh tokens too.
+  {"expirar": true}   every access token lapses;   {"revogar": true}   refresh tokens too;
+  {"esvaziar": true}   every drive loses its files and folders.
 Any service also serves the cloud manual of the maker's web server at MANUAL.
 GET /_teste answers {"pedidos": {path: count}, "bytes_enviados": total of upload bodies}.
 """
@@ -51,6 +55,7 @@ class Contas:
         self.renovacoes = set()
         self.consentimento = None
         self.falhas = []
+        self.esvaziadores = []
         self.pedidos = {}
         self.bytes_enviados = 0
 
@@ -123,12 +128,15 @@ class Contas:
                 self.acessos = dict.fromkeys(self.acessos, 0)
             if ordem.get("revogar"):
                 self.renovacoes.clear()
+        if ordem.get("esvaziar"):
+            for esvaziar in self.esvaziadores:
+                esvaziar()
 
-    def falha(self, rota):
+    def falha(self, metodo, rota):
         with self.trava:
             self.pedidos[rota] = self.pedidos.get(rota, 0) + 1
             for falha in self.falhas:
-                if falha["rota"] == rota:
+                if falha["rota"] in (rota, metodo + " " + rota):
                     falha["vezes"] = falha.get("vezes", 1) - 1
                     if falha["vezes"] <= 0:
                         self.falhas.remove(falha)
@@ -181,12 +189,16 @@ class Servico(BaseHTTPRequestHandler):
             with self.contas.trava:
                 estado = {"pedidos": self.contas.pedidos, "bytes_enviados": self.contas.bytes_enviados}
                 return self.responder(200, estado)
-        falha = self.contas.falha(partes.path)
+        falha = self.contas.falha(metodo, partes.path)
         if partes.path == MANUAL and falha is None:
             return self.responder(200, CONTEUDO_MANUAL, "application/pdf")
         if falha in ("429", "500", "503"):
             self.corpo()
             return self.responder(int(falha), {"error_summary": "too_many_requests/.."}, cabecalhos=[("Retry-After", "0")])
+        if falha == "403limite":
+            self.corpo()
+            motivo = {"domain": "usageLimits", "reason": "userRateLimitExceeded", "message": "User Rate Limit Exceeded"}
+            return self.responder(403, {"error": {"code": 403, "message": "User Rate Limit Exceeded", "errors": [motivo]}})
         if falha == "json":
             self.corpo()
             return self.responder(200, "{quebrado")
@@ -204,6 +216,9 @@ class Servico(BaseHTTPRequestHandler):
 
     def do_DELETE(self):
         self.tratar("DELETE")
+
+    def do_PATCH(self):
+        self.tratar("PATCH")
 
     def rota(self, metodo, caminho, consulta, cortar):
         raise NotImplementedError
@@ -415,6 +430,199 @@ class Dropbox(Servico):
         self.entregar(200, {"links": links, "has_more": False}, cortar)
 
 
+class GoogleDrive(Servico):
+    """Drive API v3 as the program uses it: files by id under "root", queries of the forms
+    name='..', mimeType='..', '<id>' in parents and trashed=false joined by "and", resumable
+    uploads (PUT or POST of parts, 308 with Range), permissions and webContentLink."""
+
+    raiz = ""
+    itens = {}
+    sessoes = {}
+    relogio = [0]
+    PASTA = "application/vnd.google-apps.folder"
+
+    def erro(self, status, mensagem):
+        self.responder(status, {"error": {"code": status, "message": mensagem, "errors": [{"message": mensagem, "reason": "notFound" if status == 404 else "invalid"}]}})
+
+    def criar(self, metadados, tamanho=None, item_id=None):
+        with self.contas.trava:
+            self.relogio[0] += 1
+            agora = datetime.now(timezone.utc).strftime("%Y-%m-%dT%H:%M:%S.%f")[:-3] + "Z"
+            item = self.itens.get(item_id) or {"id": item_id or secrets.token_urlsafe(12), "ordem": self.relogio[0],
+                                              "createdTime": agora, "parents": metadados.get("parents", ["root"]),
+                                              "trashed": False, "publico": False}
+            item.update({"name": metadados.get("name", item.get("name", "")), "modifiedTime": agora,
+                         "mimeType": metadados.get("mimeType", item.get("mimeType", "application/octet-stream"))})
+            if tamanho is not None:
+                item["size"] = str(tamanho)
+            self.itens[item["id"]] = item
+        return item
+
+    def recurso(self, item):
+        visivel = {c: item[c] for c in ("id", "name", "mimeType", "createdTime", "modifiedTime", "parents") if c in item}
+        if "size" in item:
+            visivel["size"] = item["size"]
+            visivel["webContentLink"] = "https://drive.google.com/uc?id=%s&export=download" % item["id"]
+        return visivel
+
+    @staticmethod
+    def clausulas(consulta):
+        """The query's clauses as predicates on an item; None when it is not of the known forms."""
+        pedacos, atual, aspas, i = [], "", False, 0
+        while i < len(consulta):
+            c = consulta[i]
+            if aspas and c == "\\" and i + 1 < len(consulta):
+                atual += c + consulta[i + 1]
+                i += 2
+                continue
+            if c == "'":
+                aspas = not aspas
+            if not aspas and consulta.startswith(" and ", i):
+                pedacos.append(atual)
+                atual, i = "", i + 5
+                continue
+            atual += c
+            i += 1
+        pedacos.append(atual)
+
+        def valor(texto):
+            texto = texto.strip()
+            if len(texto) < 2 or texto[0] != "'" or texto[-1] != "'":
+                return None
+            saida, i = "", 1
+            while i < len(texto) - 1:
+                if texto[i] == "\\":
+                    i += 1
+                elif texto[i] == "'":
+                    return None  # an unescaped quote inside the value
+                saida += texto[i]
+                i += 1
+            return saida
+
+        predicados = []
+        for pedaco in pedacos:
+            pedaco = pedaco.strip()
+            if pedaco == "trashed=false":
+                predicados.append(lambda item: not item["trashed"])
+            elif pedaco.endswith(" in parents") and valor(pedaco[: -len(" in parents")]) is not None:
+                pai = valor(pedaco[: -len(" in parents")])
+                predicados.append(lambda item, pai=pai: pai in item["parents"])
+            elif "=" in pedaco and pedaco.split("=", 1)[0].strip() in ("name", "mimeType") and valor(pedaco.split("=", 1)[1]) is not None:
+                campo, texto = pedaco.split("=", 1)
+                predicados.append(lambda item, c=campo.strip(), v=valor(texto): item.get(c) == v)
+            else:
+                return None
+        return predicados
+
+    def rota(self, metodo, caminho, consulta, cortar):
+        if caminho in ("/o/oauth2/v2/auth", "/token"):
+            return self.oauth(metodo, consulta)
+        problema = self.contas.acesso(self.headers.get("Authorization"))
+        if problema and "upload_id" not in consulta:
+            self.corpo()
+            return self.responder(401, {"error": {"code": 401, "message": "Request had invalid authentication credentials.", "status": "UNAUTHENTICATED"}})
+        partes = caminho.strip("/").split("/")
+        if caminho == "/drive/v3/about":
+            return self.entregar(200, {"user": {"displayName": "Teste", "emailAddress": "teste@tamaskel.local"}}, cortar)
+        if partes[:3] == ["upload", "drive", "v3"]:
+            return self.upload(metodo, partes[4] if len(partes) > 4 else None, consulta, cortar)
+        if partes[:3] != ["drive", "v3", "files"]:
+            return self.erro(404, "Not Found")
+        if len(partes) == 3 and metodo == "GET":
+            return self.listar(consulta, cortar)
+        if len(partes) == 3 and metodo == "POST":
+            metadados = json.loads(self.corpo() or b"{}")
+            return self.entregar(200, self.recurso(self.criar(metadados, 0 if metadados.get("mimeType") != self.PASTA else None)), cortar)
+        with self.contas.trava:
+            item = self.itens.get(partes[3])
+        if item is None or item["trashed"]:
+            self.corpo()
+            return self.erro(404, "File not found: %s." % partes[3])
+        if len(partes) == 5 and partes[4] == "permissions" and metodo == "POST":
+            pedido = json.loads(self.corpo() or b"{}")
+            item["publico"] = pedido.get("type") == "anyone" and pedido.get("role") == "reader"
+            return self.entregar(200, {"kind": "drive#permission", "id": "anyoneWithLink", "type": "anyone", "role": "reader"}, cortar)
+        if metodo == "DELETE":
+            self.apagar(item["id"])
+            return self.entregar(204, b"", cortar)
+        if consulta.get("alt") == "media":
+            real = os.path.join(self.raiz, item["id"])
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(os.path.getsize(real)))
+            self.end_headers()
+            with open(real, "rb") as arquivo:
+                shutil.copyfileobj(arquivo, self.wfile, BLOCO)
+            return None
+        return self.entregar(200, self.recurso(item), cortar)
+
+    def apagar(self, item_id):
+        with self.contas.trava:
+            filhos = [i for i, item in self.itens.items() if item_id in item["parents"]]
+            self.itens.pop(item_id, None)
+        for filho in filhos:
+            self.apagar(filho)
+        real = os.path.join(self.raiz, item_id)
+        if os.path.exists(real):
+            os.remove(real)
+
+    def listar(self, consulta, cortar):
+        predicados = self.clausulas(consulta.get("q", "trashed=false"))
+        if predicados is None:
+            return self.erro(400, "Invalid Value")
+        with self.contas.trava:
+            achados = sorted((i for i in self.itens.values() if all(p(i) for p in predicados)), key=lambda i: i["ordem"])
+        inicio = int(consulta.get("pageToken") or 0)
+        fim = inicio + 3
+        resposta = {"files": [self.recurso(i) for i in achados[inicio:fim]]}
+        if fim < len(achados):
+            resposta["nextPageToken"] = str(fim)
+        self.entregar(200, resposta, cortar)
+
+    def upload(self, metodo, item_id, consulta, cortar):
+        if "upload_id" in consulta:
+            return self.parte(consulta["upload_id"], cortar)
+        if consulta.get("uploadType") != "resumable":
+            self.corpo()
+            return self.erro(400, "only resumable uploads here")
+        metadados = json.loads(self.corpo() or b"{}")
+        sessao = secrets.token_urlsafe(16)
+        temporario = os.path.join(self.raiz, "..", "sessoes", sessao)
+        open(temporario, "wb").close()
+        with self.contas.trava:
+            self.sessoes[sessao] = {"metadados": metadados, "total": int(self.headers["X-Upload-Content-Length"]), "arquivo": temporario, "destino": item_id}
+        local = "https://%s/upload/drive/v3/files?uploadType=resumable&upload_id=%s" % (self.headers["Host"], sessao)
+        self.entregar(200, b"", cortar, cabecalhos=[("Location", local)])
+
+    def parte(self, sessao_id, cortar):
+        with self.contas.trava:
+            sessao = self.sessoes.get(sessao_id)
+        if sessao is None:
+            self.corpo()
+            return self.erro(404, "upload session not found")
+        faixa = self.headers.get("Content-Range", "")
+        guardado = os.path.getsize(sessao["arquivo"])
+        inicio = None if faixa.startswith("bytes */") else int(faixa[6:].split("-")[0])
+        if inicio != guardado:
+            self.corpo()  # a status query, or not where the service stands: it says where that is
+        else:
+            parte = sessao["arquivo"] + ".parte"
+            with open(parte, "wb") as arquivo:
+                self.corpo_para(arquivo)
+            with open(sessao["arquivo"], "ab") as destino, open(parte, "rb") as origem:
+                shutil.copyfileobj(origem, destino, BLOCO)
+            os.remove(parte)
+            guardado = os.path.getsize(sessao["arquivo"])
+        if guardado < sessao["total"]:
+            cabecalhos = [("Range", "bytes=0-%d" % (guardado - 1))] if guardado else []
+            return self.entregar(308, b"", cortar, cabecalhos=cabecalhos)
+        item = self.criar(sessao["metadados"], guardado, sessao["destino"])
+        os.replace(sessao["arquivo"], os.path.join(self.raiz, item["id"]))
+        with self.contas.trava:
+            self.sessoes.pop(sessao_id, None)
+        self.entregar(200, self.recurso(item), cortar)
+
+
 def servir(classe, contexto, servidores):
     servidor = ThreadingHTTPServer(("127.0.0.1", 0), classe)
     servidor.daemon_threads = True
@@ -435,7 +643,22 @@ def main():
     contexto = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     contexto.load_cert_chain(os.path.join(pasta, "tls", "servidor.crt"), os.path.join(pasta, "tls", "servidor.key"))
     servidores = []
-    portas = {"NUVEM_PORTA_DROPBOX": servir(Dropbox, contexto, servidores)}
+    GoogleDrive.raiz = os.path.join(pasta, "google", "arquivos")
+    os.makedirs(GoogleDrive.raiz, exist_ok=True)
+    os.makedirs(os.path.join(pasta, "google", "sessoes"), exist_ok=True)
+    def esvaziar_dropbox():
+        shutil.rmtree(Dropbox.raiz)
+        os.makedirs(Dropbox.raiz)
+
+    def esvaziar_google():
+        with contas.trava:
+            GoogleDrive.itens.clear()
+        for nome in os.listdir(GoogleDrive.raiz):
+            os.remove(os.path.join(GoogleDrive.raiz, nome))
+
+    contas.esvaziadores += [esvaziar_dropbox, esvaziar_google]
+    portas = {"NUVEM_PORTA_DROPBOX": servir(Dropbox, contexto, servidores),
+              "NUVEM_PORTA_GOOGLE": servir(GoogleDrive, contexto, servidores)}
     temporario = os.path.join(pasta, "portas.tmp")
     with open(temporario, "w") as arquivo:
         arquivo.writelines(f"{nome}={porta}\n" for nome, porta in portas.items())
