@@ -2,6 +2,7 @@
 
 #include "cloud/dropbox.h"
 #include "cloud/google_drive.h"
+#include "cloud/onedrive.h"
 
 std::shared_ptr<IZEVCloudFNC> CriarCloud(TZEVCloudDriveFNC tipo, const TEnderecosNuvem& enderecos,
                                          const QString& pasta) {
@@ -12,8 +13,11 @@ std::shared_ptr<IZEVCloudFNC> CriarCloud(TZEVCloudDriveFNC tipo, const TEndereco
     case TZEVCloudDriveFNC::cGoogleDrive:
       return std::make_shared<TZEVCloudGoogleDrive>(enderecos,
                                                     pasta + QStringLiteral("/TamaskelCloudGD.tc"));
+    case TZEVCloudDriveFNC::cOneDrive:
+      return std::make_shared<TZEVCloudOneDrive>(enderecos,
+                                                 pasta + QStringLiteral("/TamaskelCloudOD.tc"));
     default:
-      throw EUserException(
-          QStringLiteral("O Cloud escolhido ainda não pode ser conectado por esta versão."));
+      // Only a hand-edited settings file holds another number.
+      throw EUserException(QStringLiteral("Tipo de Cloud desconhecido na configuração."));
   }
 }

@@ -200,6 +200,8 @@ void TZEVCloudGoogleDrive::enviarArquivo(const TItemNuvem& pasta, const QString&
   do {
     deslocamento = enviarParte(sessao, arquivo, deslocamento, total, trabalho, final);
   } while (final.isEmpty());
+  // A change while the last part went is caught only now: the user hears of it all the same.
+  arquivo.conferirInalterado();
   if (final.value(QLatin1String("size")).toString().toLongLong() != total)
     throw ENuvem(QStringLiteral("O Google Drive não confirmou o arquivo %1 inteiro.").arg(nome));
 }

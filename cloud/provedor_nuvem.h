@@ -67,6 +67,11 @@ class TZEVCloudBase : public IZEVCloudFNC {
   // The request with the bearer token; a refused token is refreshed once and the request
   // repeated. Raises ETokenRecusado when the refreshed token is refused as well.
   TRespostaHttp chamar(const TPedidoHttp& pedido, const TProgressoHttp& progresso = {});
+  // A request to an address that carries its own authorization (an upload session, a
+  // pre-authenticated download): the bearer token must not go there.
+  TRespostaHttp chamarSemToken(const TPedidoHttp& pedido, const TProgressoHttp& progresso = {}) {
+    return FHttp.executar(pedido, progresso);
+  }
   // The answer's JSON object; raises ENuvem for anything else.
   static QJsonObject objetoJson(const TRespostaHttp& resposta);
 

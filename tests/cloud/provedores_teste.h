@@ -61,6 +61,8 @@ const TDriveTeste Drives[] = {
      "/2/files/upload_session/append_v2", "429", "TamaskelCloudDB.tc"},
     {TZEVCloudDriveFNC::cGoogleDrive, "GoogleDrive", "GET /drive/v3/files",
      "PUT /upload/drive/v3/files", "403limite", "TamaskelCloudGD.tc"},
+    {TZEVCloudDriveFNC::cOneDrive, "OneDrive", "GET /v1.0/me/drive/root/children", "PUT /_sessao/",
+     "429", "TamaskelCloudOD.tc"},
 };
 
 // A drive of the kind under test against its stand-in, its token file in a folder of its own.

@@ -147,7 +147,7 @@ TEST_P(Provedores, RetomaDoDeslocamentoConfirmadoAposParteCortada) {
 
 TEST_P(Provedores, ArquivoQueMudaDuranteOEnvioNaoFicaNoDrive) {
   std::shared_ptr<IZEVCloudFNC> cloud = conectado();
-  const QString local = arquivoLocal(QStringLiteral("vivo"), aleatorio(8 * 1024 * 1024 + 10));
+  const QString local = arquivoLocal(QStringLiteral("vivo"), aleatorio(20 * 1024 * 1024 + 10));
   TTrabalhoRegistrado envio;
   envio.aoAvancar = [&] {
     QFile arquivo(local);

@@ -12,11 +12,12 @@ TNuvemTeste::TNuvemTeste() {
   const TEstadoPeer estado("nuvem", "serviços de nuvem de teste não iniciados");
   dropbox = estado.texto("NUVEM_DROPBOX");
   google = estado.texto("NUVEM_GOOGLE");
+  microsoft = estado.texto("NUVEM_MICROSOFT");
   chave = estado.texto("NUVEM_CHAVE");
   segredo = estado.texto("NUVEM_SEGREDO");
   certificadoCA = estado.texto("NUVEM_CA");
-  if (dropbox.isEmpty() || google.isEmpty() || chave.isEmpty() || segredo.isEmpty() ||
-      certificadoCA.isEmpty())
+  if (dropbox.isEmpty() || google.isEmpty() || microsoft.isEmpty() || chave.isEmpty() ||
+      segredo.isEmpty() || certificadoCA.isEmpty())
     estado.incompleto();
 }
 
@@ -24,6 +25,7 @@ TEnderecosNuvem TNuvemTeste::enderecos() const {
   TEnderecosNuvem enderecos;
   enderecos.dropboxAutorizacao = enderecos.dropboxApi = enderecos.dropboxConteudo = dropbox;
   enderecos.googleAutorizacao = enderecos.googleToken = enderecos.googleApi = google;
+  enderecos.microsoftAutorizacao = enderecos.microsoftGraph = microsoft;
   enderecos.certificadoCA = certificadoCA;
   return enderecos;
 }

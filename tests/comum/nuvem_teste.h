@@ -14,6 +14,7 @@ struct TNuvemTeste {
 
   QString dropbox;  // "https://localhost:<port>"
   QString google;
+  QString microsoft;
   QString chave;  // the application key and secret registered with every stand-in
   QString segredo;
   QString certificadoCA;

@@ -27,6 +27,7 @@ iniciar() {
   {
     printf 'NUVEM_DROPBOX=https://localhost:%s\n' "$(sed -n 's/^NUVEM_PORTA_DROPBOX=//p' "$RAIZ/portas")"
     printf 'NUVEM_GOOGLE=https://localhost:%s\n' "$(sed -n 's/^NUVEM_PORTA_GOOGLE=//p' "$RAIZ/portas")"
+    printf 'NUVEM_MICROSOFT=https://localhost:%s\n' "$(sed -n 's/^NUVEM_PORTA_MICROSOFT=//p' "$RAIZ/portas")"
     printf 'NUVEM_CHAVE=%s\nNUVEM_SEGREDO=%s\n' "$chave" "$segredo"
     printf 'NUVEM_CA=%s\n' "$RAIZ/tls/ca.pem"
     printf 'NUVEM_PID=%s\n' "$PID_SERVIDOR"

@@ -5,21 +5,21 @@
 PASTA holds tls/ (servidor.crt and servidor.key). The one application registered with each service
 has the key NUVEM_CHAVE and the secret NUVEM_SEGREDO (environment). Each service listens on a port
 of its own; once all listen, PASTA/portas holds NUVEM_PORTA_DROPBOX=port and
-NUVEM_PORTA_GOOGLE=port.
+NUVEM_PORTA_GOOGLE=port and NUVEM_PORTA_MICROSOFT=port.
 
 Dropbox keeps its files under PASTA/dropbox, Drive its contents under PASTA/google (names and
-folders in memory; several folders may share a name). Consent is given at once: the authorization page
+folders in memory; several folders may share a name), OneDrive likewise under PASTA/onedrive. Consent is given at once: the authorization page
 redirects the browser to the callback address with a code.
 
 Tests steer the stand-ins through POST /_teste (JSON) on any service:
-  {"falhas": [{"rota": "/2/..." or "PUT /upload/...", "tipo": "429" | "500" | "403limite" | "json" | "cortar", "vezes": 1}]}
+  {"falhas": [{"rota": "/2/..." or "PUT /upload/..." (ending in "/": every path below), "tipo": "429" | "500" | "403limite" | "json" | "cortar", "vezes": 1}]}
       the next requests to that path fail so: 429 or 500 with Retry-After 0, Drive's rate-limit
       403 (403limite), a 200 whose JSON is
       broken (json), or (cortar) the request is carried out and the connection closed before any
       answer;
   {"consentimento": "negar" | "estado_errado" | "sem_codigo"}   the next authorization only;
   {"expirar": true}   every access token lapses;   {"revogar": true}   refresh tokens too;
-  {"esvaziar": true}   every drive loses its files and folders.
+  {"esvaziar": true}   every drive loses its files and folders, and pending orders are dropped.
 Any service also serves the cloud manual of the maker's web server at MANUAL.
 GET /_teste answers {"pedidos": {path: count}, "bytes_enviados": total of upload bodies}.
 """
@@ -34,6 +34,7 @@ import ssl
 import sys
 import threading
 import time
+from urllib.parse import unquote
 from datetime import datetime, timezone
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qsl, urlencode, urlsplit
@@ -129,6 +130,8 @@ class Contas:
             if ordem.get("revogar"):
                 self.renovacoes.clear()
         if ordem.get("esvaziar"):
+            with self.trava:
+                self.falhas, self.consentimento = [], None
             for esvaziar in self.esvaziadores:
                 esvaziar()
 
@@ -136,7 +139,9 @@ class Contas:
         with self.trava:
             self.pedidos[rota] = self.pedidos.get(rota, 0) + 1
             for falha in self.falhas:
-                if falha["rota"] in (rota, metodo + " " + rota):
+                alvo, pedido = falha["rota"], metodo + " " + rota
+                # a path ending in "/" stands for every path below it
+                if alvo in (rota, pedido) or (alvo.endswith("/") and (rota.startswith(alvo) or pedido.startswith(alvo))):
                     falha["vezes"] = falha.get("vezes", 1) - 1
                     if falha["vezes"] <= 0:
                         self.falhas.remove(falha)
@@ -623,6 +628,189 @@ class GoogleDrive(Servico):
         self.entregar(200, self.recurso(item), cortar)
 
 
+class OneDrive(Servico):
+    """Microsoft Graph v1.0 as the program uses it: /me/drive, children with @odata.nextLink,
+    folders with conflictBehavior, upload sessions (202 with nextExpectedRanges, 416 for a range
+    not expected, GET for the status), simple PUT of content, a 302 to a pre-authenticated
+    address for downloads, createLink."""
+
+    raiz = ""
+    itens = {}
+    sessoes = {}
+    relogio = [0]
+
+    def erro(self, status, codigo, mensagem):
+        self.responder(status, {"error": {"code": codigo, "message": mensagem}})
+
+    def recurso(self, item):
+        visivel = {"id": item["id"], "name": item["name"], "lastModifiedDateTime": item["mtime"],
+                   "size": item.get("size", 0)}
+        visivel["folder" if item["pasta"] else "file"] = {"childCount": 0} if item["pasta"] else {"mimeType": "application/octet-stream"}
+        return visivel
+
+    def filho(self, pai, nome):
+        with self.contas.trava:
+            for item in self.itens.values():
+                if item["pai"] == pai and item["name"].lower() == nome.lower():
+                    return item
+        return None
+
+    def novo(self, pai, nome, pasta, tamanho=0):
+        with self.contas.trava:
+            self.relogio[0] += 1
+            item = {"id": secrets.token_hex(8).upper(), "pai": pai, "name": nome, "pasta": pasta, "size": tamanho,
+                    "ordem": self.relogio[0], "mtime": datetime.now(timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")}
+            self.itens[item["id"]] = item
+        return item
+
+    def guardar(self, pai, nome, temporario):
+        """The file's content put in place, replacing one of that name."""
+        existente = self.filho(pai, nome)
+        item = existente or self.novo(pai, nome, False)
+        os.replace(temporario, os.path.join(self.raiz, item["id"]))
+        with self.contas.trava:
+            item["size"] = os.path.getsize(os.path.join(self.raiz, item["id"]))
+            item["mtime"] = datetime.now(timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
+        return item
+
+    def rota(self, metodo, caminho, consulta, cortar):
+        if caminho in ("/common/oauth2/v2.0/authorize", "/common/oauth2/v2.0/token"):
+            return self.oauth(metodo, consulta)
+        if caminho.startswith("/_sessao/"):
+            return self.sessao(metodo, caminho.split("/")[2], cortar)
+        if caminho.startswith("/_conteudo/"):
+            return self.conteudo(caminho.split("/")[2])
+        problema = self.contas.acesso(self.headers.get("Authorization"))
+        if problema:
+            self.corpo()
+            return self.erro(401, "InvalidAuthenticationToken", "Access token has expired or is not yet valid.")
+        if not caminho.startswith("/v1.0/me/drive"):
+            return self.erro(404, "itemNotFound", "not found")
+        resto = caminho[len("/v1.0/me/drive"):]
+        if resto == "":
+            return self.entregar(200, {"id": "drive", "driveType": "personal"}, cortar)
+        # /root, /items/{id}, then ":/{name}:" and an action, or /children, /content, /createLink
+        if resto.startswith("/root"):
+            alvo, resto = "root", resto[len("/root"):]
+        elif resto.startswith("/items/"):
+            partes = resto[len("/items/"):].split("/", 1)
+            alvo = partes[0].split(":")[0]
+            resto = resto[len("/items/") + len(alvo):]
+        else:
+            return self.erro(404, "itemNotFound", "not found")
+        if alvo != "root" and alvo not in self.itens:
+            self.corpo()
+            return self.erro(404, "itemNotFound", "The resource could not be found.")
+        if resto.startswith(":/"):
+            nome, acao = resto[2:].split(":", 1)
+            return self.por_nome(metodo, alvo, unquote(nome), acao, cortar)
+        if resto == "/children" and metodo == "GET":
+            return self.listar(alvo, consulta, cortar)
+        if resto == "/children" and metodo == "POST":
+            pedido = json.loads(self.corpo() or b"{}")
+            if self.filho(alvo, pedido["name"]) and pedido.get("@microsoft.graph.conflictBehavior") == "fail":
+                return self.erro(409, "nameAlreadyExists", "The specified item name already exists.")
+            return self.entregar(201, self.recurso(self.novo(alvo, pedido["name"], "folder" in pedido)), cortar)
+        if resto == "/content" and metodo == "GET":
+            local = "https://%s/_conteudo/%s" % (self.headers["Host"], alvo)
+            self.send_response(302)
+            self.send_header("Location", local)
+            self.send_header("Content-Length", "0")
+            return self.end_headers()
+        if resto == "/createLink" and metodo == "POST":
+            self.corpo()
+            item = self.itens[alvo]
+            novo = "link" not in item
+            item.setdefault("link", "https://1drv.ms/u/s!%s" % secrets.token_urlsafe(9))
+            return self.entregar(201 if novo else 200, {"link": {"type": "view", "scope": "anonymous", "webUrl": item["link"]}}, cortar)
+        if resto == "" and metodo == "DELETE":
+            self.apagar(alvo)
+            return self.entregar(204, b"", cortar)
+        return self.erro(400, "invalidRequest", "unsupported")
+
+    def apagar(self, item_id):
+        with self.contas.trava:
+            filhos = [i for i, item in self.itens.items() if item["pai"] == item_id]
+            self.itens.pop(item_id, None)
+        for filho in filhos:
+            self.apagar(filho)
+        real = os.path.join(self.raiz, item_id)
+        if os.path.exists(real):
+            os.remove(real)
+
+    def listar(self, alvo, consulta, cortar):
+        with self.contas.trava:
+            filhos = sorted((i for i in self.itens.values() if i["pai"] == alvo), key=lambda i: i["ordem"])
+        inicio = int(consulta.get("$skiptoken") or 0)
+        resposta = {"value": [self.recurso(i) for i in filhos[inicio:inicio + 3]]}
+        if inicio + 3 < len(filhos):
+            base = "root" if alvo == "root" else "items/" + alvo
+            resposta["@odata.nextLink"] = "https://%s/v1.0/me/drive/%s/children?$skiptoken=%d" % (self.headers["Host"], base, inicio + 3)
+        self.entregar(200, resposta, cortar)
+
+    def por_nome(self, metodo, pai, nome, acao, cortar):
+        if acao == "/content" and metodo == "PUT":
+            temporario = os.path.join(self.raiz, "..", "sessoes", secrets.token_hex(8))
+            with open(temporario, "wb") as arquivo:
+                self.corpo_para(arquivo)
+            return self.entregar(201, self.recurso(self.guardar(pai, nome, temporario)), cortar)
+        if acao == "/createUploadSession" and metodo == "POST":
+            self.corpo()
+            sessao = secrets.token_urlsafe(16)
+            temporario = os.path.join(self.raiz, "..", "sessoes", sessao)
+            open(temporario, "wb").close()
+            with self.contas.trava:
+                self.sessoes[sessao] = {"pai": pai, "nome": nome, "arquivo": temporario}
+            local = "https://%s/_sessao/%s" % (self.headers["Host"], sessao)
+            return self.entregar(200, {"uploadUrl": local, "expirationDateTime": "2099-01-01T00:00:00Z"}, cortar)
+        self.corpo()
+        return self.erro(400, "invalidRequest", "unsupported")
+
+    def sessao(self, metodo, sessao_id, cortar):
+        if self.headers.get("Authorization"):
+            self.corpo()
+            return self.erro(401, "unauthenticated", "uploadUrl takes no Authorization header")
+        with self.contas.trava:
+            sessao = self.sessoes.get(sessao_id)
+        if sessao is None:
+            self.corpo()
+            return self.erro(404, "itemNotFound", "upload session not found")
+        guardado = os.path.getsize(sessao["arquivo"])
+        if metodo == "GET":
+            return self.entregar(200, {"nextExpectedRanges": ["%d-" % guardado]}, cortar)
+        faixa = self.headers.get("Content-Range", "")
+        inicio, resto = faixa[6:].split("-")
+        total = int(resto.split("/")[1])
+        if int(inicio) != guardado:
+            self.corpo()
+            return self.erro(416, "invalidRange", "The uploaded fragment overlaps with data that has already been received.")
+        parte = sessao["arquivo"] + ".parte"
+        with open(parte, "wb") as arquivo:
+            self.corpo_para(arquivo)
+        with open(sessao["arquivo"], "ab") as destino, open(parte, "rb") as origem:
+            shutil.copyfileobj(origem, destino, BLOCO)
+        os.remove(parte)
+        guardado = os.path.getsize(sessao["arquivo"])
+        if guardado < total:
+            return self.entregar(202, {"nextExpectedRanges": ["%d-" % guardado]}, cortar)
+        with self.contas.trava:
+            self.sessoes.pop(sessao_id, None)
+        self.entregar(201, self.recurso(self.guardar(sessao["pai"], sessao["nome"], sessao["arquivo"])), cortar)
+
+    def conteudo(self, item_id):
+        real = os.path.join(self.raiz, item_id)
+        if self.headers.get("Authorization"):
+            return self.erro(400, "invalidRequest", "pre-authenticated address takes no Authorization header")
+        if not os.path.isfile(real):
+            return self.erro(404, "itemNotFound", "not found")
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(os.path.getsize(real)))
+        self.end_headers()
+        with open(real, "rb") as arquivo:
+            shutil.copyfileobj(arquivo, self.wfile, BLOCO)
+
+
 def servir(classe, contexto, servidores):
     servidor = ThreadingHTTPServer(("127.0.0.1", 0), classe)
     servidor.daemon_threads = True
@@ -656,9 +844,19 @@ def main():
         for nome in os.listdir(GoogleDrive.raiz):
             os.remove(os.path.join(GoogleDrive.raiz, nome))
 
-    contas.esvaziadores += [esvaziar_dropbox, esvaziar_google]
+    def esvaziar_onedrive():
+        with contas.trava:
+            OneDrive.itens.clear()
+        for nome in os.listdir(OneDrive.raiz):
+            os.remove(os.path.join(OneDrive.raiz, nome))
+
+    OneDrive.raiz = os.path.join(pasta, "onedrive", "arquivos")
+    os.makedirs(OneDrive.raiz, exist_ok=True)
+    os.makedirs(os.path.join(pasta, "onedrive", "sessoes"), exist_ok=True)
+    contas.esvaziadores += [esvaziar_dropbox, esvaziar_google, esvaziar_onedrive]
     portas = {"NUVEM_PORTA_DROPBOX": servir(Dropbox, contexto, servidores),
-              "NUVEM_PORTA_GOOGLE": servir(GoogleDrive, contexto, servidores)}
+              "NUVEM_PORTA_GOOGLE": servir(GoogleDrive, contexto, servidores),
+              "NUVEM_PORTA_MICROSOFT": servir(OneDrive, contexto, servidores)}
     temporario = os.path.join(pasta, "portas.tmp")
     with open(temporario, "w") as arquivo:
         arquivo.writelines(f"{nome}={porta}\n" for nome, porta in portas.items())
