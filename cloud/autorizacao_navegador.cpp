@@ -99,7 +99,10 @@ std::optional<TCodigoAutorizacao> TAutorizacaoNavegador::aguardarConexao(
   const TAvisoEspera aviso(interacao, [&laco] { laco.quit(); });
   if (!interacao.abrirNavegador(enderecoConsentimento(estado, DesafioPKCE(verificador))))
     throw ENuvem(QStringLiteral("Não foi possível abrir o navegador para a autorização."));
-  QTimer::singleShot(EsperaMs, &laco, &QEventLoop::quit);
+  QTimer prazo;
+  prazo.setSingleShot(true);
+  QObject::connect(&prazo, &QTimer::timeout, &laco, &QEventLoop::quit);
+  prazo.start(EsperaMs);
   if (!codigo && !falha) laco.exec();
   if (falha) std::rethrow_exception(falha);
   return codigo;

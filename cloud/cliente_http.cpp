@@ -18,6 +18,7 @@ constexpr long EsperaConexaoS = 30;
 // overall time limit.
 constexpr long ParadoS = 60;
 constexpr int PollMs = 20;
+constexpr long BufferBytes = 256L * 1024;
 constexpr int EsperaMaximaMs = 32000;
 constexpr int RetryAfterMaximoS = 300;
 
@@ -106,7 +107,10 @@ int TClienteHttp::esperaMs(int tentativa, const TRespostaHttp& resposta) const {
 
 void TClienteHttp::esperar(int ms) {
   QEventLoop laco;
-  QTimer::singleShot(ms, &laco, &QEventLoop::quit);
+  QTimer relogio;
+  relogio.setSingleShot(true);
+  QObject::connect(&relogio, &QTimer::timeout, &laco, &QEventLoop::quit);
+  relogio.start(ms);
   laco.exec();
 }
 
@@ -156,6 +160,9 @@ void TClienteHttp::configurar(TTentativa& tentativa, curl_slist* cabecalhos) {
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, ParadoS);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, tentativa.erro);
+  // Large files move in fewer, larger callbacks.
+  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, BufferBytes);
+  curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, BufferBytes);
   FConfianca.aplicar(c);
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, aoCabecalho);
