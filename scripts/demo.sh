@@ -124,6 +124,7 @@ iniciar_nuvem_demo() {
     (umask 077 && printf '[CLOUD]\r\nTIPO=0\r\nAPIKEY=%s\r\nAPISECRET=%s\r\nPORTACLOUD=8888\r\n' \
       "$(valor_peer nuvem NUVEM_CHAVE)" "$(valor_peer nuvem NUVEM_SEGREDO)" >>"$configuracao")
   fi
+  chmod 600 "$configuracao"  # it holds the secret
   rm -f "$1"/TamaskelCloud*.tc
   servico="$(valor_peer nuvem NUVEM_DROPBOX)"
   echo "Cloud de demonstração: Dropbox, Google Drive e OneDrive simulados ($servico e vizinhos);"
