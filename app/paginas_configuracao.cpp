@@ -83,6 +83,10 @@ void TPaginaFTPExterno::salvar() const {
 
 TPaginaCloud::TPaginaCloud()
     : TPaginaConfiguracao("tsCloud", QStringLiteral("Cloud"), "BitBtn1", "BitBtn2"),
+      btnTestarCloud(CriarBotao("btnTestarCloud", QStringLiteral("Testar Cloud"))),
+      // The small buttons at the fields' right ends fetch the drive's registration manual.
+      SpeedButton1(botaoAjuda("SpeedButton1", QStringLiteral("Ajuda sobre o App key"))),
+      SpeedButton2(botaoAjuda("SpeedButton2", QStringLiteral("Ajuda sobre o App Secret"))),
       cbTipoCloud(nomear(new QComboBox, "cbTipoCloud")),
       edtAPIKey(CriarCampo("edtAPIKey")),
       edtAPISecret(CriarCampo("edtAPISecret")),
@@ -90,21 +94,17 @@ TPaginaCloud::TPaginaCloud()
   cbTipoCloud->setEditable(false);
   edtPortaCallBack->setRange(PortaCallbackMinima, PortaCallbackMaxima);
   edtPortaCallBack->setValue(PortaCallbackPadrao);
-  auto* testar = CriarBotao("btnTestarCloud", QStringLiteral("Testar Cloud"));
-  // The small buttons at the fields' right ends open the drive's registration help.
-  auto* ajudaKey = botaoAjuda("SpeedButton1", QStringLiteral("Ajuda sobre o App key"));
-  auto* ajudaSecret = botaoAjuda("SpeedButton2", QStringLiteral("Ajuda sobre o App Secret"));
   connect(cbTipoCloud, &QComboBox::activated, this, &TPaginaCloud::cbTipoCloudClick);
 
   auto* grade = new QGridLayout(this);
   grade->addWidget(rotular(QStringLiteral("Cloud"), cbTipoCloud), 0, 0, 1, 2);
   grade->addWidget(rotular(QStringLiteral("App key"), edtAPIKey), 1, 0);
-  grade->addWidget(ajudaKey, 1, 1, Qt::AlignBottom);
+  grade->addWidget(SpeedButton1, 1, 1, Qt::AlignBottom);
   grade->addWidget(rotular(QStringLiteral("App Secret"), edtAPISecret), 2, 0);
-  grade->addWidget(ajudaSecret, 2, 1, Qt::AlignBottom);
+  grade->addWidget(SpeedButton2, 2, 1, Qt::AlignBottom);
   grade->addWidget(rotular(QStringLiteral("Porta Callback"), edtPortaCallBack), 3, 0, 1, 2,
                    Qt::AlignLeft);
-  grade->addWidget(testar, 4, 0, 1, 2, Qt::AlignLeft);
+  grade->addWidget(btnTestarCloud, 4, 0, 1, 2, Qt::AlignLeft);
   grade->setRowStretch(5, 1);
   grade->addWidget(CriarBotoesPagina(FSalvar, FFechar), 6, 0, 1, 2);
 }
@@ -121,9 +121,12 @@ void TPaginaCloud::carregar() {
 }
 
 void TPaginaCloud::salvar() const {
-  TArquivoConfiguracao().gravarCloud(
-      {static_cast<TZEVCloudDriveFNC>(qMax(cbTipoCloud->currentIndex(), 0)), edtAPIKey->text(),
-       edtAPISecret->text(), edtPortaCallBack->value()});
+  TArquivoConfiguracao().gravarCloud(dados());
+}
+
+TDadosCloud TPaginaCloud::dados() const {
+  return {static_cast<TZEVCloudDriveFNC>(qMax(cbTipoCloud->currentIndex(), 0)), edtAPIKey->text(),
+          edtAPISecret->text(), edtPortaCallBack->value()};
 }
 
 void TPaginaCloud::cbTipoCloudClick() {

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "settings/configuracao.h"
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -57,6 +59,13 @@ class TPaginaCloud : public TPaginaConfiguracao {
   TPaginaCloud();
   void carregar() override;
   void salvar() const override;
+  // The values on the page, saved or not.
+  TDadosCloud dados() const;
+
+  // The window wires the test and the manual.
+  QPushButton* btnTestarCloud;
+  QPushButton* SpeedButton1;
+  QPushButton* SpeedButton2;
 
  private:
   // Another drive needs another key: a new choice clears both fields.

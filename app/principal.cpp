@@ -53,6 +53,10 @@ void TfPrincipal::LigarEventos() {
 
   Ligar(mmFTPTamaskel, &QAction::triggered, &TfPrincipal::mmFTPTamaskelClick);
   Ligar(mmFTPExterno, &QAction::triggered, &TfPrincipal::mmFTPExternoClick);
+  Ligar(mmCloud, &QAction::triggered, &TfPrincipal::mmCloudClick);
+  Ligar(tsCloud->btnTestarCloud, &QPushButton::clicked, &TfPrincipal::btnTestarCloudClick);
+  Ligar(tsCloud->SpeedButton1, &QPushButton::clicked, &TfPrincipal::SpeedButton1Click);
+  Ligar(tsCloud->SpeedButton2, &QPushButton::clicked, &TfPrincipal::SpeedButton1Click);
   Ligar(btnViewFiles, &QPushButton::clicked, &TfPrincipal::AbrirPastaCliente);
   Ligar(btnUpload, &QPushButton::clicked, &TfPrincipal::btnUploadClick);
 

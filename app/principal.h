@@ -11,6 +11,7 @@
 #include "transfer/eventos_ftp.h"
 
 class ITamaskelConexao;
+class IZEVCloudFNC;
 class QAction;
 class QLabel;
 class QMenu;
@@ -135,6 +136,16 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   void ConectarFTP(const TDadosFTP& dados, TOrigemFTP origem);
   void UsarArmazenamento(std::shared_ptr<IArmazenamentoRemoto> armazenamento);
 
+  // Cloud drives: principal_cloud.cpp.
+  void mmCloudClick();
+  void ConectarCloud(const TDadosCloud& dados);
+  // The drive of that kind with the key, secret and port given; connected, or none when the
+  // user gave up or the browser did not come back in time.
+  std::shared_ptr<IZEVCloudFNC> ConectarDrive(const TDadosCloud& dados);
+  void btnTestarCloudClick();
+  void SpeedButton1Click();
+  void BaixarArquivoHTTP(const QString& endereco, const QString& caminho);
+
   // Client folder and listing: principal_pasta.cpp.
   void AbrirPastaCliente();
   void CriarPastaCliente();
@@ -200,6 +211,7 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   QMenu* pmConfiguracao = nullptr;
   QAction* mmFTPTamaskel = nullptr;
   QAction* mmFTPExterno = nullptr;
+  QAction* mmCloud = nullptr;
   QAction* mmGerenciador = nullptr;
   QAction* mmAreaTransferencia = nullptr;
   QAction* mmEmailDireto = nullptr;

@@ -133,7 +133,7 @@ void TfPrincipal::CriarMenus() {
   pmConexoes = nomear(new QMenu(this), "pmConexoes", QStringLiteral("Conexões"));
   mmFTPTamaskel = CriarItem(pmConexoes, "mmFTPTamaskel", QStringLiteral("FTP Tamaskel"));
   mmFTPExterno = CriarItem(pmConexoes, "mmFTPExterno", QStringLiteral("FTP Externo"));
-  CriarItem(pmConexoes, "mmCloud", QStringLiteral("Cloud"));
+  mmCloud = CriarItem(pmConexoes, "mmCloud", QStringLiteral("Cloud"));
 
   pmEnviarEmail = nomear(new QMenu(this), "pmEnviarEmail", QStringLiteral("Enviar Email"));
   mmGerenciador =

@@ -1,6 +1,6 @@
 # Demo installation for scripts/run: a Firebird server on loopback with a sample client database,
 # the accounting system's ini file beside the built program pointing at it, and loopback FTP,
-# SMTP and shortener servers standing in for the maker's.
+# SMTP and shortener servers standing in for the maker's, and the cloud drives' stand-ins.
 # shellcheck shell=bash
 
 DEMO="$COMPILACAO/demo"
@@ -37,6 +37,7 @@ COMMIT;
 SQL
   iniciar_ftp_demo "$pasta_programa"
   iniciar_compartilhamento_demo "$pasta_programa"
+  iniciar_nuvem_demo "$pasta_programa"
   printf '[QMRT]\r\nServidor=127.0.0.1/%s\r\nCaminho_Base_Dados=%s/\r\nAno=%s\r\n' \
     "$porta" "$DEMO/dados" "$ano" >"$pasta_programa/qmrt.ini"
 }
@@ -87,9 +88,43 @@ iniciar_compartilhamento_demo() {
   echo "Email de demonstração: mensagens recebidas em $(valor_peer smtp SMTP_CAIXA)"
 }
 
+# The cloud drives' stand-ins, with the deployment pointing at them and the settings' Cloud page
+# holding the one application they accept (Dropbox chosen; any of the three works).
+iniciar_nuvem_demo() {
+  local implantacao="$1/FTPTamaskel.deploy" configuracao="$1/FTPTamaskel.tmk" servico chave
+  bash "$RAIZ/tests/peers/nuvem.sh" start "$DEMO/peers" >/dev/null
+  for chave in DropboxAutorizacao DropboxApi DropboxConteudo; do
+    definir_chave "$implantacao" CLOUD "$chave" "$(valor_peer nuvem NUVEM_DROPBOX)"
+  done
+  for chave in GoogleAutorizacao GoogleToken GoogleApi; do
+    definir_chave "$implantacao" CLOUD "$chave" "$(valor_peer nuvem NUVEM_GOOGLE)"
+  done
+  for chave in MicrosoftAutorizacao MicrosoftGraph; do
+    definir_chave "$implantacao" CLOUD "$chave" "$(valor_peer nuvem NUVEM_MICROSOFT)"
+  done
+  definir_chave "$implantacao" CLOUD CertificadoCA "$(valor_peer nuvem NUVEM_CA)"
+  # The stand-ins also serve the cloud manual.
+  definir_chave "$implantacao" WEB Host "$(valor_peer nuvem NUVEM_DROPBOX)"
+  definir_chave "$implantacao" WEB CertificadoCA "$(valor_peer nuvem NUVEM_CA)"
+  # The stand-ins make a new key at each start.
+  if grep -q '^\[CLOUD\]' "$configuracao" 2>/dev/null; then
+    definir_chave "$configuracao" CLOUD APIKEY "$(valor_peer nuvem NUVEM_CHAVE)"
+    definir_chave "$configuracao" CLOUD APISECRET "$(valor_peer nuvem NUVEM_SEGREDO)"
+  else
+    (umask 077 && printf '[CLOUD]\r\nTIPO=0\r\nAPIKEY=%s\r\nAPISECRET=%s\r\nPORTACLOUD=8888\r\n' \
+      "$(valor_peer nuvem NUVEM_CHAVE)" "$(valor_peer nuvem NUVEM_SEGREDO)" >>"$configuracao")
+  fi
+  chmod 600 "$configuracao"  # it holds the secret
+  rm -f "$1"/TamaskelCloud*.tc
+  servico="$(valor_peer nuvem NUVEM_DROPBOX)"
+  echo "Cloud de demonstração: Dropbox, Google Drive e OneDrive simulados ($servico e vizinhos);"
+  echo "  a página Configurações > Cloud já tem a chave aceita; Conectar > Cloud abre o navegador."
+}
+
 parar_demo() {
   bash "$RAIZ/tests/peers/ftp.sh" stop "$DEMO/peers" || true
   bash "$RAIZ/tests/peers/smtp.sh" stop "$DEMO/peers" || true
   bash "$RAIZ/tests/peers/encurtador.sh" stop "$DEMO/peers" || true
+  bash "$RAIZ/tests/peers/nuvem.sh" stop "$DEMO/peers" || true
   bash "$RAIZ/tests/peers/firebird.sh" stop "$DEMO/peers" || true
 }

@@ -47,7 +47,8 @@ class JanelaTeste : public ::testing::Test {
   // The settings file and any system's ini file a test left beside the executable.
   static void limparPasta() {
     QDir pasta(QCoreApplication::applicationDirPath());
-    for (const QString& nome : pasta.entryList({QStringLiteral("*.ini"), QStringLiteral("*.tmk")}))
+    for (const QString& nome : pasta.entryList(
+             {QStringLiteral("*.ini"), QStringLiteral("*.tmk"), QStringLiteral("*.tc")}))
       pasta.remove(nome);
   }
 

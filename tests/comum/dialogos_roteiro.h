@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "app/dialogos.h"
@@ -22,6 +23,8 @@ class TDialogosRoteiro : public IDialogos {
   std::deque<bool> respostas;
   std::deque<QString> arquivos;
   std::vector<QUrl> abertos;
+  // Acts for the desktop on what it opens (the tests' browser on a consent page).
+  std::function<void(const QUrl&)> aoAbrir;
   std::vector<QString> filtros;
   std::vector<QString> pastas;
   std::vector<QString> sugeridos;  // names the save dialog proposed
@@ -54,6 +57,7 @@ class TDialogosRoteiro : public IDialogos {
   }
   bool abrirNoDesktop(const QUrl& endereco) override {
     abertos.push_back(endereco);
+    if (aoAbrir) aoAbrir(endereco);
     return true;
   }
   std::optional<TRespostaEmail> emailDireto() override {

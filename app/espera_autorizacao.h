@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/dialogos.h"
+#include "cloud/autorizacao_navegador.h"
+
+class QDialog;
+class QWidget;
+
+// The window's side of a browser authorization: the browser through the prompts, and a small
+// non-modal box "Aguardando autorização no navegador..." whose "Cancelar" gives up the wait.
+class TEsperaAutorizacao : public IInteracaoAutorizacao {
+ public:
+  TEsperaAutorizacao(IDialogos& dialogos, QWidget* janela);
+  ~TEsperaAutorizacao() override;
+  TEsperaAutorizacao(const TEsperaAutorizacao&) = delete;
+  TEsperaAutorizacao& operator=(const TEsperaAutorizacao&) = delete;
+
+  bool abrirNavegador(const QUrl& endereco) override;
+  void aguardando(const std::function<void()>& desistir) override;
+  void fimEspera() override;
+
+ private:
+  IDialogos& FDialogos;
+  QWidget* FJanela;
+  QDialog* FAviso = nullptr;
+};

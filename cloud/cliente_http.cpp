@@ -1,0 +1,254 @@
+#include "cloud/cliente_http.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDevice>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <algorithm>
+
+#include "cloud/erro_nuvem.h"
+#include "net/libcurl.h"
+
+namespace {
+
+constexpr long EsperaConexaoS = 30;
+// A transfer that moves nothing for this long is dropped (and tried again); big files have no
+// overall time limit.
+constexpr long ParadoS = 60;
+constexpr int PollMs = 20;
+constexpr long BufferBytes = 256L * 1024;
+constexpr int EsperaMaximaMs = 32000;
+constexpr int RetryAfterMaximoS = 300;
+
+bool falhaPassageira(CURLcode codigo) {
+  switch (codigo) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool statusPassageiro(long status) {
+  return status == 429 || status == 500 || status == 502 || status == 503 || status == 504 ||
+         status == 509;
+}
+
+}  // namespace
+
+QByteArray TRespostaHttp::cabecalho(const QByteArray& nome) const {
+  const QByteArray procurado = nome.toLower();
+  for (const auto& [chave, valor] : cabecalhos)
+    if (chave == procurado) return valor;
+  return {};
+}
+
+struct TClienteHttp::TTentativa {
+  const TPedidoHttp& pedido;
+  const TProgressoHttp& progresso;
+  TRespostaHttp resposta;
+  qint64 enviados = 0;
+  bool falhaDestino = false;
+  char erro[CURL_ERROR_SIZE] = {};
+};
+
+TClienteHttp::TClienteHttp(const QString& arquivoCA)
+    : FConfianca(arquivoCA),
+      FCurl((IniciarLibcurl(), curl_easy_init()), curl_easy_cleanup),
+      FMulti(curl_multi_init(), curl_multi_cleanup) {
+  if (!FCurl || !FMulti) throw ENuvem(QStringLiteral("libcurl indisponível."));
+}
+
+TClienteHttp::~TClienteHttp() = default;
+
+TRespostaHttp TClienteHttp::executar(const TPedidoHttp& pedido, const TProgressoHttp& progresso) {
+  for (int numero = 1;; ++numero) {
+    TTentativa tentativa{pedido, progresso, {}, 0, false, {}};
+    // A second attempt writes the file from its start again.
+    if (pedido.destino && !(pedido.destino->seek(0) && pedido.destino->resize(0)))
+      throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo: %1")
+                       .arg(pedido.destino->errorString()));
+    const CURLcode codigo = tentar(tentativa);
+    if (tentativa.falhaDestino)
+      throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo: %1")
+                       .arg(pedido.destino->errorString()));
+    const bool passageira = codigo == CURLE_OK
+                                ? statusPassageiro(tentativa.resposta.status) ||
+                                      (pedido.passageira && pedido.passageira(tentativa.resposta))
+                                : falhaPassageira(codigo);
+    if (codigo != CURLE_OK && (!passageira || numero == Tentativas)) {
+      const QString detalhe = tentativa.erro[0] ? QString::fromUtf8(tentativa.erro)
+                                                : QString::fromUtf8(curl_easy_strerror(codigo));
+      throw ENuvem(QStringLiteral("Falha de comunicação com o serviço: %1").arg(detalhe));
+    }
+    if (!passageira || numero == Tentativas) return tentativa.resposta;
+    esperar(esperaMs(numero, tentativa.resposta));
+  }
+}
+
+// Retry-After (seconds) when the service sends it; otherwise doubling from the base, with up to
+// one base of jitter so that clients do not come back together.
+int TClienteHttp::esperaMs(int tentativa, const TRespostaHttp& resposta) const {
+  bool ok = false;
+  const int segundos = resposta.cabecalho("retry-after").trimmed().toInt(&ok);
+  if (ok && segundos >= 0) return std::min(segundos, RetryAfterMaximoS) * 1000;
+  const int exponencial = std::min(FEsperaBaseMs << std::min(tentativa - 1, 10), EsperaMaximaMs);
+  return exponencial + static_cast<int>(QRandomGenerator::global()->bounded(FEsperaBaseMs + 1));
+}
+
+void TClienteHttp::esperar(int ms) {
+  QEventLoop laco;
+  QTimer relogio;
+  relogio.setSingleShot(true);
+  QObject::connect(&relogio, &QTimer::timeout, &laco, &QEventLoop::quit);
+  relogio.start(ms);
+  laco.exec();
+}
+
+CURLcode TClienteHttp::tentar(TTentativa& tentativa) {
+  curl_slist* cabecalhos = nullptr;
+  for (const QByteArray& linha : tentativa.pedido.cabecalhos)
+    cabecalhos = curl_slist_append(cabecalhos, linha.constData());
+  // libcurl would wait a second for "100 Continue" before each body.
+  cabecalhos = curl_slist_append(cabecalhos, "Expect:");
+  const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> lista(cabecalhos,
+                                                                          curl_slist_free_all);
+  configurar(tentativa, cabecalhos);
+
+  CURLM* multi = FMulti.get();
+  if (curl_multi_add_handle(multi, FCurl.get()) != CURLM_OK) return CURLE_FAILED_INIT;
+  QElapsedTimer desdeEventos;
+  desdeEventos.start();
+  int ativas = 1;
+  CURLMcode estado = CURLM_OK;
+  bool cancelado = false;
+  while (estado == CURLM_OK && !cancelado) {
+    estado = curl_multi_perform(multi, &ativas);
+    if (estado != CURLM_OK || ativas == 0) break;
+    estado = curl_multi_poll(multi, nullptr, 0, PollMs, nullptr);
+    if (desdeEventos.elapsed() >= PollMs) {
+      if (FEspera)
+        cancelado = !FEspera();
+      else
+        QCoreApplication::processEvents();
+      desdeEventos.restart();
+    }
+  }
+  if (cancelado) {
+    curl_multi_remove_handle(multi, FCurl.get());
+    throw EFTPCancelado(QStringLiteral("Operação interrompida pelo usuário."));
+  }
+  CURLcode resultado = estado == CURLM_OK ? CURLE_OK : CURLE_RECV_ERROR;
+  int restantes = 0;
+  while (const CURLMsg* mensagem = curl_multi_info_read(multi, &restantes))
+    if (mensagem->msg == CURLMSG_DONE) resultado = mensagem->data.result;
+  curl_multi_remove_handle(multi, FCurl.get());
+  curl_easy_getinfo(FCurl.get(), CURLINFO_RESPONSE_CODE, &tentativa.resposta.status);
+  return resultado;
+}
+
+void TClienteHttp::configurar(TTentativa& tentativa, curl_slist* cabecalhos) {
+  CURL* c = FCurl.get();
+  const TPedidoHttp& pedido = tentativa.pedido;
+  curl_easy_reset(c);
+  const QByteArray url = pedido.url.toUtf8();
+  curl_easy_setopt(c, CURLOPT_URL, url.constData());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, EsperaConexaoS);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, ParadoS);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, tentativa.erro);
+  // Large files move in fewer, larger callbacks.
+  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, BufferBytes);
+  curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, BufferBytes);
+  FConfianca.aplicar(c);
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, aoCabecalho);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &tentativa);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, aoReceber);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &tentativa);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, aoProgredir);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &tentativa);
+  if (pedido.origem) {
+    pedido.origem->seek(pedido.inicio);
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, aoEnviar);
+    curl_easy_setopt(c, CURLOPT_READDATA, &tentativa);
+    curl_easy_setopt(c, CURLOPT_SEEKFUNCTION, aoRebobinar);
+    curl_easy_setopt(c, CURLOPT_SEEKDATA, &tentativa);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(pedido.tamanho));
+  } else if (pedido.metodo != "GET") {
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(pedido.corpo.size()));
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, pedido.corpo.constData());
+  }
+  curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, pedido.metodo.constData());
+}
+
+size_t TClienteHttp::aoReceber(char* dados, size_t tamanho, size_t quantos, void* contexto) {
+  auto* tentativa = static_cast<TTentativa*>(contexto);
+  const size_t total = tamanho * quantos;
+  QFileDevice* destino = tentativa->pedido.destino;
+  // An error's body is the service's explanation, not the file.
+  if (destino && tentativa->resposta.status >= 200 && tentativa->resposta.status < 300) {
+    if (destino->write(dados, static_cast<qint64>(total)) != static_cast<qint64>(total)) {
+      tentativa->falhaDestino = true;
+      return 0;
+    }
+  } else {
+    tentativa->resposta.corpo.append(dados, static_cast<qsizetype>(total));
+  }
+  return total;
+}
+
+size_t TClienteHttp::aoEnviar(char* dados, size_t tamanho, size_t quantos, void* contexto) {
+  auto* tentativa = static_cast<TTentativa*>(contexto);
+  const qint64 restante = tentativa->pedido.tamanho - tentativa->enviados;
+  const qint64 lidos = tentativa->pedido.origem->read(
+      dados, std::min(restante, static_cast<qint64>(tamanho * quantos)));
+  if (lidos < 0) return CURL_READFUNC_ABORT;
+  tentativa->enviados += lidos;
+  return static_cast<size_t>(lidos);
+}
+
+// libcurl sends the body again when a reused connection turns out closed.
+int TClienteHttp::aoRebobinar(void* contexto, curl_off_t deslocamento, int origem) {
+  auto* tentativa = static_cast<TTentativa*>(contexto);
+  if (origem != SEEK_SET || deslocamento < 0 || deslocamento > tentativa->pedido.tamanho ||
+      !tentativa->pedido.origem->seek(tentativa->pedido.inicio + deslocamento))
+    return CURL_SEEKFUNC_CANTSEEK;
+  tentativa->enviados = deslocamento;
+  return CURL_SEEKFUNC_OK;
+}
+
+// Keeps the status of the last status line (a redirect or "100 Continue" may come before).
+size_t TClienteHttp::aoCabecalho(char* dados, size_t tamanho, size_t quantos, void* contexto) {
+  auto* tentativa = static_cast<TTentativa*>(contexto);
+  const size_t total = tamanho * quantos;
+  const QByteArray linha = QByteArray(dados, static_cast<qsizetype>(total)).trimmed();
+  if (linha.startsWith("HTTP/")) {
+    tentativa->resposta.cabecalhos.clear();
+    tentativa->resposta.status = linha.split(' ').value(1).toLong();
+  } else if (const qsizetype doisPontos = linha.indexOf(':'); doisPontos > 0) {
+    tentativa->resposta.cabecalhos.append(
+        {linha.left(doisPontos).trimmed().toLower(), linha.mid(doisPontos + 1).trimmed()});
+  }
+  return total;
+}
+
+int TClienteHttp::aoProgredir(void* contexto, curl_off_t, curl_off_t recebidos, curl_off_t,
+                              curl_off_t enviados) {
+  auto* tentativa = static_cast<TTentativa*>(contexto);
+  if (tentativa->progresso) tentativa->progresso(enviados, recebidos);
+  return 0;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "transfer/tipos_ftp.h"
+
+#include <curl/curl.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "net/confianca_tls.h"
+
+class QFileDevice;
+class QIODevice;
+
+struct TRespostaHttp {
+  long status = 0;
+  QByteArray corpo;
+  QList<QPair<QByteArray, QByteArray>> cabecalhos;  // names in lower case
+
+  QByteArray cabecalho(const QByteArray& nome) const;
+  bool sucesso() const { return status >= 200 && status < 300; }
+};
+
+// One HTTPS request of a drive's API.
+struct TPedidoHttp {
+  QByteArray metodo = "GET";
+  QString url;
+  QList<QByteArray> cabecalhos;  // "Name: value"
+  QByteArray corpo;
+  // A slice of a file sent as the body in place of `corpo`; read as it goes, never held whole.
+  QIODevice* origem = nullptr;
+  qint64 inicio = 0;
+  qint64 tamanho = 0;
+  // Where a successful answer's body goes in place of `corpo` of the answer.
+  QFileDevice* destino = nullptr;
+  // Answers worth trying again besides 429 and 5xx (a drive's own form of throttling).
+  bool (*passageira)(const TRespostaHttp& resposta) = nullptr;
+};
+
+// Bytes of the body sent and received so far by the request in course.
+using TProgressoHttp = std::function<void(qint64 enviados, qint64 recebidos)>;
+
+// Does a drive's requests over one libcurl handle (its connections reused), with the shared TLS
+// trust. Waits for them in the event loop, so the window keeps painting. Throttling (429), server
+// failures (5xx) and dropped connections are tried again a bounded number of times, with
+// exponential backoff and jitter, or after the pause the service asks for in Retry-After.
+class TClienteHttp {
+ public:
+  explicit TClienteHttp(const QString& arquivoCA);
+  ~TClienteHttp();
+  TClienteHttp(const TClienteHttp&) = delete;
+  TClienteHttp& operator=(const TClienteHttp&) = delete;
+
+  // The answer, whatever its status once the retries are spent; raises ENuvem when the request
+  // could not be made at all.
+  TRespostaHttp executar(const TPedidoHttp& pedido, const TProgressoHttp& progresso = {});
+
+  // The attempts per request; tests shorten the pauses.
+  static constexpr int Tentativas = 6;
+  void setEsperaBaseMs(int ms) { FEsperaBaseMs = ms; }
+  // Runs during the network waits in place of a plain pass of the event loop; false cancels the
+  // request, which then raises EFTPCancelado and is not tried again.
+  void setEspera(TEsperaFTP espera) { FEspera = std::move(espera); }
+
+ private:
+  struct TTentativa;
+  CURLcode tentar(TTentativa& tentativa);
+  void configurar(TTentativa& tentativa, curl_slist* cabecalhos);
+  int esperaMs(int tentativa, const TRespostaHttp& resposta) const;
+  static void esperar(int ms);
+
+  static size_t aoReceber(char* dados, size_t tamanho, size_t quantos, void* tentativa);
+  static size_t aoEnviar(char* dados, size_t tamanho, size_t quantos, void* tentativa);
+  static int aoRebobinar(void* tentativa, curl_off_t deslocamento, int origem);
+  static size_t aoCabecalho(char* dados, size_t tamanho, size_t quantos, void* tentativa);
+  static int aoProgredir(void* tentativa, curl_off_t, curl_off_t recebidos, curl_off_t,
+                         curl_off_t enviados);
+
+  TConfiancaTLS FConfianca;
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> FCurl;
+  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> FMulti;
+  int FEsperaBaseMs = 500;
+  TEsperaFTP FEspera;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QFile>
+
+#include "cloud/enderecos_nuvem.h"
+#include "cloud/provedor_nuvem.h"
+
+// Dropbox over its API v2: the root is "", items are named by their path, uploads go in upload
+// sessions.
+class TZEVCloudDropbox : public TZEVCloudBase {
+ public:
+  TZEVCloudDropbox(const TEnderecosNuvem& enderecos, const QString& arquivoTokens);
+
+  TItemRemoto criarPasta(const TItemNuvem& pai, const QString& nome) override;
+  TListaNuvem listarPasta(const TItemNuvem& pasta) override;
+  void enviarArquivo(const TItemNuvem& pasta, const QString& caminho, const QString& nome) override;
+  void baixarArquivo(const TItemRemoto& item, const QString& caminho) override;
+  void deletar(const TItemRemoto& item) override;
+  QString GetLinkCompartilhado(const TItemRemoto& item) override;
+
+  // Each part of an upload; the services take up to 150 MiB a request.
+  static constexpr qint64 TamanhoParte = 8LL * 1024 * 1024;
+
+ protected:
+  TPedidoConsentimento consentimento() const override;
+  QString enderecoToken() const override;
+  void testarAcesso() override;
+
+ private:
+  // An RPC call: its JSON answer, or ENuvem with the service's reason.
+  QJsonObject rpc(const QString& rota, const QJsonObject& argumento, const QString& operacao);
+  TRespostaHttp pedirRpc(const QString& rota, const QJsonObject& argumento);
+  TPedidoHttp pedidoConteudo(const QString& rota, const QJsonObject& argumento) const;
+  qint64 enviarParte(QFile& arquivo, const QString& sessao, qint64 deslocamento, qint64 total,
+                     const TTrabalho& trabalho);
+
+  TEnderecosNuvem FEnderecos;
+};
+
+// JSON for the Dropbox-API-Arg header: compact, every character beyond ASCII as \uXXXX.
+QByteArray ArgumentoDropbox(const QJsonObject& argumento);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include "settings/implantacao.h"
+
+// The drives' base addresses ("scheme://host[:port]", the services' own paths appended) and an
+// extra CA trusted for them, from the deployment file's [CLOUD]; a key left out means the real
+// service.
+struct TEnderecosNuvem {
+  QString dropboxAutorizacao;
+  QString dropboxApi;
+  QString dropboxConteudo;
+  QString googleAutorizacao;
+  QString googleToken;
+  QString googleApi;
+  QString microsoftAutorizacao;
+  QString microsoftGraph;
+  QString certificadoCA;
+
+  static TEnderecosNuvem daImplantacao(const TImplantacao& implantacao);
+};

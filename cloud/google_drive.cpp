@@ -1,0 +1,278 @@
+#include "cloud/google_drive.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace {
+
+const QString TipoPasta = QStringLiteral("application/vnd.google-apps.folder");
+const QString CamposItem = QStringLiteral("id,name,mimeType,size,modifiedTime,createdTime");
+constexpr int TamanhoPagina = 1000;
+
+QString idDe(const TItemNuvem& pasta) {
+  return pasta ? pasta->id : QStringLiteral("root");
+}
+
+TItemRemoto itemDe(const QJsonObject& arquivo) {
+  TItemRemoto item;
+  item.nome = arquivo.value(QLatin1String("name")).toString();
+  item.pasta = arquivo.value(QLatin1String("mimeType")).toString() == TipoPasta;
+  // Drive sends the size as a decimal string: 64 bits whole.
+  item.tamanho = arquivo.value(QLatin1String("size")).toString().toLongLong();
+  item.modificacao =
+      QDateTime::fromString(arquivo.value(QLatin1String("modifiedTime")).toString(), Qt::ISODate);
+  item.id = arquivo.value(QLatin1String("id")).toString();
+  return item;
+}
+
+QJsonObject erroDe(const TRespostaHttp& resposta) {
+  return QJsonDocument::fromJson(resposta.corpo).object().value(QLatin1String("error")).toObject();
+}
+
+// Drive's throttling also comes as 403 with a rate-limit reason.
+bool limiteDeTaxa(const TRespostaHttp& resposta) {
+  if (resposta.status != 403) return false;
+  for (const QJsonValue erro : erroDe(resposta).value(QLatin1String("errors")).toArray()) {
+    const QString motivo = erro.toObject().value(QLatin1String("reason")).toString();
+    if (motivo == QLatin1String("userRateLimitExceeded") ||
+        motivo == QLatin1String("rateLimitExceeded"))
+      return true;
+  }
+  return false;
+}
+
+[[noreturn]] void falhar(const QString& operacao, const TRespostaHttp& resposta) {
+  QString motivo = erroDe(resposta).value(QLatin1String("message")).toString();
+  if (motivo.isEmpty()) {
+    constexpr qsizetype TextoMaximo = 200;
+    motivo = QString::fromUtf8(resposta.corpo.left(TextoMaximo)).trimmed();
+  }
+  throw ENuvem(QStringLiteral("%1 no Google Drive falhou (HTTP %2): %3")
+                   .arg(operacao)
+                   .arg(resposta.status)
+                   .arg(motivo));
+}
+
+// "bytes=0-N" of a 308: the next offset is N + 1; no Range means nothing is stored yet.
+qint64 proximoDeslocamento(const TRespostaHttp& resposta) {
+  const QByteArray faixa = resposta.cabecalho("range");
+  const qsizetype traco = faixa.indexOf('-');
+  return traco < 0 ? 0 : faixa.mid(traco + 1).toLongLong() + 1;
+}
+
+}  // namespace
+
+QString ValorConsultaDrive(const QString& texto) {
+  QString escapado = texto;
+  escapado.replace(u'\\', QLatin1String("\\\\")).replace(u'\'', QLatin1String("\\'"));
+  return u'\'' + escapado + u'\'';
+}
+
+TZEVCloudGoogleDrive::TZEVCloudGoogleDrive(const TEnderecosNuvem& enderecos,
+                                           const QString& arquivoTokens)
+    : TZEVCloudBase(arquivoTokens, enderecos.certificadoCA), FEnderecos(enderecos) {}
+
+TPedidoConsentimento TZEVCloudGoogleDrive::consentimento() const {
+  return {FEnderecos.googleAutorizacao + QStringLiteral("/o/oauth2/v2/auth"),
+          {},
+          QStringLiteral("http://127.0.0.1:%1").arg(GetPortaCallback()),
+          {{QStringLiteral("scope"), QStringLiteral("https://www.googleapis.com/auth/drive")},
+           {QStringLiteral("access_type"), QStringLiteral("offline")},
+           {QStringLiteral("prompt"), QStringLiteral("consent")}}};
+}
+
+QString TZEVCloudGoogleDrive::enderecoToken() const {
+  return FEnderecos.googleToken + QStringLiteral("/token");
+}
+
+// --- Requests
+
+TRespostaHttp TZEVCloudGoogleDrive::pedir(const QByteArray& metodo, const QString& caminho,
+                                          const QJsonObject& corpo) {
+  TPedidoHttp pedido;
+  pedido.metodo = metodo;
+  pedido.url = FEnderecos.googleApi + caminho;
+  pedido.passageira = limiteDeTaxa;
+  if (metodo == "POST" || metodo == "PATCH") {
+    pedido.cabecalhos = {"Content-Type: application/json; charset=UTF-8"};
+    pedido.corpo = QJsonDocument(corpo).toJson(QJsonDocument::Compact);
+  }
+  return chamar(pedido);
+}
+
+QJsonObject TZEVCloudGoogleDrive::pedirJson(const QByteArray& metodo, const QString& caminho,
+                                            const QString& operacao, const QJsonObject& corpo) {
+  const TRespostaHttp resposta = pedir(metodo, caminho, corpo);
+  if (!resposta.sucesso()) falhar(operacao, resposta);
+  return objetoJson(resposta);
+}
+
+void TZEVCloudGoogleDrive::testarAcesso() {
+  pedirJson("GET", QStringLiteral("/drive/v3/about?fields=user"), QStringLiteral("O acesso"));
+}
+
+// --- Folders
+
+TListaNuvem TZEVCloudGoogleDrive::buscar(const QString& consulta) {
+  TListaNuvem lista;
+  QString pagina;
+  do {
+    const TParametros pares{
+        {QStringLiteral("q"), consulta},
+        {QStringLiteral("orderBy"), QStringLiteral("createdTime")},
+        {QStringLiteral("pageSize"), QString::number(TamanhoPagina)},
+        {QStringLiteral("fields"), QStringLiteral("nextPageToken,files(%1)").arg(CamposItem)},
+        {QStringLiteral("pageToken"), pagina}};
+    const QJsonObject resposta = pedirJson(
+        "GET",
+        QStringLiteral("/drive/v3/files?") + QString::fromLatin1(FormularioCodificado(pares)),
+        QStringLiteral("A listagem"));
+    for (const QJsonValue arquivo : resposta.value(QLatin1String("files")).toArray())
+      lista << itemDe(arquivo.toObject());
+    pagina = resposta.value(QLatin1String("nextPageToken")).toString();
+  } while (!pagina.isEmpty());
+  return lista;
+}
+
+TListaNuvem TZEVCloudGoogleDrive::listarPasta(const TItemNuvem& pasta) {
+  return buscar(
+      QStringLiteral("%1 in parents and trashed=false").arg(ValorConsultaDrive(idDe(pasta))));
+}
+
+// Drive keeps folders of one name side by side: the oldest in the root is the client's.
+TItemNuvem TZEVCloudGoogleDrive::localizarPasta(const QString& nome) {
+  const TListaNuvem achadas =
+      buscar(QStringLiteral("name=%1 and mimeType=%2 and 'root' in parents and trashed=false")
+                 .arg(ValorConsultaDrive(nome), ValorConsultaDrive(TipoPasta)));
+  TItemNuvem pasta = ItemDeNome(achadas, nome);
+  if (pasta && pasta->pasta) return TZEVCloudBase::abrirPasta(std::nullopt, nome);
+  return std::nullopt;
+}
+
+TItemRemoto TZEVCloudGoogleDrive::criarPasta(const TItemNuvem& pai, const QString& nome) {
+  return itemDe(pedirJson("POST", QStringLiteral("/drive/v3/files?fields=") + CamposItem,
+                          QStringLiteral("A criação da pasta %1").arg(nome),
+                          {{QStringLiteral("name"), nome},
+                           {QStringLiteral("mimeType"), TipoPasta},
+                           {QStringLiteral("parents"), QJsonArray{idDe(pai)}}}));
+}
+
+// --- Files
+
+// A file of the same name is updated in place, so a failed upload leaves it as it was.
+QString TZEVCloudGoogleDrive::abrirSessao(const TItemNuvem& pasta, const QString& nome,
+                                          qint64 total) {
+  const TItemNuvem existente = ItemDeNome(listarPasta(pasta), nome);
+  TPedidoHttp pedido;
+  pedido.passageira = limiteDeTaxa;
+  pedido.cabecalhos = {"Content-Type: application/json; charset=UTF-8",
+                       "X-Upload-Content-Type: application/octet-stream",
+                       "X-Upload-Content-Length: " + QByteArray::number(total)};
+  QJsonObject metadados{{QStringLiteral("name"), nome}};
+  if (existente && !existente->pasta) {
+    pedido.metodo = "PATCH";
+    pedido.url =
+        FEnderecos.googleApi + QStringLiteral("/upload/drive/v3/files/%1").arg(existente->id);
+  } else {
+    pedido.metodo = "POST";
+    pedido.url = FEnderecos.googleApi + QStringLiteral("/upload/drive/v3/files");
+    metadados.insert(QStringLiteral("parents"), QJsonArray{idDe(pasta)});
+  }
+  pedido.url += QStringLiteral("?uploadType=resumable&fields=") + CamposItem;
+  pedido.corpo = QJsonDocument(metadados).toJson(QJsonDocument::Compact);
+  const TRespostaHttp resposta = chamar(pedido);
+  if (!resposta.sucesso()) falhar(QStringLiteral("O envio de %1").arg(nome), resposta);
+  const QString sessao = QString::fromUtf8(resposta.cabecalho("location"));
+  if (sessao.isEmpty())
+    throw ENuvem(QStringLiteral("O Google Drive não abriu o envio de %1.").arg(nome));
+  return sessao;
+}
+
+void TZEVCloudGoogleDrive::enviarArquivo(const TItemNuvem& pasta, const QString& caminho,
+                                         const QString& nome) {
+  TArquivoEnvio arquivo(caminho);
+  const qint64 total = arquivo.size();
+  const TTrabalho trabalho(eventos(), TWorkMode::wmWrite, total);
+  const QString sessao = abrirSessao(pasta, nome, total);
+  QJsonObject final;
+  qint64 deslocamento = 0;
+  do {
+    deslocamento = enviarParte(sessao, arquivo, deslocamento, total, trabalho, final);
+  } while (final.isEmpty());
+  // A change while the last part went is caught only now: the user hears of it all the same.
+  arquivo.conferirInalterado();
+  if (final.value(QLatin1String("size")).toString().toLongLong() != total)
+    throw ENuvem(QStringLiteral("O Google Drive não confirmou o arquivo %1 inteiro.").arg(nome));
+}
+
+// The offset the service confirms after this part (308 with its Range), or the file's metadata
+// in `final` once the last part is in. The last part goes only if the file did not change.
+qint64 TZEVCloudGoogleDrive::enviarParte(const QString& sessao, TArquivoEnvio& arquivo,
+                                         qint64 deslocamento, qint64 total,
+                                         const TTrabalho& trabalho, QJsonObject& final) {
+  TPedidoHttp pedido;
+  pedido.metodo = "PUT";
+  pedido.url = sessao;
+  pedido.passageira = limiteDeTaxa;
+  pedido.origem = &arquivo;
+  pedido.inicio = deslocamento;
+  pedido.tamanho = std::min(TamanhoParte, total - deslocamento);
+  if (deslocamento + pedido.tamanho == total) arquivo.conferirInalterado();
+  pedido.cabecalhos = {pedido.tamanho == 0 ? "Content-Range: bytes */" + QByteArray::number(total)
+                                           : QStringLiteral("Content-Range: bytes %1-%2/%3")
+                                                 .arg(deslocamento)
+                                                 .arg(deslocamento + pedido.tamanho - 1)
+                                                 .arg(total)
+                                                 .toLatin1()};
+  const TRespostaHttp resposta =
+      chamar(pedido, [&](qint64 enviados, qint64) { trabalho.avancar(deslocamento + enviados); });
+  if (resposta.status == 308) {
+    const qint64 proximo = proximoDeslocamento(resposta);
+    if (proximo >= 0 && proximo <= total) return proximo;
+  }
+  if (!resposta.sucesso()) falhar(QStringLiteral("O envio"), resposta);
+  final = objetoJson(resposta);
+  return total;
+}
+
+void TZEVCloudGoogleDrive::baixarArquivo(const TItemRemoto& item, const QString& caminho) {
+  QSaveFile destino(caminho);
+  if (!destino.open(QIODevice::WriteOnly))
+    throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                     .arg(caminho, destino.errorString()));
+  const TTrabalho trabalho(eventos(), TWorkMode::wmRead, item.tamanho);
+  TPedidoHttp pedido;
+  pedido.url = FEnderecos.googleApi + QStringLiteral("/drive/v3/files/%1?alt=media").arg(item.id);
+  pedido.passageira = limiteDeTaxa;
+  pedido.destino = &destino;
+  const TRespostaHttp resposta =
+      chamar(pedido, [&](qint64, qint64 recebidos) { trabalho.avancar(recebidos); });
+  if (!resposta.sucesso()) falhar(QStringLiteral("O download de %1").arg(item.nome), resposta);
+  if (destino.size() != item.tamanho)
+    throw ENuvem(QStringLiteral("O download de %1 veio incompleto.").arg(item.nome));
+  if (!destino.commit())
+    throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                     .arg(caminho, destino.errorString()));
+}
+
+void TZEVCloudGoogleDrive::deletar(const TItemRemoto& item) {
+  const TRespostaHttp resposta = pedir("DELETE", QStringLiteral("/drive/v3/files/") + item.id);
+  if (!resposta.sucesso()) falhar(QStringLiteral("A exclusão de %1").arg(item.nome), resposta);
+}
+
+// Anyone with the link may read the file; the link downloads it at once.
+QString TZEVCloudGoogleDrive::GetLinkCompartilhado(const TItemRemoto& item) {
+  const QString operacao = QStringLiteral("O link de %1").arg(item.nome);
+  pedirJson("POST", QStringLiteral("/drive/v3/files/%1/permissions").arg(item.id), operacao,
+            {{QStringLiteral("type"), QStringLiteral("anyone")},
+             {QStringLiteral("role"), QStringLiteral("reader")}});
+  const QString link =
+      pedirJson("GET", QStringLiteral("/drive/v3/files/%1?fields=webContentLink").arg(item.id),
+                operacao)
+          .value(QLatin1String("webContentLink"))
+          .toString();
+  if (link.isEmpty())
+    throw ENuvem(QStringLiteral("%1: o Google Drive não deu o link.").arg(operacao));
+  return link;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "cloud/enderecos_nuvem.h"
+#include "cloud/provedor_nuvem.h"
+
+// Google Drive over its API v3: items are named by their id, the root is "root", a folder may
+// share its name with others (the oldest wins), uploads are resumable sessions.
+class TZEVCloudGoogleDrive : public TZEVCloudBase {
+ public:
+  TZEVCloudGoogleDrive(const TEnderecosNuvem& enderecos, const QString& arquivoTokens);
+
+  TItemNuvem localizarPasta(const QString& nome) override;
+  TItemRemoto criarPasta(const TItemNuvem& pai, const QString& nome) override;
+  TListaNuvem listarPasta(const TItemNuvem& pasta) override;
+  void enviarArquivo(const TItemNuvem& pasta, const QString& caminho, const QString& nome) override;
+  void baixarArquivo(const TItemRemoto& item, const QString& caminho) override;
+  void deletar(const TItemRemoto& item) override;
+  QString GetLinkCompartilhado(const TItemRemoto& item) override;
+
+  // A multiple of 256 KiB, as resumable uploads require of every part but the last.
+  static constexpr qint64 TamanhoParte = 8LL * 1024 * 1024;
+
+ protected:
+  TPedidoConsentimento consentimento() const override;
+  QString enderecoToken() const override;
+  void testarAcesso() override;
+
+ private:
+  TRespostaHttp pedir(const QByteArray& metodo, const QString& caminho,
+                      const QJsonObject& corpo = {});
+  QJsonObject pedirJson(const QByteArray& metodo, const QString& caminho, const QString& operacao,
+                        const QJsonObject& corpo = {});
+  // Every page of the files the query finds, oldest first.
+  TListaNuvem buscar(const QString& consulta);
+  QString abrirSessao(const TItemNuvem& pasta, const QString& nome, qint64 total);
+  qint64 enviarParte(const QString& sessao, TArquivoEnvio& arquivo, qint64 deslocamento,
+                     qint64 total, const TTrabalho& trabalho, QJsonObject& final);
+
+  TEnderecosNuvem FEnderecos;
+};
+
+// A text as a quoted value of a Drive query: ' and \ escaped with a backslash.
+QString ValorConsultaDrive(const QString& texto);

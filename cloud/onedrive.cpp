@@ -1,0 +1,248 @@
+#include "cloud/onedrive.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+
+const QString Campos = QStringLiteral("id,name,size,folder,file,lastModifiedDateTime");
+
+TItemRemoto itemDe(const QJsonObject& item) {
+  TItemRemoto resultado;
+  resultado.nome = item.value(QLatin1String("name")).toString();
+  resultado.pasta = item.contains(QLatin1String("folder"));
+  resultado.tamanho = item.value(QLatin1String("size")).toInteger();
+  resultado.modificacao = QDateTime::fromString(
+      item.value(QLatin1String("lastModifiedDateTime")).toString(), Qt::ISODate);
+  resultado.id = item.value(QLatin1String("id")).toString();
+  return resultado;
+}
+
+QJsonObject erroDe(const TRespostaHttp& resposta) {
+  return QJsonDocument::fromJson(resposta.corpo).object().value(QLatin1String("error")).toObject();
+}
+
+[[noreturn]] void falhar(const QString& operacao, const TRespostaHttp& resposta) {
+  const QJsonObject erro = erroDe(resposta);
+  QString motivo = erro.value(QLatin1String("message")).toString();
+  if (motivo.isEmpty()) {
+    constexpr qsizetype TextoMaximo = 200;
+    motivo = QString::fromUtf8(resposta.corpo.left(TextoMaximo)).trimmed();
+  }
+  throw ENuvem(QStringLiteral("%1 no OneDrive falhou (HTTP %2): %3")
+                   .arg(operacao)
+                   .arg(resposta.status)
+                   .arg(motivo));
+}
+
+// "26-" or "26-99" of nextExpectedRanges: the next offset.
+qint64 inicioEsperado(const QJsonObject& sessao) {
+  const QString faixa =
+      sessao.value(QLatin1String("nextExpectedRanges")).toArray().first().toString();
+  bool ok = false;
+  const qint64 inicio = faixa.section(u'-', 0, 0).toLongLong(&ok);
+  return ok ? inicio : -1;
+}
+
+QString nomeNoCaminho(const QString& nome) {
+  return QString::fromLatin1(QUrl::toPercentEncoding(nome));
+}
+
+}  // namespace
+
+TZEVCloudOneDrive::TZEVCloudOneDrive(const TEnderecosNuvem& enderecos, const QString& arquivoTokens)
+    : TZEVCloudBase(arquivoTokens, enderecos.certificadoCA), FEnderecos(enderecos) {}
+
+TPedidoConsentimento TZEVCloudOneDrive::consentimento() const {
+  return {FEnderecos.microsoftAutorizacao + QStringLiteral("/common/oauth2/v2.0/authorize"),
+          {},
+          QStringLiteral("http://localhost:%1/").arg(GetPortaCallback()),
+          {{QStringLiteral("scope"), QStringLiteral("offline_access Files.ReadWrite")}}};
+}
+
+QString TZEVCloudOneDrive::enderecoToken() const {
+  return FEnderecos.microsoftAutorizacao + QStringLiteral("/common/oauth2/v2.0/token");
+}
+
+// --- Requests
+
+TRespostaHttp TZEVCloudOneDrive::pedir(const QByteArray& metodo, const QString& url,
+                                       const QJsonObject& corpo) {
+  TPedidoHttp pedido;
+  pedido.metodo = metodo;
+  pedido.url = url.startsWith(QLatin1String("https://")) || url.startsWith(QLatin1String("http://"))
+                   ? url
+                   : FEnderecos.microsoftGraph + QStringLiteral("/v1.0") + url;
+  if (metodo == "POST") {
+    pedido.cabecalhos = {"Content-Type: application/json"};
+    pedido.corpo = QJsonDocument(corpo).toJson(QJsonDocument::Compact);
+  }
+  return chamar(pedido);
+}
+
+QJsonObject TZEVCloudOneDrive::pedirJson(const QByteArray& metodo, const QString& url,
+                                         const QString& operacao, const QJsonObject& corpo) {
+  const TRespostaHttp resposta = pedir(metodo, url, corpo);
+  if (!resposta.sucesso()) falhar(operacao, resposta);
+  return objetoJson(resposta);
+}
+
+QString TZEVCloudOneDrive::caminhoItem(const TItemNuvem& item) const {
+  return item ? QStringLiteral("/me/drive/items/") + item->id : QStringLiteral("/me/drive/root");
+}
+
+void TZEVCloudOneDrive::testarAcesso() {
+  pedirJson("GET", QStringLiteral("/me/drive"), QStringLiteral("O acesso"));
+}
+
+// --- Folders
+
+TListaNuvem TZEVCloudOneDrive::listarPasta(const TItemNuvem& pasta) {
+  TListaNuvem lista;
+  QString pagina = caminhoItem(pasta) + QStringLiteral("/children?$select=") + Campos;
+  while (!pagina.isEmpty()) {
+    const QJsonObject resposta = pedirJson("GET", pagina, QStringLiteral("A listagem"));
+    for (const QJsonValue entrada : resposta.value(QLatin1String("value")).toArray())
+      lista << itemDe(entrada.toObject());
+    pagina = resposta.value(QLatin1String("@odata.nextLink")).toString();
+  }
+  return lista;
+}
+
+// A folder made meanwhile by someone else is taken as it is.
+TItemRemoto TZEVCloudOneDrive::criarPasta(const TItemNuvem& pai, const QString& nome) {
+  const TRespostaHttp resposta =
+      pedir("POST", caminhoItem(pai) + QStringLiteral("/children"),
+            {{QStringLiteral("name"), nome},
+             {QStringLiteral("folder"), QJsonObject()},
+             {QStringLiteral("@microsoft.graph.conflictBehavior"), QStringLiteral("fail")}});
+  if (resposta.status == 409) {
+    if (TItemNuvem existente = ItemDeNome(listarPasta(pai), nome)) return *existente;
+  }
+  if (!resposta.sucesso()) falhar(QStringLiteral("A criação da pasta %1").arg(nome), resposta);
+  return itemDe(objetoJson(resposta));
+}
+
+// --- Files
+
+void TZEVCloudOneDrive::enviarArquivo(const TItemNuvem& pasta, const QString& caminho,
+                                      const QString& nome) {
+  TArquivoEnvio arquivo(caminho);
+  const qint64 total = arquivo.size();
+  const TTrabalho trabalho(eventos(), TWorkMode::wmWrite, total);
+  const QString operacao = QStringLiteral("O envio de %1").arg(nome);
+  const QString destino = caminhoItem(pasta) + u':' + u'/' + nomeNoCaminho(nome) + u':';
+  QJsonObject final;
+  if (total == 0) {
+    // Upload sessions take no empty file; a simple upload does.
+    TPedidoHttp pedido;
+    pedido.metodo = "PUT";
+    pedido.url =
+        FEnderecos.microsoftGraph + QStringLiteral("/v1.0") + destino + QStringLiteral("/content");
+    const TRespostaHttp resposta = chamar(pedido);
+    if (!resposta.sucesso()) falhar(operacao, resposta);
+    final = objetoJson(resposta);
+  } else {
+    const QString sessao =
+        pedirJson("POST", destino + QStringLiteral("/createUploadSession"), operacao,
+                  {{QStringLiteral("item"),
+                    QJsonObject{{QStringLiteral("@microsoft.graph.conflictBehavior"),
+                                 QStringLiteral("replace")}}}})
+            .value(QLatin1String("uploadUrl"))
+            .toString();
+    if (sessao.isEmpty())
+      throw ENuvem(QStringLiteral("%1: o OneDrive não abriu o envio.").arg(operacao));
+    for (qint64 deslocamento = 0; final.isEmpty();)
+      deslocamento = enviarParte(sessao, arquivo, deslocamento, total, trabalho, final);
+    // A change while the last part went is caught only now: the user hears of it all the same.
+    arquivo.conferirInalterado();
+  }
+  if (final.value(QLatin1String("size")).toInteger(-1) != total)
+    throw ENuvem(QStringLiteral("O OneDrive não confirmou o arquivo %1 inteiro.").arg(nome));
+}
+
+// The offset the service expects next, or the item in `final` once the last part is in. A range
+// the service already holds (416) sends the upload on from where the session stands.
+qint64 TZEVCloudOneDrive::enviarParte(const QString& sessao, TArquivoEnvio& arquivo,
+                                      qint64 deslocamento, qint64 total, const TTrabalho& trabalho,
+                                      QJsonObject& final) {
+  TPedidoHttp pedido;
+  pedido.metodo = "PUT";
+  pedido.url = sessao;
+  pedido.origem = &arquivo;
+  pedido.inicio = deslocamento;
+  pedido.tamanho = std::min(TamanhoParte, total - deslocamento);
+  if (deslocamento + pedido.tamanho == total) arquivo.conferirInalterado();
+  pedido.cabecalhos = {QStringLiteral("Content-Range: bytes %1-%2/%3")
+                           .arg(deslocamento)
+                           .arg(deslocamento + pedido.tamanho - 1)
+                           .arg(total)
+                           .toLatin1()};
+  const TRespostaHttp resposta = chamarSemToken(
+      pedido, [&](qint64 enviados, qint64) { trabalho.avancar(deslocamento + enviados); });
+  if (resposta.status == 202) {
+    const qint64 proximo = inicioEsperado(objetoJson(resposta));
+    if (proximo >= 0 && proximo <= total) return proximo;
+  }
+  if (resposta.status == 416) return deslocamentoDaSessao(sessao);
+  if (!resposta.sucesso()) falhar(QStringLiteral("O envio"), resposta);
+  final = objetoJson(resposta);
+  return total;
+}
+
+qint64 TZEVCloudOneDrive::deslocamentoDaSessao(const QString& sessao) {
+  TPedidoHttp pedido;
+  pedido.url = sessao;
+  const TRespostaHttp resposta = chamarSemToken(pedido);
+  if (!resposta.sucesso()) falhar(QStringLiteral("O envio"), resposta);
+  const qint64 proximo = inicioEsperado(objetoJson(resposta));
+  if (proximo < 0) throw ENuvem(QStringLiteral("O OneDrive perdeu o envio; envie de novo."));
+  return proximo;
+}
+
+// The drive answers with a redirect to a pre-authenticated address, often on another host: the
+// bearer token does not follow it.
+void TZEVCloudOneDrive::baixarArquivo(const TItemRemoto& item, const QString& caminho) {
+  const QString operacao = QStringLiteral("O download de %1").arg(item.nome);
+  const TRespostaHttp redirecionamento =
+      pedir("GET", QStringLiteral("/me/drive/items/%1/content").arg(item.id));
+  const QString endereco = QString::fromUtf8(redirecionamento.cabecalho("location"));
+  if (redirecionamento.status != 302 || endereco.isEmpty()) falhar(operacao, redirecionamento);
+  QSaveFile destino(caminho);
+  if (!destino.open(QIODevice::WriteOnly))
+    throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                     .arg(caminho, destino.errorString()));
+  const TTrabalho trabalho(eventos(), TWorkMode::wmRead, item.tamanho);
+  TPedidoHttp pedido;
+  pedido.url = endereco;
+  pedido.destino = &destino;
+  const TRespostaHttp resposta =
+      chamarSemToken(pedido, [&](qint64, qint64 recebidos) { trabalho.avancar(recebidos); });
+  if (!resposta.sucesso()) falhar(operacao, resposta);
+  if (destino.size() != item.tamanho)
+    throw ENuvem(QStringLiteral("%1 veio incompleto.").arg(operacao));
+  if (!destino.commit())
+    throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                     .arg(caminho, destino.errorString()));
+}
+
+void TZEVCloudOneDrive::deletar(const TItemRemoto& item) {
+  const TRespostaHttp resposta = pedir("DELETE", QStringLiteral("/me/drive/items/") + item.id);
+  if (!resposta.sucesso()) falhar(QStringLiteral("A exclusão de %1").arg(item.nome), resposta);
+}
+
+QString TZEVCloudOneDrive::GetLinkCompartilhado(const TItemRemoto& item) {
+  const QString operacao = QStringLiteral("O link de %1").arg(item.nome);
+  const QString link =
+      pedirJson("POST", QStringLiteral("/me/drive/items/%1/createLink").arg(item.id), operacao,
+                {{QStringLiteral("type"), QStringLiteral("view")},
+                 {QStringLiteral("scope"), QStringLiteral("anonymous")}})
+          .value(QLatin1String("link"))
+          .toObject()
+          .value(QLatin1String("webUrl"))
+          .toString();
+  if (link.isEmpty()) throw ENuvem(QStringLiteral("%1: o OneDrive não deu o link.").arg(operacao));
+  return link;
+}

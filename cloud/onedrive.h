@@ -1,0 +1,40 @@
+#pragma once
+
+#include "cloud/enderecos_nuvem.h"
+#include "cloud/provedor_nuvem.h"
+
+// OneDrive over Microsoft Graph v1.0: items by id, uploads in upload sessions (parts in multiples
+// of 320 KiB, without the bearer token), downloads from the pre-authenticated address the drive
+// redirects to.
+class TZEVCloudOneDrive : public TZEVCloudBase {
+ public:
+  TZEVCloudOneDrive(const TEnderecosNuvem& enderecos, const QString& arquivoTokens);
+
+  TItemRemoto criarPasta(const TItemNuvem& pai, const QString& nome) override;
+  TListaNuvem listarPasta(const TItemNuvem& pasta) override;
+  void enviarArquivo(const TItemNuvem& pasta, const QString& caminho, const QString& nome) override;
+  void baixarArquivo(const TItemRemoto& item, const QString& caminho) override;
+  void deletar(const TItemRemoto& item) override;
+  QString GetLinkCompartilhado(const TItemRemoto& item) override;
+
+  static constexpr qint64 TamanhoParte = 32LL * 320 * 1024;
+
+ protected:
+  int portaPadrao() const override { return PortaPadraoOneDrive; }
+  TPedidoConsentimento consentimento() const override;
+  QString enderecoToken() const override;
+  void testarAcesso() override;
+
+ private:
+  static constexpr int PortaPadraoOneDrive = 8889;
+
+  TRespostaHttp pedir(const QByteArray& metodo, const QString& url, const QJsonObject& corpo = {});
+  QJsonObject pedirJson(const QByteArray& metodo, const QString& url, const QString& operacao,
+                        const QJsonObject& corpo = {});
+  QString caminhoItem(const TItemNuvem& item) const;
+  qint64 enviarParte(const QString& sessao, TArquivoEnvio& arquivo, qint64 deslocamento,
+                     qint64 total, const TTrabalho& trabalho, QJsonObject& final);
+  qint64 deslocamentoDaSessao(const QString& sessao);
+
+  TEnderecosNuvem FEnderecos;
+};

@@ -1,0 +1,188 @@
+#include "cloud/provedor_nuvem.h"
+
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QStringList>
+
+namespace {
+
+const QString PastaRaizCliente = QStringLiteral("cidades");
+
+}  // namespace
+
+TItemNuvem ItemDeNome(const TListaNuvem& lista, const QString& nome) {
+  for (const TItemRemoto& item : lista)
+    if (item.nome == nome) return item;
+  return std::nullopt;
+}
+
+TZEVCloudBase::TZEVCloudBase(QString arquivoTokens, const QString& certificadoCA)
+    : FHttp(certificadoCA), FArmazem(std::move(arquivoTokens)) {}
+
+int TZEVCloudBase::GetPortaCallback() const {
+  return FPortaCallback != 0 ? FPortaCallback : portaPadrao();
+}
+
+// --- Connecting
+
+bool TZEVCloudBase::conectar(IInteracaoAutorizacao& interacao) {
+  if (FAppKey.isEmpty() || FAppSecret.isEmpty())
+    throw EUserWarning(
+        QStringLiteral("Informe o App key e o App Secret do Cloud na configuração."));
+  FConectado = false;
+  FTokens = FArmazem.ler();
+  if (!FTokens.vazio()) {
+    try {
+      testarAcesso();
+      FConectado = true;
+      return true;
+    } catch (const ETokenRecusado&) {
+      FTokens = {};  // the browser decides from here
+    }
+  }
+  TPedidoConsentimento pedido = consentimento();
+  pedido.clientId = FAppKey;
+  const std::optional<TCodigoAutorizacao> codigo =
+      TAutorizacaoNavegador(pedido).aguardarConexao(interacao);
+  if (!codigo) return false;
+  pedirTokens({{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+               {QStringLiteral("code"), codigo->codigo},
+               {QStringLiteral("code_verifier"), codigo->verificador},
+               {QStringLiteral("redirect_uri"), pedido.retorno}});
+  testarAcesso();
+  FConectado = true;
+  return true;
+}
+
+void TZEVCloudBase::renovar() {
+  if (FTokens.renovacao.isEmpty())
+    throw ETokenRecusado(QStringLiteral("O acesso ao Cloud expirou."));
+  pedirTokens({{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
+               {QStringLiteral("refresh_token"), FTokens.renovacao}});
+}
+
+// The token endpoint, for a code or a refresh; the new tokens are stored at once. A refusal
+// (400 or 401, such as a revoked refresh token) raises ETokenRecusado.
+void TZEVCloudBase::pedirTokens(TParametros parametros) {
+  parametros << QPair{QStringLiteral("client_id"), FAppKey}
+             << QPair{QStringLiteral("client_secret"), FAppSecret};
+  TPedidoHttp pedido;
+  pedido.metodo = "POST";
+  pedido.url = enderecoToken();
+  pedido.cabecalhos = {"Content-Type: application/x-www-form-urlencoded"};
+  pedido.corpo = FormularioCodificado(parametros);
+  const TRespostaHttp resposta = FHttp.executar(pedido);
+  if (resposta.status == 400 || resposta.status == 401) {
+    const QString erro =
+        QJsonDocument::fromJson(resposta.corpo).object().value(QLatin1String("error")).toString();
+    throw ETokenRecusado(QStringLiteral("O serviço recusou a autorização do Cloud (%1).")
+                             .arg(erro.isEmpty() ? QString::number(resposta.status) : erro));
+  }
+  const QJsonObject corpo = objetoJson(resposta);
+  const QString acesso = corpo.value(QLatin1String("access_token")).toString();
+  if (acesso.isEmpty())
+    throw ENuvem(QStringLiteral("O serviço do Cloud não devolveu o token de acesso."));
+  FTokens.acesso = acesso;
+  // A refresh may leave the refresh token out: the old one stays good.
+  const QString renovacao = corpo.value(QLatin1String("refresh_token")).toString();
+  if (!renovacao.isEmpty()) FTokens.renovacao = renovacao;
+  const int segundos = corpo.value(QLatin1String("expires_in")).toInt();
+  FTokens.expira = segundos > 0 ? QDateTime::currentDateTimeUtc().addSecs(segundos) : QDateTime();
+  FArmazem.gravar(FTokens);
+}
+
+TRespostaHttp TZEVCloudBase::chamar(const TPedidoHttp& pedido, const TProgressoHttp& progresso) {
+  if (FTokens.expirado()) renovar();
+  for (bool renovado = false;; renovado = true) {
+    TPedidoHttp comToken = pedido;
+    comToken.cabecalhos << "Authorization: Bearer " + FTokens.acesso.toUtf8();
+    TRespostaHttp resposta = FHttp.executar(comToken, progresso);
+    if (resposta.status != 401) return resposta;
+    if (renovado) throw ETokenRecusado(QStringLiteral("O Cloud recusou o acesso."));
+    renovar();
+  }
+}
+
+QJsonObject TZEVCloudBase::objetoJson(const TRespostaHttp& resposta) {
+  QJsonParseError erro{};
+  const QJsonDocument documento = QJsonDocument::fromJson(resposta.corpo, &erro);
+  if (erro.error != QJsonParseError::NoError || !documento.isObject())
+    throw ENuvem(
+        QStringLiteral("Resposta inválida do serviço do Cloud (HTTP %1).").arg(resposta.status));
+  return documento.object();
+}
+
+// --- Folders
+
+// The first segment is looked up from the root, the others below it; what is missing is made.
+void TZEVCloudBase::abrirPasta(const QString& pasta) {
+  const QStringList partes = pasta.split(u'/', Qt::SkipEmptyParts);
+  FLastFolder.reset();
+  for (const QString& parte : partes) {
+    TItemNuvem item = FLastFolder ? std::nullopt : localizarPasta(parte);
+    if (!item) item = abrirPasta(FLastFolder, parte);
+    if (!item || !item->pasta)
+      throw ENuvem(QStringLiteral("\"%1\" no Cloud não é uma pasta.").arg(parte));
+  }
+}
+
+TItemNuvem TZEVCloudBase::localizarPasta(const QString& nome) {
+  if (nome == PastaRaizCliente) FLastFolder.reset();
+  TItemNuvem item = ItemDeNome(listarPasta(FLastFolder), nome);
+  if (!item || !item->pasta) return std::nullopt;
+  FLastFolder = item;
+  return item;
+}
+
+TItemNuvem TZEVCloudBase::abrirPasta(const TItemNuvem& pai, const QString& nome) {
+  TItemNuvem item = ItemDeNome(listarPasta(pai), nome);
+  if (!item) item = criarPasta(pai, nome);
+  if (item->pasta) FLastFolder = item;
+  return item;
+}
+
+// --- Files of the current folder, by name
+
+qint64 TZEVCloudBase::tamanho(const QString& nome) {
+  const TItemNuvem item = ItemDeNome(listar(), nome);
+  return item && !item->pasta ? item->tamanho : -1;
+}
+
+TItemRemoto TZEVCloudBase::arquivoListado(const QString& nome) {
+  const TItemNuvem item = ItemDeNome(listar(), nome);
+  if (!item || item->pasta)
+    throw ENuvem(QStringLiteral("Arquivo %1 não encontrado no Cloud.").arg(nome));
+  return *item;
+}
+
+// --- Uploads
+
+TZEVCloudBase::TArquivoEnvio::TArquivoEnvio(const QString& caminho) : QFile(caminho) {
+  if (!open(QIODevice::ReadOnly))
+    throw ENuvem(
+        QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, errorString()));
+  FTamanho = size();
+  FAlterado = QFileInfo(*this).lastModified();
+}
+
+void TZEVCloudBase::TArquivoEnvio::conferirInalterado() const {
+  const QFileInfo agora(fileName());
+  if (agora.size() != FTamanho || agora.lastModified() != FAlterado)
+    throw ENuvem(QStringLiteral("O arquivo %1 mudou durante o envio; envie-o novamente.")
+                     .arg(agora.fileName()));
+}
+
+// --- Work events
+
+TZEVCloudBase::TTrabalho::TTrabalho(IEventosTrabalhoFTP* eventos, TWorkMode modo, qint64 total)
+    : FEventos(eventos), FModo(modo) {
+  if (FEventos) FEventos->IdFTP1WorkBegin(FModo, total);
+}
+
+TZEVCloudBase::TTrabalho::~TTrabalho() {
+  if (FEventos) FEventos->IdFTP1WorkEnd(FModo);
+}
+
+void TZEVCloudBase::TTrabalho::avancar(qint64 contagem) const {
+  if (FEventos) FEventos->IdFTP1Work(FModo, contagem);
+}

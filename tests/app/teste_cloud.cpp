@@ -1,0 +1,178 @@
+// The window on a cloud drive: connecting through the browser, the client folder, transfers,
+// links, the settings page's test and the manual.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QTimer>
+
+#include "cloud/cliente_http.h"
+#include "comum/nuvem_teste.h"
+#include "settings/configuracao.h"
+#include "tests/app/janela_ftp.h"
+#include "tests/cloud/provedores_teste.h"
+
+namespace {
+
+class JanelaCloud : public JanelaFTP, public ::testing::WithParamInterface<TDriveTeste> {
+ protected:
+  void SetUp() override {
+    JanelaFTP::SetUp();
+    nuvem.esvaziar();
+    const TEnderecosNuvem enderecos = nuvem.enderecos();
+    implantar(QStringLiteral("CLOUD"),
+              {{QStringLiteral("DropboxAutorizacao"), enderecos.dropboxAutorizacao},
+               {QStringLiteral("DropboxApi"), enderecos.dropboxApi},
+               {QStringLiteral("DropboxConteudo"), enderecos.dropboxConteudo},
+               {QStringLiteral("GoogleAutorizacao"), enderecos.googleAutorizacao},
+               {QStringLiteral("GoogleToken"), enderecos.googleToken},
+               {QStringLiteral("GoogleApi"), enderecos.googleApi},
+               {QStringLiteral("MicrosoftAutorizacao"), enderecos.microsoftAutorizacao},
+               {QStringLiteral("MicrosoftGraph"), enderecos.microsoftGraph},
+               {QStringLiteral("CertificadoCA"), enderecos.certificadoCA}});
+    implantar(QStringLiteral("WEB"), {{QStringLiteral("Host"), nuvem.dropbox},
+                                      {QStringLiteral("CertificadoCA"), nuvem.certificadoCA}});
+    TArquivoConfiguracao().gravarCloud({GetParam().tipo, nuvem.chave, nuvem.segredo, PortaLivre()});
+    navegarAoAbrir();
+  }
+
+  void implantar(const QString& secao, const std::vector<std::pair<QString, QString>>& valores) {
+    TArquivoIni implantacao(beiraDoExecutavel(QStringLiteral("FTPTamaskel.deploy")));
+    for (const auto& [chave, valor] : valores) implantacao.gravarTexto(secao, chave, valor);
+  }
+
+  // The desktop's browser opens the consent pages the window hands it.
+  void navegarAoAbrir() {
+    roteiro->aoAbrir = [this](const QUrl& endereco) {
+      if (endereco.scheme() == QLatin1String("https")) navegador.abrir(endereco);
+    };
+  }
+
+  void conectarCloud() { controle<QAction>("mmCloud")->trigger(); }
+
+  qsizetype mensagensCom(const QString& texto) const {
+    return std::count_if(roteiro->mensagens.begin(), roteiro->mensagens.end(),
+                         [&](const auto& mensagem) { return mensagem.texto == texto; });
+  }
+
+  TNuvemTeste nuvem;
+  TNavegadorTeste navegador{nuvem.certificadoCA};
+};
+
+TEST_P(JanelaCloud, ConectaEnviaListaBaixaCompartilhaEExcluiNaPastaDoCliente) {
+  instalarCliente();
+  navegarAoAbrir();
+  conectarCloud();
+  EXPECT_EQ(mensagensCom(QStringLiteral("Cloud conectado com sucesso.")), 1);
+  EXPECT_EQ(navegador.aberturas(), 1);
+  EXPECT_EQ(controle<QTabWidget>("PageControl1")->currentWidget()->objectName(),
+            QStringLiteral("TabSheet1"));
+  EXPECT_TRUE(nomesListados().isEmpty());
+
+  const QByteArray conteudo(300000, 'q');
+  roteiro->arquivos = {arquivoLocal(QStringLiteral("qmrt_backup.fbk"), conteudo)};
+  roteiro->mensagens.clear();
+  controle<QPushButton>("btnUpload")->click();
+  EXPECT_TRUE(roteiro->mensagens.empty());  // a drive shows no box after an upload
+  EXPECT_EQ(nomesListados(), QStringList{QStringLiteral("qmrt_backup.fbk")});
+  EXPECT_TRUE(controle("btnUpload")->isEnabled());
+
+  const QString destino = local.filePath(QStringLiteral("baixado.fbk"));
+  selecionar(QStringLiteral("qmrt_backup.fbk"));
+  roteiro->arquivos = {destino};
+  controle<QPushButton>("btnDownloadSelected")->click();
+  esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("Arquivo Baixado com Sucesso"));
+  EXPECT_EQ(ler(destino), conteudo);
+
+  selecionar(QStringLiteral("qmrt_backup.fbk"));
+  controle<QAction>("miCopiarLink")->trigger();
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("https://")))
+      << QGuiApplication::clipboard()->text().toStdString();
+
+  selecionar(QStringLiteral("qmrt_backup.fbk"));
+  roteiro->respostas = {true};
+  controle<QPushButton>("btnDelete")->click();
+  EXPECT_TRUE(nomesListados().isEmpty());
+  controle<QPushButton>("btnRefresh")->click();
+  EXPECT_TRUE(nomesListados().isEmpty());
+
+  // The tokens are kept: a new session goes without the browser.
+  abrirJanela();
+  navegarAoAbrir();
+  conectarCloud();
+  EXPECT_EQ(mensagensCom(QStringLiteral("Cloud conectado com sucesso.")), 1);
+  EXPECT_EQ(navegador.aberturas(), 1);
+}
+
+TEST_P(JanelaCloud, BaseCorrompidaEnviaAoDriveEBaixaPeloNome) {
+  conectarCloud();
+  EXPECT_EQ(controle<QTabWidget>("PageControl1")->currentWidget()->objectName(),
+            QStringLiteral("TabSheet2"));
+  roteiro->arquivos = {arquivoLocal(QStringLiteral("qmrt.fbk"), "base corrompida")};
+  controle<QPushButton>("btnUpload")->click();
+  const QString nome = controle<QLineEdit>("edtUploadUniqueName")->text();
+  EXPECT_TRUE(nome.endsWith(QStringLiteral("_qmrt.fbk"))) << nome.toStdString();
+
+  const QString destino = local.filePath(QStringLiteral("devolvido.fbk"));
+  roteiro->arquivos = {destino};
+  controle<QPushButton>("btnDownloadFinal")->click();
+  esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("Arquivo Baixado com Sucesso"));
+  EXPECT_EQ(ler(destino), QByteArray("base corrompida"));
+}
+
+// The window is not frozen while the browser is awaited: its "Cancelar" ends the wait.
+TEST_P(JanelaCloud, AguardandoONavegadorCancelarDesiste) {
+  roteiro->aoAbrir = nullptr;
+  QTimer::singleShot(100, janela.get(), [this] {
+    auto* cancelar = janela->findChild<QPushButton*>(QStringLiteral("btnCancelarAutorizacao"));
+    ASSERT_NE(cancelar, nullptr);
+    cancelar->click();
+  });
+  conectarCloud();
+  EXPECT_TRUE(roteiro->mensagens.empty());
+  EXPECT_TRUE(linhasLog().contains(QStringLiteral("Autorização do Cloud não concluída.")));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(janela->findChild<QPushButton*>(QStringLiteral("btnCancelarAutorizacao")), nullptr);
+}
+
+TEST_P(JanelaCloud, TestarCloudUsaOsValoresDaPaginaSoComChaveESegredo) {
+  controle<QAction>("mmConfigCloud")->trigger();
+  controle<QLineEdit>("edtAPISecret")->clear();
+  controle<QPushButton>("btnTestarCloud")->click();
+  EXPECT_TRUE(roteiro->abertos.empty());
+  EXPECT_TRUE(roteiro->mensagens.empty());
+
+  controle<QLineEdit>("edtAPISecret")->setText(nuvem.segredo);
+  controle<QPushButton>("btnTestarCloud")->click();
+  esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("Cloud conectado com sucesso."));
+  EXPECT_EQ(navegador.aberturas(), 1);
+}
+
+// The manual is fetched whole or not at all: a failure keeps the copy fetched before.
+TEST_P(JanelaCloud, ManualBaixadoEAbertoUmaFalhaGuardaOAnterior) {
+  const QString manual = beiraDoExecutavel(QStringLiteral("Manual de Integração com Cloud.pdf"));
+  QFile::remove(manual);
+  controle<QPushButton>("SpeedButton2")->click();
+  EXPECT_TRUE(ler(manual).startsWith("%PDF"));
+  ASSERT_FALSE(roteiro->abertos.empty());
+  EXPECT_EQ(roteiro->abertos.back(), QUrl::fromLocalFile(manual));
+
+  const QByteArray antes = ler(manual);
+  nuvem.controlar(
+      {{QStringLiteral("falhas"),
+        QJsonArray{QJsonObject{{QStringLiteral("rota"),
+                                QStringLiteral("/Web/ZEV/downloadfiles/Manuais/ManualCloud.pdf")},
+                               {QStringLiteral("tipo"), QStringLiteral("500")},
+                               {QStringLiteral("vezes"), TClienteHttp::Tentativas}}}}});
+  roteiro->abertos.clear();
+  controle<QPushButton>("SpeedButton1")->click();
+  ASSERT_FALSE(roteiro->mensagens.empty());
+  EXPECT_TRUE(roteiro->mensagens.back().texto.startsWith(
+      QStringLiteral("Falha ao realizar download do arquivo ") + nuvem.dropbox));
+  EXPECT_TRUE(roteiro->abertos.empty());
+  EXPECT_EQ(ler(manual), antes);
+  QFile::remove(manual);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, JanelaCloud, ::testing::ValuesIn(Drives));
+
+}  // namespace

@@ -1,0 +1,118 @@
+// Connecting a drive: the browser authorization, the token file and its reuse, and refusals.
+#include <QFileDevice>
+#include <QJsonObject>
+#include <QTimer>
+
+#include "cloud/erro_nuvem.h"
+#include "provedores_teste.h"
+#include "settings/arquivo_ini.h"
+
+namespace {
+
+using Autorizacao = ProvedoresTeste;
+
+TEST_P(Autorizacao, PeloNavegadorGuardaOsTokensSoParaODonoEDepoisOsReusa) {
+  {
+    std::shared_ptr<IZEVCloudFNC> cloud = novo();
+    TInteracaoTeste interacao(nuvem.certificadoCA);
+    ASSERT_TRUE(cloud->conectar(interacao));
+    EXPECT_TRUE(cloud->conectado());
+    EXPECT_EQ(interacao.navegador.aberturas(), 1);
+    EXPECT_TRUE(interacao.navegador.esperar().contains(QStringLiteral("Autorização concluída")));
+  }
+  EXPECT_EQ(QFile::permissions(arquivoTokens()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+            QFileDevice::Permissions());
+  const QByteArray tokens = ler(arquivoTokens());
+  EXPECT_TRUE(tokens.startsWith("[TOKENS]"));
+  EXPECT_FALSE(tokens.contains(nuvem.segredo.toUtf8()));
+
+  std::shared_ptr<IZEVCloudFNC> outra = novo();
+  TInteracaoTeste semNavegador(nuvem.certificadoCA);
+  ASSERT_TRUE(outra->conectar(semNavegador));
+  EXPECT_EQ(semNavegador.navegador.aberturas(), 0);
+  EXPECT_EQ(semNavegador.esperas, 0);
+}
+
+TEST_P(Autorizacao, TokenExpiradoNaSessaoERenovadoUmaVezEOPedidoRepetido) {
+  std::shared_ptr<IZEVCloudFNC> cloud = conectado();
+  const QByteArray antes = ler(arquivoTokens());
+  nuvem.controlar({{QStringLiteral("expirar"), true}});
+  EXPECT_NO_THROW(cloud->listarPasta(std::nullopt));
+  EXPECT_NE(ler(arquivoTokens()), antes);
+}
+
+TEST_P(Autorizacao, TokensRecusadosLevamDeNovoAoNavegador) {
+  conectado();
+  nuvem.controlar({{QStringLiteral("expirar"), true}, {QStringLiteral("revogar"), true}});
+  std::shared_ptr<IZEVCloudFNC> cloud = novo();
+  TInteracaoTeste interacao(nuvem.certificadoCA);
+  ASSERT_TRUE(cloud->conectar(interacao));
+  EXPECT_EQ(interacao.navegador.aberturas(), 1);
+}
+
+TEST_P(Autorizacao, RecusasDizemOMotivoENadaGuardam) {
+  struct TCaso {
+    const char* consentimento;  // the stand-in's next answer to the consent
+    bool segredoErrado;
+    const char* trecho;
+  };
+  const TCaso casos[] = {
+      {"negar", false, "negada no navegador"},
+      {"estado_errado", false, "não corresponde"},
+      {"sem_codigo", false, "sem o código"},
+      {nullptr, true, "recusou a autorização do Cloud (invalid_client)"},
+  };
+  for (const TCaso& caso : casos) {
+    SCOPED_TRACE(caso.trecho);
+    if (caso.consentimento)
+      nuvem.controlar({{QStringLiteral("consentimento"), QLatin1String(caso.consentimento)}});
+    std::shared_ptr<IZEVCloudFNC> cloud =
+        novo(caso.segredoErrado ? QStringLiteral("errado") : nuvem.segredo);
+    TInteracaoTeste interacao(nuvem.certificadoCA);
+    try {
+      cloud->conectar(interacao);
+      ADD_FAILURE() << "conectou";
+    } catch (const ENuvem& e) {
+      EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(caso.trecho))) << e.what();
+      EXPECT_FALSE(e.mensagem().contains(QStringLiteral("errado")));
+    }
+    EXPECT_FALSE(cloud->conectado());
+    EXPECT_FALSE(QFile::exists(arquivoTokens()));
+  }
+}
+
+TEST_P(Autorizacao, SemChaveOuSegredoNaoAbreONavegador) {
+  std::shared_ptr<IZEVCloudFNC> cloud = novo(QString());
+  TInteracaoTeste interacao(nuvem.certificadoCA);
+  EXPECT_THROW(cloud->conectar(interacao), EUserWarning);
+  EXPECT_EQ(interacao.esperas, 0);
+}
+
+TEST_P(Autorizacao, PortaDeRetornoOcupadaEDita) {
+  QTcpServer ocupante;
+  ASSERT_TRUE(ocupante.listen(QHostAddress::LocalHost));
+  std::shared_ptr<IZEVCloudFNC> cloud = novo();
+  cloud->SetPortaCallback(ocupante.serverPort());
+  TInteracaoTeste interacao(nuvem.certificadoCA);
+  try {
+    cloud->conectar(interacao);
+    ADD_FAILURE() << "conectou";
+  } catch (const ENuvem& e) {
+    EXPECT_TRUE(e.mensagem().contains(QStringLiteral("em uso"))) << e.what();
+  }
+}
+
+TEST_P(Autorizacao, DesistirEncerraAEsperaSemConectar) {
+  std::shared_ptr<IZEVCloudFNC> cloud = novo();
+  TInteracaoTeste interacao(nuvem.certificadoCA);
+  interacao.abrirDeVerdade = false;
+  interacao.aoAguardar = [](const std::function<void()>& desistir) {
+    QTimer::singleShot(50, desistir);
+  };
+  EXPECT_FALSE(cloud->conectar(interacao));
+  EXPECT_FALSE(cloud->conectado());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, Autorizacao, ::testing::ValuesIn(Drives));
+
+}  // namespace

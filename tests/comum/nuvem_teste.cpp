@@ -1,0 +1,82 @@
+#include "comum/nuvem_teste.h"
+
+#include <curl/curl.h>
+
+#include <QJsonDocument>
+#include <stdexcept>
+
+#include "cloud/cliente_http.h"
+#include "comum/estado_peer.h"
+
+TNuvemTeste::TNuvemTeste() {
+  const TEstadoPeer estado("nuvem", "serviços de nuvem de teste não iniciados");
+  dropbox = estado.texto("NUVEM_DROPBOX");
+  google = estado.texto("NUVEM_GOOGLE");
+  microsoft = estado.texto("NUVEM_MICROSOFT");
+  chave = estado.texto("NUVEM_CHAVE");
+  segredo = estado.texto("NUVEM_SEGREDO");
+  certificadoCA = estado.texto("NUVEM_CA");
+  if (dropbox.isEmpty() || google.isEmpty() || microsoft.isEmpty() || chave.isEmpty() ||
+      segredo.isEmpty() || certificadoCA.isEmpty())
+    estado.incompleto();
+}
+
+TEnderecosNuvem TNuvemTeste::enderecos() const {
+  TEnderecosNuvem enderecos;
+  enderecos.dropboxAutorizacao = enderecos.dropboxApi = enderecos.dropboxConteudo = dropbox;
+  enderecos.googleAutorizacao = enderecos.googleToken = enderecos.googleApi = google;
+  enderecos.microsoftAutorizacao = enderecos.microsoftGraph = microsoft;
+  enderecos.certificadoCA = certificadoCA;
+  return enderecos;
+}
+
+void TNuvemTeste::controlar(const QJsonObject& ordem) const {
+  TPedidoHttp pedido;
+  pedido.metodo = "POST";
+  pedido.url = dropbox + QStringLiteral("/_teste");
+  pedido.corpo = QJsonDocument(ordem).toJson(QJsonDocument::Compact);
+  if (TClienteHttp(certificadoCA).executar(pedido).status != 200)
+    throw std::runtime_error("o serviço de nuvem de teste recusou a ordem");
+}
+
+QJsonObject TNuvemTeste::estado() const {
+  TPedidoHttp pedido;
+  pedido.url = dropbox + QStringLiteral("/_teste");
+  return QJsonDocument::fromJson(TClienteHttp(certificadoCA).executar(pedido).corpo).object();
+}
+
+void TNuvemTeste::esvaziar() const {
+  controlar({{QStringLiteral("esvaziar"), true}});
+}
+
+namespace {
+
+size_t guardar(char* dados, size_t tamanho, size_t quantos, void* destino) {
+  static_cast<std::string*>(destino)->append(dados, tamanho * quantos);
+  return tamanho * quantos;
+}
+
+}  // namespace
+
+void TNavegadorTeste::abrir(const QUrl& endereco) {
+  esperar();
+  ++FAberturas;
+  FPagina.clear();
+  FTarefa = std::thread([this, url = endereco.toString(QUrl::FullyEncoded).toStdString(),
+                         ca = FCertificadoCA.toStdString()] {
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, guardar);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &FPagina);
+    curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+  });
+}
+
+QString TNavegadorTeste::esperar() {
+  if (FTarefa.joinable()) FTarefa.join();
+  return QString::fromStdString(FPagina);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QUrl>
+#include <thread>
+
+#include "cloud/enderecos_nuvem.h"
+
+// The HTTPS stand-ins of the drives that tests/peers/nuvem.sh starts (see nuvem_servidor.py for
+// what they answer and how tests steer them). A missing state file raises std::runtime_error.
+struct TNuvemTeste {
+  TNuvemTeste();
+
+  QString dropbox;  // "https://localhost:<port>"
+  QString google;
+  QString microsoft;
+  QString chave;  // the application key and secret registered with every stand-in
+  QString segredo;
+  QString certificadoCA;
+
+  // Every service's addresses at its stand-in.
+  TEnderecosNuvem enderecos() const;
+  // POST /_teste with the order; GET /_teste.
+  void controlar(const QJsonObject& ordem) const;
+  QJsonObject estado() const;
+  // Removes every file and folder of the drives.
+  void esvaziar() const;
+};
+
+// The tests' browser: fetches the consent page in a thread of its own, as a browser would while
+// the program waits in its event loop, and follows the stand-in's redirect to the callback.
+class TNavegadorTeste {
+ public:
+  explicit TNavegadorTeste(QString certificadoCA) : FCertificadoCA(std::move(certificadoCA)) {}
+  ~TNavegadorTeste() { esperar(); }
+  TNavegadorTeste(const TNavegadorTeste&) = delete;
+  TNavegadorTeste& operator=(const TNavegadorTeste&) = delete;
+
+  void abrir(const QUrl& endereco);
+  // Waits for the fetch; the page the browser ended on.
+  QString esperar();
+  int aberturas() const { return FAberturas; }
+
+ private:
+  QString FCertificadoCA;
+  std::thread FTarefa;
+  std::string FPagina;
+  int FAberturas = 0;
+};
