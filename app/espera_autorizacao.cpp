@@ -11,7 +11,7 @@ TEsperaAutorizacao::TEsperaAutorizacao(IDialogos& dialogos, QWidget* janela)
     : FDialogos(dialogos), FJanela(janela) {}
 
 TEsperaAutorizacao::~TEsperaAutorizacao() {
-  fimEspera();
+  fecharAviso();
 }
 
 bool TEsperaAutorizacao::abrirNavegador(const QUrl& endereco) {
@@ -19,7 +19,7 @@ bool TEsperaAutorizacao::abrirNavegador(const QUrl& endereco) {
 }
 
 void TEsperaAutorizacao::aguardando(const std::function<void()>& desistir) {
-  fimEspera();
+  fecharAviso();
   FAviso = nomear(new QDialog(FJanela), "frmAguardandoAutorizacao");
   FAviso->setWindowTitle(TituloAplicacao());
   auto* cancelar = CriarBotao("btnCancelarAutorizacao", QStringLiteral("Cancelar"));
@@ -32,7 +32,11 @@ void TEsperaAutorizacao::aguardando(const std::function<void()>& desistir) {
   FAviso->show();
 }
 
-void TEsperaAutorizacao::fimEspera() {
+void TEsperaAutorizacao::fecharAviso() {
   if (FAviso) FAviso->deleteLater();
   FAviso = nullptr;
+}
+
+void TEsperaAutorizacao::fimEspera() {
+  fecharAviso();
 }

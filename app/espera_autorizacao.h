@@ -20,6 +20,8 @@ class TEsperaAutorizacao : public IInteracaoAutorizacao {
   void fimEspera() override;
 
  private:
+  void fecharAviso();
+
   IDialogos& FDialogos;
   QWidget* FJanela;
   QDialog* FAviso = nullptr;

@@ -82,7 +82,7 @@ class TBancada {
       FMemoria.FPicoKb = antes;
       FEnvio.nosso << segundos(
           [&] { FCloud->enviarArquivo(std::nullopt, FArquivo, QStringLiteral("nosso.bin")); });
-      FCrescimentoMb = qMax(FCrescimentoMb, (FMemoria.FPicoKb - antes) / 1024.0);
+      FCrescimentoMb = qMax(FCrescimentoMb, static_cast<double>(FMemoria.FPicoKb - antes) / 1024.0);
     };
     const auto curl = [&] { FEnvio.curl << enviarComCurl(QStringLiteral("/curl.bin")); };
     alternando(indice, nosso, curl);
@@ -94,7 +94,7 @@ class TBancada {
       const qint64 antes = memoriaKb("VmRSS");
       FMemoria.FPicoKb = antes;
       FRecepcao.nosso << segundos([&] { FCloud->baixarArquivo(item, baixado); });
-      FCrescimentoMb = qMax(FCrescimentoMb, (FMemoria.FPicoKb - antes) / 1024.0);
+      FCrescimentoMb = qMax(FCrescimentoMb, static_cast<double>(FMemoria.FPicoKb - antes) / 1024.0);
       conferirEApagar(baixado);
     };
     const auto baixarCurl = [&] {

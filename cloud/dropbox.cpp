@@ -28,7 +28,7 @@ QJsonObject erroDe(const TRespostaHttp& resposta) {
 // Endpoint errors are 409 with a JSON summary ("path/conflict/folder/.."); malformed requests
 // answer plain text.
 QString resumoErro(const TRespostaHttp& resposta) {
-  const QString resumo = erroDe(resposta).value(QLatin1String("error_summary")).toString();
+  QString resumo = erroDe(resposta).value(QLatin1String("error_summary")).toString();
   if (!resumo.isEmpty()) return resumo;
   constexpr qsizetype TextoMaximo = 200;
   return QString::fromUtf8(resposta.corpo.left(TextoMaximo)).trimmed();
@@ -250,7 +250,7 @@ QString TZEVCloudDropbox::GetLinkCompartilhado(const TItemRemoto& item) {
   const QJsonArray links = rpc(QStringLiteral("sharing/list_shared_links"), consulta, operacao)
                                .value(QLatin1String("links"))
                                .toArray();
-  const QString link = links.isEmpty() ? QString() : textoDe(links.first().toObject(), "url");
+  QString link = links.isEmpty() ? QString() : textoDe(links.first().toObject(), "url");
   if (link.isEmpty()) throw ENuvem(QStringLiteral("%1: o Dropbox não deu o link.").arg(operacao));
   return link;
 }

@@ -183,7 +183,7 @@ QString TZEVCloudGoogleDrive::abrirSessao(const TItemNuvem& pasta, const QString
   pedido.corpo = QJsonDocument(metadados).toJson(QJsonDocument::Compact);
   const TRespostaHttp resposta = chamar(pedido);
   if (!resposta.sucesso()) falhar(QStringLiteral("O envio de %1").arg(nome), resposta);
-  const QString sessao = QString::fromUtf8(resposta.cabecalho("location"));
+  QString sessao = QString::fromUtf8(resposta.cabecalho("location"));
   if (sessao.isEmpty())
     throw ENuvem(QStringLiteral("O Google Drive não abriu o envio de %1.").arg(nome));
   return sessao;
@@ -267,7 +267,7 @@ QString TZEVCloudGoogleDrive::GetLinkCompartilhado(const TItemRemoto& item) {
   pedirJson("POST", QStringLiteral("/drive/v3/files/%1/permissions").arg(item.id), operacao,
             {{QStringLiteral("type"), QStringLiteral("anyone")},
              {QStringLiteral("role"), QStringLiteral("reader")}});
-  const QString link =
+  QString link =
       pedirJson("GET", QStringLiteral("/drive/v3/files/%1?fields=webContentLink").arg(item.id),
                 operacao)
           .value(QLatin1String("webContentLink"))

@@ -235,7 +235,7 @@ void TZEVCloudOneDrive::deletar(const TItemRemoto& item) {
 
 QString TZEVCloudOneDrive::GetLinkCompartilhado(const TItemRemoto& item) {
   const QString operacao = QStringLiteral("O link de %1").arg(item.nome);
-  const QString link =
+  QString link =
       pedirJson("POST", QStringLiteral("/me/drive/items/%1/createLink").arg(item.id), operacao,
                 {{QStringLiteral("type"), QStringLiteral("view")},
                  {QStringLiteral("scope"), QStringLiteral("anonymous")}})

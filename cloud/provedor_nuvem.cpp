@@ -64,8 +64,8 @@ void TZEVCloudBase::renovar() {
 // The token endpoint, for a code or a refresh; the new tokens are stored at once. A refusal
 // (400 or 401, such as a revoked refresh token) raises ETokenRecusado.
 void TZEVCloudBase::pedirTokens(TParametros parametros) {
-  parametros << QPair{QStringLiteral("client_id"), FAppKey}
-             << QPair{QStringLiteral("client_secret"), FAppSecret};
+  parametros << qMakePair(QStringLiteral("client_id"), FAppKey)
+             << qMakePair(QStringLiteral("client_secret"), FAppSecret);
   TPedidoHttp pedido;
   pedido.metodo = "POST";
   pedido.url = enderecoToken();

@@ -122,11 +122,14 @@ TEST_P(JanelaCloud, BaseCorrompidaEnviaAoDriveEBaixaPeloNome) {
 // The window is not frozen while the browser is awaited: its "Cancelar" ends the wait.
 TEST_P(JanelaCloud, AguardandoONavegadorCancelarDesiste) {
   roteiro->aoAbrir = nullptr;
-  QTimer::singleShot(100, janela.get(), [this] {
+  QTimer clique;
+  clique.setSingleShot(true);
+  QObject::connect(&clique, &QTimer::timeout, [this] {
     auto* cancelar = janela->findChild<QPushButton*>(QStringLiteral("btnCancelarAutorizacao"));
     ASSERT_NE(cancelar, nullptr);
     cancelar->click();
   });
+  clique.start(100);
   conectarCloud();
   EXPECT_TRUE(roteiro->mensagens.empty());
   EXPECT_TRUE(linhasLog().contains(QStringLiteral("Autorização do Cloud não concluída.")));

@@ -104,7 +104,7 @@ TEST_F(JanelaConfianca, CancelarEncerraATransferenciaParada) {
   {
     QFile grande(ftp.home + PastaDoCliente + QStringLiteral("/qmrt_parado.fbk"));
     ASSERT_TRUE(grande.open(QIODevice::WriteOnly));
-    grande.write(QByteArray(3 * 1024 * 1024, 'p'));
+    grande.write(QByteArray(qsizetype{3} * 1024 * 1024, 'p'));
   }
   instalarCliente();
   configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaParada, ftp.usuario, ftp.senhaUsuario);

@@ -90,7 +90,7 @@ class ProvedoresTeste : public ::testing::TestWithParam<TDriveTeste> {
   QString arquivoTokens() const { return pasta.filePath(QLatin1String(GetParam().arquivoTokens)); }
 
   QString arquivoLocal(const QString& nome, const QByteArray& conteudo) const {
-    const QString caminho = pasta.filePath(nome);
+    QString caminho = pasta.filePath(nome);
     QFile arquivo(caminho);
     EXPECT_TRUE(arquivo.open(QIODevice::WriteOnly));
     arquivo.write(conteudo);

@@ -106,8 +106,11 @@ TEST_P(Autorizacao, DesistirEncerraAEsperaSemConectar) {
   std::shared_ptr<IZEVCloudFNC> cloud = novo();
   TInteracaoTeste interacao(nuvem.certificadoCA);
   interacao.abrirDeVerdade = false;
-  interacao.aoAguardar = [](const std::function<void()>& desistir) {
-    QTimer::singleShot(50, desistir);
+  QTimer desistencia;
+  desistencia.setSingleShot(true);
+  interacao.aoAguardar = [&desistencia](const std::function<void()>& desistir) {
+    QObject::connect(&desistencia, &QTimer::timeout, desistir);
+    desistencia.start(50);
   };
   EXPECT_FALSE(cloud->conectar(interacao));
   EXPECT_FALSE(cloud->conectado());

@@ -135,12 +135,12 @@ TEST_P(Provedores, EnviarDeNovoSubstituiOArquivo) {
 // service confirms, not from zero.
 TEST_P(Provedores, RetomaDoDeslocamentoConfirmadoAposParteCortada) {
   std::shared_ptr<IZEVCloudFNC> cloud = conectado();
-  const QByteArray conteudo = aleatorio(3 * 8 * 1024 * 1024);
+  const QByteArray conteudo = aleatorio(qsizetype{3} * 8 * 1024 * 1024);
   const qint64 antes = nuvem.estado().value(QLatin1String("bytes_enviados")).toInteger();
   nuvem.controlar(falha(GetParam().rotaParte, "cortar"));
   cloud->enviar(arquivoLocal(QStringLiteral("grande"), conteudo), QStringLiteral("grande.fbk"));
   const qint64 enviados = nuvem.estado().value(QLatin1String("bytes_enviados")).toInteger() - antes;
-  EXPECT_LE(enviados, conteudo.size() + 8 * 1024 * 1024);
+  EXPECT_LE(enviados, conteudo.size() + qsizetype{8} * 1024 * 1024);
   cloud->baixar(QStringLiteral("grande.fbk"), pasta.filePath(QStringLiteral("de volta")));
   EXPECT_EQ(ler(pasta.filePath(QStringLiteral("de volta"))), conteudo);
 }
