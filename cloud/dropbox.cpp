@@ -2,7 +2,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace {
 
@@ -209,26 +208,14 @@ qint64 TZEVCloudDropbox::enviarParte(QFile& arquivo, const QString& sessao, qint
 }
 
 void TZEVCloudDropbox::baixarArquivo(const TItemRemoto& item, const QString& caminho) {
-  QSaveFile destino(caminho);
-  if (!destino.open(QIODevice::WriteOnly))
-    throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                     .arg(caminho, destino.errorString()));
-  const TTrabalho trabalho(eventos(), TWorkMode::wmRead, item.tamanho);
-  TPedidoHttp pedido =
-      pedidoConteudo(QStringLiteral("files/download"), {{QStringLiteral("path"), item.id}});
-  pedido.destino = &destino;
-  const TRespostaHttp resposta =
-      chamar(pedido, [&](qint64, qint64 recebidos) { trabalho.avancar(recebidos); });
-  if (!resposta.sucesso()) falhar(QStringLiteral("O download de %1").arg(item.nome), resposta);
-  const qint64 esperado = QJsonDocument::fromJson(resposta.cabecalho("dropbox-api-result"))
-                              .object()
-                              .value(QLatin1String("size"))
-                              .toInteger(-1);
-  if (destino.size() != esperado)
-    throw ENuvem(QStringLiteral("O download de %1 veio incompleto.").arg(item.nome));
-  if (!destino.commit())
-    throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                     .arg(caminho, destino.errorString()));
+  // The size the file has now, as the answer's metadata gives it.
+  baixarPara(pedidoConteudo(QStringLiteral("files/download"), {{QStringLiteral("path"), item.id}}),
+             caminho, item, true, [](const TRespostaHttp& resposta) {
+               return QJsonDocument::fromJson(resposta.cabecalho("dropbox-api-result"))
+                   .object()
+                   .value(QLatin1String("size"))
+                   .toInteger(-1);
+             });
 }
 
 void TZEVCloudDropbox::deletar(const TItemRemoto& item) {
@@ -253,4 +240,9 @@ QString TZEVCloudDropbox::GetLinkCompartilhado(const TItemRemoto& item) {
   QString link = links.isEmpty() ? QString() : textoDe(links.first().toObject(), "url");
   if (link.isEmpty()) throw ENuvem(QStringLiteral("%1: o Dropbox não deu o link.").arg(operacao));
   return link;
+}
+
+void TZEVCloudDropbox::falharResposta(const QString& operacao,
+                                      const TRespostaHttp& resposta) const {
+  falhar(operacao, resposta);
 }

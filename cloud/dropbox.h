@@ -25,6 +25,8 @@ class TZEVCloudDropbox : public TZEVCloudBase {
   TPedidoConsentimento consentimento() const override;
   QString enderecoToken() const override;
   void testarAcesso() override;
+  [[noreturn]] void falharResposta(const QString& operacao,
+                                   const TRespostaHttp& resposta) const override;
 
  private:
   // An RPC call: its JSON answer, or ENuvem with the service's reason.

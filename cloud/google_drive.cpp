@@ -2,7 +2,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace {
 
@@ -237,23 +236,10 @@ qint64 TZEVCloudGoogleDrive::enviarParte(const QString& sessao, TArquivoEnvio& a
 }
 
 void TZEVCloudGoogleDrive::baixarArquivo(const TItemRemoto& item, const QString& caminho) {
-  QSaveFile destino(caminho);
-  if (!destino.open(QIODevice::WriteOnly))
-    throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                     .arg(caminho, destino.errorString()));
-  const TTrabalho trabalho(eventos(), TWorkMode::wmRead, item.tamanho);
   TPedidoHttp pedido;
   pedido.url = FEnderecos.googleApi + QStringLiteral("/drive/v3/files/%1?alt=media").arg(item.id);
   pedido.passageira = limiteDeTaxa;
-  pedido.destino = &destino;
-  const TRespostaHttp resposta =
-      chamar(pedido, [&](qint64, qint64 recebidos) { trabalho.avancar(recebidos); });
-  if (!resposta.sucesso()) falhar(QStringLiteral("O download de %1").arg(item.nome), resposta);
-  if (destino.size() != item.tamanho)
-    throw ENuvem(QStringLiteral("O download de %1 veio incompleto.").arg(item.nome));
-  if (!destino.commit())
-    throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                     .arg(caminho, destino.errorString()));
+  baixarPara(pedido, caminho, item, true, [&](const TRespostaHttp&) { return item.tamanho; });
 }
 
 void TZEVCloudGoogleDrive::deletar(const TItemRemoto& item) {
@@ -275,4 +261,9 @@ QString TZEVCloudGoogleDrive::GetLinkCompartilhado(const TItemRemoto& item) {
   if (link.isEmpty())
     throw ENuvem(QStringLiteral("%1: o Google Drive não deu o link.").arg(operacao));
   return link;
+}
+
+void TZEVCloudGoogleDrive::falharResposta(const QString& operacao,
+                                          const TRespostaHttp& resposta) const {
+  falhar(operacao, resposta);
 }

@@ -24,6 +24,8 @@ class TZEVCloudGoogleDrive : public TZEVCloudBase {
   TPedidoConsentimento consentimento() const override;
   QString enderecoToken() const override;
   void testarAcesso() override;
+  [[noreturn]] void falharResposta(const QString& operacao,
+                                   const TRespostaHttp& resposta) const override;
 
  private:
   TRespostaHttp pedir(const QByteArray& metodo, const QString& caminho,

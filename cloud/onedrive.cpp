@@ -2,7 +2,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
@@ -210,22 +209,9 @@ void TZEVCloudOneDrive::baixarArquivo(const TItemRemoto& item, const QString& ca
       pedir("GET", QStringLiteral("/me/drive/items/%1/content").arg(item.id));
   const QString endereco = QString::fromUtf8(redirecionamento.cabecalho("location"));
   if (redirecionamento.status != 302 || endereco.isEmpty()) falhar(operacao, redirecionamento);
-  QSaveFile destino(caminho);
-  if (!destino.open(QIODevice::WriteOnly))
-    throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                     .arg(caminho, destino.errorString()));
-  const TTrabalho trabalho(eventos(), TWorkMode::wmRead, item.tamanho);
   TPedidoHttp pedido;
   pedido.url = endereco;
-  pedido.destino = &destino;
-  const TRespostaHttp resposta =
-      chamarSemToken(pedido, [&](qint64, qint64 recebidos) { trabalho.avancar(recebidos); });
-  if (!resposta.sucesso()) falhar(operacao, resposta);
-  if (destino.size() != item.tamanho)
-    throw ENuvem(QStringLiteral("%1 veio incompleto.").arg(operacao));
-  if (!destino.commit())
-    throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                     .arg(caminho, destino.errorString()));
+  baixarPara(pedido, caminho, item, false, [&](const TRespostaHttp&) { return item.tamanho; });
 }
 
 void TZEVCloudOneDrive::deletar(const TItemRemoto& item) {
@@ -245,4 +231,9 @@ QString TZEVCloudOneDrive::GetLinkCompartilhado(const TItemRemoto& item) {
           .toString();
   if (link.isEmpty()) throw ENuvem(QStringLiteral("%1: o OneDrive não deu o link.").arg(operacao));
   return link;
+}
+
+void TZEVCloudOneDrive::falharResposta(const QString& operacao,
+                                       const TRespostaHttp& resposta) const {
+  falhar(operacao, resposta);
 }

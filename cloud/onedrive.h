@@ -24,6 +24,8 @@ class TZEVCloudOneDrive : public TZEVCloudBase {
   TPedidoConsentimento consentimento() const override;
   QString enderecoToken() const override;
   void testarAcesso() override;
+  [[noreturn]] void falharResposta(const QString& operacao,
+                                   const TRespostaHttp& resposta) const override;
 
  private:
   static constexpr int PortaPadraoOneDrive = 8889;

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -185,4 +186,25 @@ TZEVCloudBase::TTrabalho::~TTrabalho() {
 
 void TZEVCloudBase::TTrabalho::avancar(qint64 contagem) const {
   if (FEventos) FEventos->IdFTP1Work(FModo, contagem);
+}
+
+void TZEVCloudBase::baixarPara(TPedidoHttp pedido, const QString& caminho, const TItemRemoto& item,
+                               bool comToken,
+                               const std::function<qint64(const TRespostaHttp&)>& tamanho) {
+  QSaveFile destino(caminho);
+  if (!destino.open(QIODevice::WriteOnly))
+    throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                     .arg(caminho, destino.errorString()));
+  const TTrabalho trabalho(eventos(), TWorkMode::wmRead, item.tamanho);
+  pedido.destino = &destino;
+  const TProgressoHttp progresso = [&](qint64, qint64 recebidos) { trabalho.avancar(recebidos); };
+  const TRespostaHttp resposta =
+      comToken ? chamar(pedido, progresso) : chamarSemToken(pedido, progresso);
+  const QString operacao = QStringLiteral("O download de %1").arg(item.nome);
+  if (!resposta.sucesso()) falharResposta(operacao, resposta);
+  if (destino.size() != tamanho(resposta))
+    throw ENuvem(QStringLiteral("%1 veio incompleto.").arg(operacao));
+  if (!destino.commit())
+    throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                     .arg(caminho, destino.errorString()));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QFile>
 #include <QJsonObject>
 
@@ -64,6 +66,9 @@ class TZEVCloudBase : public IZEVCloudFNC {
   virtual QString enderecoToken() const = 0;
   // A cheap request that the tokens are accepted; raises ETokenRecusado when not.
   virtual void testarAcesso() = 0;
+  // Raises the error the service's answer describes, in its own words.
+  [[noreturn]] virtual void falharResposta(const QString& operacao,
+                                           const TRespostaHttp& resposta) const = 0;
 
   // The request with the bearer token; a refused token is refreshed once and the request
   // repeated. Raises ETokenRecusado when the refreshed token is refused as well.
@@ -73,6 +78,11 @@ class TZEVCloudBase : public IZEVCloudFNC {
   TRespostaHttp chamarSemToken(const TPedidoHttp& pedido, const TProgressoHttp& progresso = {}) {
     return FHttp.executar(pedido, progresso);
   }
+  // Streams the answer into a temporary beside `caminho`, which replaces it only when the request
+  // succeeded and brought the bytes `tamanho` reads from the answer. The request carries the
+  // bearer token unless `comToken` is false (a pre-authenticated address).
+  void baixarPara(TPedidoHttp pedido, const QString& caminho, const TItemRemoto& item,
+                  bool comToken, const std::function<qint64(const TRespostaHttp&)>& tamanho);
   // The answer's JSON object; raises ENuvem for anything else.
   static QJsonObject objetoJson(const TRespostaHttp& resposta);
 
