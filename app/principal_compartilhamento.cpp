@@ -60,6 +60,8 @@ void TfPrincipal::EnviarLink(TModoEnvio modo) {
     return;
   }
   dados.sessao = FSessao;
+  // Read when it is needed: before the first connect the maker's host, from the deployment file.
+  dados.sessao.endereco = FArmazenamento->endereco();
   dados.cloud = FArmazenamento->nuvem();
   dados.link = EncurtarURL(FArmazenamento->linkCompartilhado(dados.arquivo));
   const QStringList linhas = LinhasCompartilhamento(dados);

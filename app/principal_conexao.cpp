@@ -54,5 +54,4 @@ void TfPrincipal::UsarArmazenamento(std::shared_ptr<IArmazenamentoRemoto> armaze
   FArmazenamento = std::move(armazenamento);
   FArmazenamento->setEventosTrabalho(this);
   FArmazenamento->setEspera([this] { return EsperarRede(); });
-  FSessao.endereco = FArmazenamento->endereco();
 }

@@ -9,5 +9,6 @@ struct TSessaoCliente {
   TDadosCliente cliente;
   QString pasta;  // the client folder; empty until the identity is read
   bool baseCorrompida = false;
-  QString endereco;  // the host of the storage in use; empty for a cloud drive
+  QString endereco;  // the host of the storage in use (filled for the share message); empty for a
+                     // cloud drive
 };
