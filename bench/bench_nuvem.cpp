@@ -95,14 +95,14 @@ class TBancada {
       FMemoria.FPicoKb = antes;
       FRecepcao.nosso << segundos([&] { FCloud->baixarArquivo(item, baixado); });
       FCrescimentoMb = qMax(FCrescimentoMb, static_cast<double>(FMemoria.FPicoKb - antes) / 1024.0);
-      conferirEApagar(baixado);
+      conferirEApagar(baixado, FTamanho);
     };
     const auto baixarCurl = [&] {
       FRecepcao.curl << rodarCurl(
           {QStringLiteral("-o"), baixado, QStringLiteral("-X"), QStringLiteral("POST"),
            FEnderecos.dropboxConteudo + QStringLiteral("/2/files/download"), QStringLiteral("-H"),
            QStringLiteral("Dropbox-API-Arg: {\"path\":\"/curl.bin\"}")});
-      conferirEApagar(baixado);
+      conferirEApagar(baixado, FTamanho);
     };
     alternando(indice, baixarNosso, baixarCurl);
   }
@@ -196,17 +196,6 @@ class TBancada {
                << QStringLiteral("-K") << QStringLiteral("-");
     return rodarPeer(QStringLiteral("curl"), argumentos,
                      "header = \"Authorization: Bearer " + FToken.toUtf8() + "\"\n", saida);
-  }
-
-  void conferirEApagar(const QString& copia) const {
-    const qint64 tamanho = QFileInfo(copia).size();
-    QFile::remove(copia);
-    if (tamanho != FTamanho)
-      throw std::runtime_error(QStringLiteral("%1 tem %2 bytes, esperado %3")
-                                   .arg(copia)
-                                   .arg(tamanho)
-                                   .arg(FTamanho)
-                                   .toStdString());
   }
 
   QString FArquivo;

@@ -79,22 +79,22 @@ class TBancada {
         indice,
         [&] {
           medirNosso(FEnvio, [&](TClienteFTP& c) { c.enviar(FArquivo, enviadoNosso); });
-          conferirEApagar(QDir(FPastaServidor).filePath(enviadoNosso));
+          conferirEApagar(QDir(FPastaServidor).filePath(enviadoNosso), FTamanho);
         },
         [&] {
           medirCurl(FEnvio, {QStringLiteral("-T"), FArquivo, FUrl + enviadoCurl});
-          conferirEApagar(QDir(FPastaServidor).filePath(enviadoCurl));
+          conferirEApagar(QDir(FPastaServidor).filePath(enviadoCurl), FTamanho);
         });
 
     alternando(
         indice,
         [&] {
           medirNosso(FRecepcao, [&](TClienteFTP& c) { c.baixar(nome, baixadoNosso); });
-          conferirEApagar(baixadoNosso);
+          conferirEApagar(baixadoNosso, FTamanho);
         },
         [&] {
           medirCurl(FRecepcao, {QStringLiteral("-o"), baixadoCurl, FUrl + nome});
-          conferirEApagar(baixadoCurl);
+          conferirEApagar(baixadoCurl, FTamanho);
         });
   }
 
@@ -152,18 +152,6 @@ class TBancada {
     argumentos.prepend(QStringLiteral("-sS"));
     argumentos << QStringLiteral("-K") << QStringLiteral("-");
     medida.curl << rodarPeer(QStringLiteral("curl"), argumentos, FConfigCurl);
-  }
-
-  // A transfer that ended short would make its time meaningless.
-  void conferirEApagar(const QString& copia) const {
-    const qint64 tamanho = QFileInfo(copia).size();
-    QFile::remove(copia);
-    if (tamanho != FTamanho)
-      throw std::runtime_error(QStringLiteral("%1 tem %2 bytes, esperado %3")
-                                   .arg(copia)
-                                   .arg(tamanho)
-                                   .arg(FTamanho)
-                                   .toStdString());
   }
 
   QString FArquivo;

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
@@ -121,4 +122,15 @@ void imprimirRazao(const QString& figura, const QList<double>& nosso, const QStr
   for (qsizetype i = 0; i < qMin(nosso.size(), peer.size()); ++i) razoes << nosso[i] / peer[i];
   imprimirFigura(figura, mediana(nosso) / mediana(peer), 3, "<=", alvo,
                  amplitudeInterquartil(razoes));
+}
+
+void conferirEApagar(const QString& copia, qint64 tamanho) {
+  const qint64 tem = QFileInfo(copia).size();
+  QFile::remove(copia);
+  if (tem != tamanho)
+    throw std::runtime_error(QStringLiteral("%1 tem %2 bytes, esperado %3")
+                                 .arg(copia)
+                                 .arg(tem)
+                                 .arg(tamanho)
+                                 .toStdString());
 }

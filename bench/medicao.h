@@ -42,6 +42,9 @@ bool zerarPicoMemoria();
 void imprimirFigura(const QString& figura, double valor, int casas, const char* operador,
                     double alvo, double espalhamento);
 void detalhe(const QString& texto);
+// Removes a copy a round made, after checking it has `tamanho` bytes: a transfer that ended short
+// would make its time meaningless. Raises std::runtime_error when it has not.
+void conferirEApagar(const QString& copia, qint64 tamanho);
 // The ratio of the medians of our times and the peer's, with every time in the details; its
 // spread is that of the ratios of the rounds (our i-th time over the peer's i-th).
 void imprimirRazao(const QString& figura, const QList<double>& nosso, const QString& nomePeer,
