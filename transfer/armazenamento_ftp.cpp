@@ -82,8 +82,10 @@ void TArmazenamentoFTP::entrarCriandoPasta(const QString& pasta) {
 }
 
 QList<TItemRemoto> TArmazenamentoFTP::listar() {
+  const QList<TEntradaFTP> entradas = FCliente.listar();
   QList<TItemRemoto> itens;
-  for (const TEntradaFTP& entrada : FCliente.listar()) itens << itemDe(entrada);
+  itens.reserve(entradas.size());
+  for (const TEntradaFTP& entrada : entradas) itens << itemDe(entrada);
   return itens;
 }
 

@@ -84,18 +84,23 @@ class TAvisoTrabalho {
   bool FIniciado = false;
 };
 
-class TDestinoMemoria : public IDestinoFTP {
+// A listing read as it arrives.
+class TDestinoListagem : public IDestinoFTP {
  public:
+  explicit TDestinoListagem(TComandoListagem comando) : FLeitor(comando) {}
+
   void receber(QByteArrayView bloco) override {
-    if (FDados.size() + bloco.size() > MaximoBytesListagem)
+    FBytes += bloco.size();
+    if (FBytes > MaximoBytesListagem)
       throw EFTPErro(QStringLiteral("A listagem da pasta passou de %1 MB e foi interrompida.")
                          .arg(MaximoBytesListagem / MiB));
-    FDados.append(bloco);
+    FLeitor.acrescentar(bloco);
   }
-  const QByteArray& dados() const { return FDados; }
+  QList<TEntradaFTP> concluir() { return FLeitor.concluir(); }
 
  private:
-  QByteArray FDados;
+  TLeitorListagem FLeitor;
+  qint64 FBytes = 0;
 };
 
 class TDestinoArquivo : public IDestinoFTP {
@@ -263,15 +268,10 @@ bool TClienteFTP::temporarioDeEnvio(const QString& nome) {
 
 QList<TEntradaFTP> TClienteFTP::listar() {
   TConexaoFTP& conexao = FSessao->aberta();
-  TDestinoMemoria destino;
-  QList<TEntradaFTP> entradas;
-  if (conexao.ofereceMLSD()) {
-    conexao.receber({}, "MLSD", destino);
-    entradas = interpretarMLSD(destino.dados());
-  } else {
-    conexao.receber({}, "LIST", destino);
-    entradas = interpretarLIST(destino.dados(), QDateTime::currentDateTimeUtc());
-  }
+  const bool mlsd = conexao.ofereceMLSD();
+  TDestinoListagem destino(mlsd ? TComandoListagem::MLSD : TComandoListagem::LIST);
+  conexao.receber({}, mlsd ? "MLSD" : "LIST", destino);
+  QList<TEntradaFTP> entradas = destino.concluir();
   entradas.removeIf([](const TEntradaFTP& entrada) { return temporarioDeEnvio(entrada.nome); });
   return entradas;
 }

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QDate>
 #include <QTime>
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "transfer/texto_ftp.h"
 #include "transfer/tipos_ftp.h"
@@ -17,18 +19,6 @@ struct TPalavra {
   QByteArrayView texto;
   qsizetype inicio;
 };
-
-QList<QByteArrayView> linhasDe(QByteArrayView dados) {
-  QList<QByteArrayView> linhas;
-  while (!dados.isEmpty()) {
-    const qsizetype fim = dados.indexOf('\n');
-    QByteArrayView linha = fim < 0 ? dados : dados.first(fim);
-    if (linha.endsWith('\r')) linha.chop(1);
-    linhas.append(linha);
-    dados = fim < 0 ? QByteArrayView() : dados.sliced(fim + 1);
-  }
-  return linhas;
-}
 
 QList<TPalavra> palavrasDe(QByteArrayView linha) {
   QList<TPalavra> palavras;
@@ -56,7 +46,7 @@ qint64 tamanhoDe(QByteArrayView texto) {
   return numero && tamanho >= 0 ? tamanho : -1;
 }
 
-void acrescentar(QList<TEntradaFTP>& entradas, std::optional<TEntradaFTP> lida) {
+void guardar(QList<TEntradaFTP>& entradas, std::optional<TEntradaFTP> lida) {
   if (!lida) return;
   if (entradas.size() == MaximoEntradasListagem)
     throw EFTPErro(QStringLiteral("A pasta tem mais de %L1 entradas; a listagem foi interrompida.")
@@ -76,16 +66,22 @@ std::optional<TEntradaFTP> entrada(QByteArrayView nome, TTipo tipo, qint64 taman
 
 // --- MLSD
 
+bool igualSemCaixa(QByteArrayView texto, QByteArrayView esperado) {
+  return texto.compare(esperado, Qt::CaseInsensitive) == 0;
+}
+
 // Empty for the listed folder itself and its parent.
-std::optional<TTipo> tipoMLSD(const QByteArray& valor) {
-  if (valor == "cdir" || valor == "pdir") return std::nullopt;
-  if (valor == "dir") return TTipo::Pasta;
-  if (valor.startsWith("os.unix=symlink") || valor.startsWith("os.unix=slink")) return TTipo::Link;
+std::optional<TTipo> tipoMLSD(QByteArrayView valor) {
+  if (igualSemCaixa(valor, "cdir") || igualSemCaixa(valor, "pdir")) return std::nullopt;
+  if (igualSemCaixa(valor, "dir")) return TTipo::Pasta;
+  for (const QByteArrayView link :
+       {QByteArrayView("os.unix=symlink"), QByteArrayView("os.unix=slink")})
+    if (igualSemCaixa(valor.first(std::min(valor.size(), link.size())), link)) return TTipo::Link;
   return TTipo::Arquivo;
 }
 
 // The number in digits [inicio, inicio + tamanho) of valor; -1 when any is not a digit.
-int digitos(const QByteArray& valor, qsizetype inicio, qsizetype tamanho) {
+int digitos(QByteArrayView valor, qsizetype inicio, qsizetype tamanho) {
   if (valor.size() < inicio + tamanho) return -1;
   int numero = 0;
   for (qsizetype i = inicio; i < inicio + tamanho; ++i) {
@@ -96,36 +92,42 @@ int digitos(const QByteArray& valor, qsizetype inicio, qsizetype tamanho) {
 }
 
 // YYYYMMDDHHMMSS[.sss], UTC. Read digit by digit: a big folder has one per entry.
-QDateTime dataMLSD(const QByteArray& valor) {
+QDateTime dataMLSD(QByteArrayView valor) {
   const QDate data(digitos(valor, 0, 4), digitos(valor, 4, 2), digitos(valor, 6, 2));
   const QTime hora(digitos(valor, 8, 2), digitos(valor, 10, 2), digitos(valor, 12, 2));
   if (!data.isValid() || !hora.isValid()) return {};
   QDateTime momento(data, hora, Qt::UTC);
   if (valor.size() > 15 && valor[14] == '.') {
-    const QByteArray milesimos = valor.mid(15, 3).leftJustified(3, '0');
+    const QByteArray milesimos = valor.sliced(15, std::min<qsizetype>(valor.size() - 15, 3))
+                                     .toByteArray()
+                                     .leftJustified(3, '0');
     if (ehNumero(milesimos)) momento = momento.addMSecs(milesimos.toInt());
   }
   return momento;
 }
 
+// Facts are read in place: a big folder has several per entry.
 std::optional<TEntradaFTP> entradaMLSD(QByteArrayView linha) {
   const qsizetype espaco = linha.indexOf(' ');
   if (espaco < 0) return std::nullopt;
   TTipo tipo = TTipo::Arquivo;
   qint64 tamanho = 0;
   QDateTime modificacao;
-  for (const QByteArray& fato : linha.first(espaco).toByteArray().split(';')) {
+  for (QByteArrayView fatos = linha.first(espaco); !fatos.isEmpty();) {
+    const qsizetype fim = fatos.indexOf(';');
+    const QByteArrayView fato = fim < 0 ? fatos : fatos.first(fim);
+    fatos = fim < 0 ? QByteArrayView() : fatos.sliced(fim + 1);
     const qsizetype igual = fato.indexOf('=');
     if (igual < 0) continue;
-    const QByteArray chave = fato.first(igual).toLower();
-    const QByteArray valor = fato.sliced(igual + 1);
-    if (chave == "type") {
-      const std::optional<TTipo> tipoFato = tipoMLSD(valor.toLower());
+    const QByteArrayView chave = fato.first(igual);
+    const QByteArrayView valor = fato.sliced(igual + 1);
+    if (igualSemCaixa(chave, "type")) {
+      const std::optional<TTipo> tipoFato = tipoMLSD(valor);
       if (!tipoFato) return std::nullopt;
       tipo = *tipoFato;
-    } else if (chave == "size") {
+    } else if (igualSemCaixa(chave, "size")) {
       tamanho = tamanhoDe(valor);
-    } else if (chave == "modify") {
+    } else if (igualSemCaixa(chave, "modify")) {
       modificacao = dataMLSD(valor);
     }
   }
@@ -225,18 +227,48 @@ std::optional<TEntradaFTP> entradaDOS(QByteArrayView linha) {
 
 }  // namespace
 
+TLeitorListagem::TLeitorListagem(TComandoListagem comando, QDateTime agora)
+    : FComando(comando), FAgora(std::move(agora)) {}
+
+void TLeitorListagem::acrescentar(QByteArrayView bloco) {
+  for (qsizetype fim = bloco.indexOf('\n'); fim >= 0; fim = bloco.indexOf('\n')) {
+    if (FLinhaIncompleta.isEmpty()) {
+      lerLinha(bloco.first(fim));
+    } else {
+      FLinhaIncompleta.append(bloco.first(fim));
+      lerLinha(FLinhaIncompleta);
+      FLinhaIncompleta.clear();
+    }
+    bloco = bloco.sliced(fim + 1);
+  }
+  FLinhaIncompleta.append(bloco);
+}
+
+QList<TEntradaFTP> TLeitorListagem::concluir() {
+  if (!FLinhaIncompleta.isEmpty()) lerLinha(std::exchange(FLinhaIncompleta, {}));
+  return std::exchange(FEntradas, {});
+}
+
+void TLeitorListagem::lerLinha(QByteArrayView linha) {
+  if (linha.endsWith('\r')) linha.chop(1);
+  std::optional<TEntradaFTP> lida;
+  if (FComando == TComandoListagem::MLSD) {
+    lida = entradaMLSD(linha);
+  } else {
+    lida = entradaUnix(linha, FAgora);
+    if (!lida) lida = entradaDOS(linha);
+  }
+  guardar(FEntradas, std::move(lida));
+}
+
 QList<TEntradaFTP> interpretarMLSD(QByteArrayView dados) {
-  QList<TEntradaFTP> entradas;
-  for (QByteArrayView linha : linhasDe(dados)) acrescentar(entradas, entradaMLSD(linha));
-  return entradas;
+  TLeitorListagem leitor(TComandoListagem::MLSD);
+  leitor.acrescentar(dados);
+  return leitor.concluir();
 }
 
 QList<TEntradaFTP> interpretarLIST(QByteArrayView dados, const QDateTime& agora) {
-  QList<TEntradaFTP> entradas;
-  for (QByteArrayView linha : linhasDe(dados)) {
-    std::optional<TEntradaFTP> lida = entradaUnix(linha, agora);
-    if (!lida) lida = entradaDOS(linha);
-    acrescentar(entradas, std::move(lida));
-  }
-  return entradas;
+  TLeitorListagem leitor(TComandoListagem::LIST, agora);
+  leitor.acrescentar(dados);
+  return leitor.concluir();
 }

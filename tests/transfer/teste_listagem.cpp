@@ -157,4 +157,24 @@ TEST(TesteListagem, LinhasDesconhecidasNaoInterrompemAListagem) {
   EXPECT_EQ(nomes, QStringList({"um.txt", "dois.txt", "três.txt"}));
 }
 
+// Data arrives in blocks cut anywhere, inside a line or between its "\r" and "\n": every cut
+// reads as the whole.
+TEST(TesteListagem, BlocosCortadosEmQualquerPontoLeemComoOTodo) {
+  const QByteArray listagem =
+      "type=file;size=10;modify=20240105091500; um.txt\r\n"
+      "type=dir;modify=20240105091500; pasta\r\n"
+      "type=file;size=20; dois três.txt";
+  QStringList esperados;
+  for (const TEntradaFTP& lida : interpretarMLSD(listagem)) esperados << lida.nome;
+  ASSERT_EQ(esperados, QStringList({"um.txt", "pasta", "dois três.txt"}));
+  for (qsizetype corte = 0; corte <= listagem.size(); ++corte) {
+    TLeitorListagem leitor(TComandoListagem::MLSD);
+    leitor.acrescentar(QByteArrayView(listagem).first(corte));
+    leitor.acrescentar(QByteArrayView(listagem).sliced(corte));
+    QStringList nomes;
+    for (const TEntradaFTP& lida : leitor.concluir()) nomes << lida.nome;
+    EXPECT_EQ(nomes, esperados) << "corte em " << corte;
+  }
+}
+
 }  // namespace
