@@ -9,7 +9,28 @@ QString caminhoDe(const TItemNuvem& pasta, const QString& nome) {
   return (pasta ? pasta->id : QString()) + u'/' + nome;
 }
 
-TItemRemoto itemDe(const QJsonObject& metadados) {
+QJsonObject erroDe(const TRespostaHttp& resposta) {
+  return QJsonDocument::fromJson(resposta.corpo).object();
+}
+
+[[noreturn]] void falhar(const QString& operacao, const TRespostaHttp& resposta) {
+  throw ENuvem(QStringLiteral("%1 no Dropbox falhou (HTTP %2): %3")
+                   .arg(operacao)
+                   .arg(resposta.status)
+                   .arg(ResumoErroDropbox(resposta)));
+}
+
+bool erroComeca(const TRespostaHttp& resposta, QLatin1String prefixo) {
+  return resposta.status == 409 && ResumoErroDropbox(resposta).startsWith(prefixo);
+}
+
+QString textoDe(const QJsonObject& objeto, const char* chave) {
+  return objeto.value(QLatin1String(chave)).toString();
+}
+
+}  // namespace
+
+TItemRemoto ItemDropbox(const QJsonObject& metadados) {
   TItemRemoto item;
   item.nome = metadados.value(QLatin1String("name")).toString();
   item.pasta = metadados.value(QLatin1String(".tag")).toString() == QLatin1String("folder");
@@ -20,35 +41,21 @@ TItemRemoto itemDe(const QJsonObject& metadados) {
   return item;
 }
 
-QJsonObject erroDe(const TRespostaHttp& resposta) {
-  return QJsonDocument::fromJson(resposta.corpo).object();
-}
-
 // Endpoint errors are 409 with a JSON summary ("path/conflict/folder/.."); malformed requests
 // answer plain text.
-QString resumoErro(const TRespostaHttp& resposta) {
-  QString resumo = erroDe(resposta).value(QLatin1String("error_summary")).toString();
-  if (!resumo.isEmpty()) return resumo;
-  constexpr qsizetype TextoMaximo = 200;
-  return QString::fromUtf8(resposta.corpo.left(TextoMaximo)).trimmed();
+QString ResumoErroDropbox(const TRespostaHttp& resposta) {
+  const QString resumo = erroDe(resposta).value(QLatin1String("error_summary")).toString();
+  return resumo.isEmpty() ? InicioDoCorpo(resposta) : resumo;
 }
 
-[[noreturn]] void falhar(const QString& operacao, const TRespostaHttp& resposta) {
-  throw ENuvem(QStringLiteral("%1 no Dropbox falhou (HTTP %2): %3")
-                   .arg(operacao)
-                   .arg(resposta.status)
-                   .arg(resumoErro(resposta)));
+qint64 DeslocamentoCorretoDropbox(const TRespostaHttp& resposta, qint64 total) {
+  const qint64 correto = erroDe(resposta)
+                             .value(QLatin1String("error"))
+                             .toObject()
+                             .value(QLatin1String("correct_offset"))
+                             .toInteger(-1);
+  return correto >= 0 && correto <= total ? correto : -1;
 }
-
-bool erroComeca(const TRespostaHttp& resposta, QLatin1String prefixo) {
-  return resposta.status == 409 && resumoErro(resposta).startsWith(prefixo);
-}
-
-QString textoDe(const QJsonObject& objeto, const char* chave) {
-  return objeto.value(QLatin1String(chave)).toString();
-}
-
-}  // namespace
 
 QByteArray ArgumentoDropbox(const QJsonObject& argumento) {
   const QString json = QString::fromUtf8(QJsonDocument(argumento).toJson(QJsonDocument::Compact));
@@ -93,7 +100,7 @@ QJsonObject TZEVCloudDropbox::rpc(const QString& rota, const QJsonObject& argume
                                   const QString& operacao) {
   const TRespostaHttp resposta = pedirRpc(rota, argumento);
   if (!resposta.sucesso()) falhar(operacao, resposta);
-  return objetoJson(resposta);
+  return ObjetoJson(resposta);
 }
 
 TPedidoHttp TZEVCloudDropbox::pedidoConteudo(const QString& rota,
@@ -129,7 +136,7 @@ TListaNuvem TZEVCloudDropbox::listarPasta(const TItemNuvem& pasta) {
   for (;;) {
     for (const QJsonValue entrada : pagina.value(QLatin1String("entries")).toArray()) {
       const QJsonObject metadados = entrada.toObject();
-      if (textoDe(metadados, ".tag") != QLatin1String("deleted")) lista << itemDe(metadados);
+      if (textoDe(metadados, ".tag") != QLatin1String("deleted")) lista << ItemDropbox(metadados);
     }
     if (!pagina.value(QLatin1String("has_more")).toBool()) return lista;
     pagina = rpc(QStringLiteral("files/list_folder/continue"),
@@ -146,7 +153,7 @@ TItemRemoto TZEVCloudDropbox::criarPasta(const TItemNuvem& pai, const QString& n
     if (TItemNuvem existente = ItemDeNome(listarPasta(pai), nome)) return *existente;
   }
   if (!resposta.sucesso()) falhar(QStringLiteral("A criação da pasta %1").arg(nome), resposta);
-  return itemDe(objetoJson(resposta).value(QLatin1String("metadata")).toObject());
+  return ItemDropbox(ObjetoJson(resposta).value(QLatin1String("metadata")).toObject());
 }
 
 // --- Files
@@ -162,7 +169,7 @@ void TZEVCloudDropbox::enviarArquivo(const TItemNuvem& pasta, const QString& cam
                                       {{QStringLiteral("close"), false}});
   TRespostaHttp resposta = chamar(inicio);
   if (!resposta.sucesso()) falhar(operacao, resposta);
-  const QString sessao = textoDe(objetoJson(resposta), "session_id");
+  const QString sessao = textoDe(ObjetoJson(resposta), "session_id");
   for (qint64 deslocamento = 0; deslocamento < total;)
     deslocamento = enviarParte(arquivo, sessao, deslocamento, total, trabalho);
 
@@ -177,7 +184,7 @@ void TZEVCloudDropbox::enviarArquivo(const TItemNuvem& pasta, const QString& cam
       pedidoConteudo(QStringLiteral("files/upload_session/finish"),
                      {{QStringLiteral("cursor"), cursor}, {QStringLiteral("commit"), destino}}));
   if (!resposta.sucesso()) falhar(operacao, resposta);
-  if (objetoJson(resposta).value(QLatin1String("size")).toInteger(-1) != total)
+  if (ObjetoJson(resposta).value(QLatin1String("size")).toInteger(-1) != total)
     throw ENuvem(QStringLiteral("O Dropbox não confirmou o arquivo %1 inteiro.").arg(nome));
 }
 
@@ -197,12 +204,8 @@ qint64 TZEVCloudDropbox::enviarParte(QFile& arquivo, const QString& sessao, qint
       chamar(pedido, [&](qint64 enviados, qint64) { trabalho.avancar(deslocamento + enviados); });
   if (resposta.sucesso()) return deslocamento + pedido.tamanho;
   if (erroComeca(resposta, QLatin1String("incorrect_offset"))) {
-    const qint64 correto = erroDe(resposta)
-                               .value(QLatin1String("error"))
-                               .toObject()
-                               .value(QLatin1String("correct_offset"))
-                               .toInteger(-1);
-    if (correto >= 0 && correto <= total) return correto;
+    const qint64 correto = DeslocamentoCorretoDropbox(resposta, total);
+    if (correto >= 0) return correto;
   }
   falhar(QStringLiteral("O envio"), resposta);
 }
@@ -229,7 +232,7 @@ QString TZEVCloudDropbox::GetLinkCompartilhado(const TItemRemoto& item) {
   const QJsonObject caminho{{QStringLiteral("path"), item.id}};
   const TRespostaHttp resposta =
       pedirRpc(QStringLiteral("sharing/create_shared_link_with_settings"), caminho);
-  if (resposta.sucesso()) return textoDe(objetoJson(resposta), "url");
+  if (resposta.sucesso()) return textoDe(ObjetoJson(resposta), "url");
   if (!erroComeca(resposta, QLatin1String("shared_link_already_exists")))
     falhar(operacao, resposta);
   QJsonObject consulta = caminho;

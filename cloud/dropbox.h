@@ -41,3 +41,10 @@ class TZEVCloudDropbox : public TZEVCloudBase {
 
 // JSON for the Dropbox-API-Arg header: compact, every character beyond ASCII as \uXXXX.
 QByteArray ArgumentoDropbox(const QJsonObject& argumento);
+
+// Readers of the service's answers, which are outside input.
+TItemRemoto ItemDropbox(const QJsonObject& metadados);
+// The error_summary of an endpoint error (409), or the start of a plain-text answer.
+QString ResumoErroDropbox(const TRespostaHttp& resposta);
+// The offset an "incorrect_offset" answer gives, if it lies in 0..total; -1 otherwise.
+qint64 DeslocamentoCorretoDropbox(const TRespostaHttp& resposta, qint64 total);

@@ -13,7 +13,16 @@ QString idDe(const TItemNuvem& pasta) {
   return pasta ? pasta->id : QStringLiteral("root");
 }
 
-TItemRemoto itemDe(const QJsonObject& arquivo) {
+[[noreturn]] void falhar(const QString& operacao, const TRespostaHttp& resposta) {
+  throw ENuvem(QStringLiteral("%1 no Google Drive falhou (HTTP %2): %3")
+                   .arg(operacao)
+                   .arg(resposta.status)
+                   .arg(MotivoErro(resposta)));
+}
+
+}  // namespace
+
+TItemRemoto ItemGoogleDrive(const QJsonObject& arquivo) {
   TItemRemoto item;
   item.nome = arquivo.value(QLatin1String("name")).toString();
   item.pasta = arquivo.value(QLatin1String("mimeType")).toString() == TipoPasta;
@@ -25,14 +34,9 @@ TItemRemoto itemDe(const QJsonObject& arquivo) {
   return item;
 }
 
-QJsonObject erroDe(const TRespostaHttp& resposta) {
-  return QJsonDocument::fromJson(resposta.corpo).object().value(QLatin1String("error")).toObject();
-}
-
-// Drive's throttling also comes as 403 with a rate-limit reason.
-bool limiteDeTaxa(const TRespostaHttp& resposta) {
+bool LimiteDeTaxaGoogleDrive(const TRespostaHttp& resposta) {
   if (resposta.status != 403) return false;
-  for (const QJsonValue erro : erroDe(resposta).value(QLatin1String("errors")).toArray()) {
+  for (const QJsonValue erro : ObjetoErro(resposta).value(QLatin1String("errors")).toArray()) {
     const QString motivo = erro.toObject().value(QLatin1String("reason")).toString();
     if (motivo == QLatin1String("userRateLimitExceeded") ||
         motivo == QLatin1String("rateLimitExceeded"))
@@ -41,26 +45,15 @@ bool limiteDeTaxa(const TRespostaHttp& resposta) {
   return false;
 }
 
-[[noreturn]] void falhar(const QString& operacao, const TRespostaHttp& resposta) {
-  QString motivo = erroDe(resposta).value(QLatin1String("message")).toString();
-  if (motivo.isEmpty()) {
-    constexpr qsizetype TextoMaximo = 200;
-    motivo = QString::fromUtf8(resposta.corpo.left(TextoMaximo)).trimmed();
-  }
-  throw ENuvem(QStringLiteral("%1 no Google Drive falhou (HTTP %2): %3")
-                   .arg(operacao)
-                   .arg(resposta.status)
-                   .arg(motivo));
-}
-
-// "bytes=0-N" of a 308: the next offset is N + 1; no Range means nothing is stored yet.
-qint64 proximoDeslocamento(const TRespostaHttp& resposta) {
+// "bytes=0-N": N + 1; no Range means nothing is stored yet.
+qint64 ProximoDeslocamentoGoogleDrive(const TRespostaHttp& resposta, qint64 total) {
   const QByteArray faixa = resposta.cabecalho("range");
   const qsizetype traco = faixa.indexOf('-');
-  return traco < 0 ? 0 : faixa.mid(traco + 1).toLongLong() + 1;
+  if (traco < 0) return 0;
+  bool ok = false;
+  const qint64 ultimo = faixa.mid(traco + 1).toLongLong(&ok);
+  return ok && ultimo >= 0 && ultimo < total ? ultimo + 1 : -1;
 }
-
-}  // namespace
 
 QString ValorConsultaDrive(const QString& texto) {
   QString escapado = texto;
@@ -92,7 +85,7 @@ TRespostaHttp TZEVCloudGoogleDrive::pedir(const QByteArray& metodo, const QStrin
   TPedidoHttp pedido;
   pedido.metodo = metodo;
   pedido.url = FEnderecos.googleApi + caminho;
-  pedido.passageira = limiteDeTaxa;
+  pedido.passageira = LimiteDeTaxaGoogleDrive;
   if (metodo == "POST" || metodo == "PATCH") {
     pedido.cabecalhos = {"Content-Type: application/json; charset=UTF-8"};
     pedido.corpo = QJsonDocument(corpo).toJson(QJsonDocument::Compact);
@@ -104,7 +97,7 @@ QJsonObject TZEVCloudGoogleDrive::pedirJson(const QByteArray& metodo, const QStr
                                             const QString& operacao, const QJsonObject& corpo) {
   const TRespostaHttp resposta = pedir(metodo, caminho, corpo);
   if (!resposta.sucesso()) falhar(operacao, resposta);
-  return objetoJson(resposta);
+  return ObjetoJson(resposta);
 }
 
 void TZEVCloudGoogleDrive::testarAcesso() {
@@ -128,7 +121,7 @@ TListaNuvem TZEVCloudGoogleDrive::buscar(const QString& consulta) {
         QStringLiteral("/drive/v3/files?") + QString::fromLatin1(FormularioCodificado(pares)),
         QStringLiteral("A listagem"));
     for (const QJsonValue arquivo : resposta.value(QLatin1String("files")).toArray())
-      lista << itemDe(arquivo.toObject());
+      lista << ItemGoogleDrive(arquivo.toObject());
     pagina = resposta.value(QLatin1String("nextPageToken")).toString();
   } while (!pagina.isEmpty());
   return lista;
@@ -150,11 +143,11 @@ TItemNuvem TZEVCloudGoogleDrive::localizarPasta(const QString& nome) {
 }
 
 TItemRemoto TZEVCloudGoogleDrive::criarPasta(const TItemNuvem& pai, const QString& nome) {
-  return itemDe(pedirJson("POST", QStringLiteral("/drive/v3/files?fields=") + CamposItem,
-                          QStringLiteral("A criação da pasta %1").arg(nome),
-                          {{QStringLiteral("name"), nome},
-                           {QStringLiteral("mimeType"), TipoPasta},
-                           {QStringLiteral("parents"), QJsonArray{idDe(pai)}}}));
+  return ItemGoogleDrive(pedirJson("POST", QStringLiteral("/drive/v3/files?fields=") + CamposItem,
+                                   QStringLiteral("A criação da pasta %1").arg(nome),
+                                   {{QStringLiteral("name"), nome},
+                                    {QStringLiteral("mimeType"), TipoPasta},
+                                    {QStringLiteral("parents"), QJsonArray{idDe(pai)}}}));
 }
 
 // --- Files
@@ -164,7 +157,7 @@ QString TZEVCloudGoogleDrive::abrirSessao(const TItemNuvem& pasta, const QString
                                           qint64 total) {
   const TItemNuvem existente = ItemDeNome(listarPasta(pasta), nome);
   TPedidoHttp pedido;
-  pedido.passageira = limiteDeTaxa;
+  pedido.passageira = LimiteDeTaxaGoogleDrive;
   pedido.cabecalhos = {"Content-Type: application/json; charset=UTF-8",
                        "X-Upload-Content-Type: application/octet-stream",
                        "X-Upload-Content-Length: " + QByteArray::number(total)};
@@ -213,7 +206,7 @@ qint64 TZEVCloudGoogleDrive::enviarParte(const QString& sessao, TArquivoEnvio& a
   TPedidoHttp pedido;
   pedido.metodo = "PUT";
   pedido.url = sessao;
-  pedido.passageira = limiteDeTaxa;
+  pedido.passageira = LimiteDeTaxaGoogleDrive;
   pedido.origem = &arquivo;
   pedido.inicio = deslocamento;
   pedido.tamanho = std::min(TamanhoParte, total - deslocamento);
@@ -227,18 +220,18 @@ qint64 TZEVCloudGoogleDrive::enviarParte(const QString& sessao, TArquivoEnvio& a
   const TRespostaHttp resposta =
       chamar(pedido, [&](qint64 enviados, qint64) { trabalho.avancar(deslocamento + enviados); });
   if (resposta.status == 308) {
-    const qint64 proximo = proximoDeslocamento(resposta);
-    if (proximo >= 0 && proximo <= total) return proximo;
+    const qint64 proximo = ProximoDeslocamentoGoogleDrive(resposta, total);
+    if (proximo >= 0) return proximo;
   }
   if (!resposta.sucesso()) falhar(QStringLiteral("O envio"), resposta);
-  final = objetoJson(resposta);
+  final = ObjetoJson(resposta);
   return total;
 }
 
 void TZEVCloudGoogleDrive::baixarArquivo(const TItemRemoto& item, const QString& caminho) {
   TPedidoHttp pedido;
   pedido.url = FEnderecos.googleApi + QStringLiteral("/drive/v3/files/%1?alt=media").arg(item.id);
-  pedido.passageira = limiteDeTaxa;
+  pedido.passageira = LimiteDeTaxaGoogleDrive;
   baixarPara(pedido, caminho, item, true, [&](const TRespostaHttp&) { return item.tamanho; });
 }
 

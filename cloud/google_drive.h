@@ -43,3 +43,10 @@ class TZEVCloudGoogleDrive : public TZEVCloudBase {
 
 // A text as a quoted value of a Drive query: ' and \ escaped with a backslash.
 QString ValorConsultaDrive(const QString& texto);
+
+// Readers of the service's answers, which are outside input.
+TItemRemoto ItemGoogleDrive(const QJsonObject& arquivo);
+// Drive's throttling also comes as 403 with a rate-limit reason.
+bool LimiteDeTaxaGoogleDrive(const TRespostaHttp& resposta);
+// The offset a 308's Range confirms, if it lies in 0..total; -1 otherwise.
+qint64 ProximoDeslocamentoGoogleDrive(const TRespostaHttp& resposta, qint64 total);

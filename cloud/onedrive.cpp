@@ -8,7 +8,20 @@ namespace {
 
 const QString Campos = QStringLiteral("id,name,size,folder,file,lastModifiedDateTime");
 
-TItemRemoto itemDe(const QJsonObject& item) {
+[[noreturn]] void falhar(const QString& operacao, const TRespostaHttp& resposta) {
+  throw ENuvem(QStringLiteral("%1 no OneDrive falhou (HTTP %2): %3")
+                   .arg(operacao)
+                   .arg(resposta.status)
+                   .arg(MotivoErro(resposta)));
+}
+
+QString nomeNoCaminho(const QString& nome) {
+  return QString::fromLatin1(QUrl::toPercentEncoding(nome));
+}
+
+}  // namespace
+
+TItemRemoto ItemOneDrive(const QJsonObject& item) {
   TItemRemoto resultado;
   resultado.nome = item.value(QLatin1String("name")).toString();
   resultado.pasta = item.contains(QLatin1String("folder"));
@@ -19,37 +32,14 @@ TItemRemoto itemDe(const QJsonObject& item) {
   return resultado;
 }
 
-QJsonObject erroDe(const TRespostaHttp& resposta) {
-  return QJsonDocument::fromJson(resposta.corpo).object().value(QLatin1String("error")).toObject();
-}
-
-[[noreturn]] void falhar(const QString& operacao, const TRespostaHttp& resposta) {
-  const QJsonObject erro = erroDe(resposta);
-  QString motivo = erro.value(QLatin1String("message")).toString();
-  if (motivo.isEmpty()) {
-    constexpr qsizetype TextoMaximo = 200;
-    motivo = QString::fromUtf8(resposta.corpo.left(TextoMaximo)).trimmed();
-  }
-  throw ENuvem(QStringLiteral("%1 no OneDrive falhou (HTTP %2): %3")
-                   .arg(operacao)
-                   .arg(resposta.status)
-                   .arg(motivo));
-}
-
-// "26-" or "26-99" of nextExpectedRanges: the next offset.
-qint64 inicioEsperado(const QJsonObject& sessao) {
+// "26-" or "26-99" of nextExpectedRanges.
+qint64 InicioEsperadoOneDrive(const QJsonObject& sessao, qint64 total) {
   const QString faixa =
-      sessao.value(QLatin1String("nextExpectedRanges")).toArray().first().toString();
+      sessao.value(QLatin1String("nextExpectedRanges")).toArray().at(0).toString();
   bool ok = false;
   const qint64 inicio = faixa.section(u'-', 0, 0).toLongLong(&ok);
-  return ok ? inicio : -1;
+  return ok && inicio >= 0 && inicio <= total ? inicio : -1;
 }
-
-QString nomeNoCaminho(const QString& nome) {
-  return QString::fromLatin1(QUrl::toPercentEncoding(nome));
-}
-
-}  // namespace
 
 TZEVCloudOneDrive::TZEVCloudOneDrive(const TEnderecosNuvem& enderecos, const QString& arquivoTokens)
     : TZEVCloudBase(arquivoTokens, enderecos.certificadoCA), FEnderecos(enderecos) {}
@@ -85,7 +75,7 @@ QJsonObject TZEVCloudOneDrive::pedirJson(const QByteArray& metodo, const QString
                                          const QString& operacao, const QJsonObject& corpo) {
   const TRespostaHttp resposta = pedir(metodo, url, corpo);
   if (!resposta.sucesso()) falhar(operacao, resposta);
-  return objetoJson(resposta);
+  return ObjetoJson(resposta);
 }
 
 QString TZEVCloudOneDrive::caminhoItem(const TItemNuvem& item) const {
@@ -104,7 +94,7 @@ TListaNuvem TZEVCloudOneDrive::listarPasta(const TItemNuvem& pasta) {
   while (!pagina.isEmpty()) {
     const QJsonObject resposta = pedirJson("GET", pagina, QStringLiteral("A listagem"));
     for (const QJsonValue entrada : resposta.value(QLatin1String("value")).toArray())
-      lista << itemDe(entrada.toObject());
+      lista << ItemOneDrive(entrada.toObject());
     pagina = resposta.value(QLatin1String("@odata.nextLink")).toString();
   }
   return lista;
@@ -121,7 +111,7 @@ TItemRemoto TZEVCloudOneDrive::criarPasta(const TItemNuvem& pai, const QString& 
     if (TItemNuvem existente = ItemDeNome(listarPasta(pai), nome)) return *existente;
   }
   if (!resposta.sucesso()) falhar(QStringLiteral("A criação da pasta %1").arg(nome), resposta);
-  return itemDe(objetoJson(resposta));
+  return ItemOneDrive(ObjetoJson(resposta));
 }
 
 // --- Files
@@ -142,7 +132,7 @@ void TZEVCloudOneDrive::enviarArquivo(const TItemNuvem& pasta, const QString& ca
         FEnderecos.microsoftGraph + QStringLiteral("/v1.0") + destino + QStringLiteral("/content");
     const TRespostaHttp resposta = chamar(pedido);
     if (!resposta.sucesso()) falhar(operacao, resposta);
-    final = objetoJson(resposta);
+    final = ObjetoJson(resposta);
   } else {
     const QString sessao =
         pedirJson("POST", destino + QStringLiteral("/createUploadSession"), operacao,
@@ -182,21 +172,21 @@ qint64 TZEVCloudOneDrive::enviarParte(const QString& sessao, TArquivoEnvio& arqu
   const TRespostaHttp resposta = chamarSemToken(
       pedido, [&](qint64 enviados, qint64) { trabalho.avancar(deslocamento + enviados); });
   if (resposta.status == 202) {
-    const qint64 proximo = inicioEsperado(objetoJson(resposta));
-    if (proximo >= 0 && proximo <= total) return proximo;
+    const qint64 proximo = InicioEsperadoOneDrive(ObjetoJson(resposta), total);
+    if (proximo >= 0) return proximo;
   }
-  if (resposta.status == 416) return deslocamentoDaSessao(sessao);
+  if (resposta.status == 416) return deslocamentoDaSessao(sessao, total);
   if (!resposta.sucesso()) falhar(QStringLiteral("O envio"), resposta);
-  final = objetoJson(resposta);
+  final = ObjetoJson(resposta);
   return total;
 }
 
-qint64 TZEVCloudOneDrive::deslocamentoDaSessao(const QString& sessao) {
+qint64 TZEVCloudOneDrive::deslocamentoDaSessao(const QString& sessao, qint64 total) {
   TPedidoHttp pedido;
   pedido.url = sessao;
   const TRespostaHttp resposta = chamarSemToken(pedido);
   if (!resposta.sucesso()) falhar(QStringLiteral("O envio"), resposta);
-  const qint64 proximo = inicioEsperado(objetoJson(resposta));
+  const qint64 proximo = InicioEsperadoOneDrive(ObjetoJson(resposta), total);
   if (proximo < 0) throw ENuvem(QStringLiteral("O OneDrive perdeu o envio; envie de novo."));
   return proximo;
 }

@@ -36,7 +36,13 @@ class TZEVCloudOneDrive : public TZEVCloudBase {
   QString caminhoItem(const TItemNuvem& item) const;
   qint64 enviarParte(const QString& sessao, TArquivoEnvio& arquivo, qint64 deslocamento,
                      qint64 total, const TTrabalho& trabalho, QJsonObject& final);
-  qint64 deslocamentoDaSessao(const QString& sessao);
+  qint64 deslocamentoDaSessao(const QString& sessao, qint64 total);
 
   TEnderecosNuvem FEnderecos;
 };
+
+// Readers of the service's answers, which are outside input.
+TItemRemoto ItemOneDrive(const QJsonObject& item);
+// The first offset of an upload session's nextExpectedRanges, if it lies in 0..total; -1
+// otherwise.
+qint64 InicioEsperadoOneDrive(const QJsonObject& sessao, qint64 total);

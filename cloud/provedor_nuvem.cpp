@@ -4,10 +4,18 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
 const QString PastaRaizCliente = QStringLiteral("cidades");
+
+// Tokens are visible ASCII and blanks (OAuth 2.0's VSCHAR): a line break in one would split the
+// token file's line.
+bool tokenValido(const QString& token) {
+  return std::all_of(token.begin(), token.end(),
+                     [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E; });
+}
 
 }  // namespace
 
@@ -15,6 +23,43 @@ TItemNuvem ItemDeNome(const TListaNuvem& lista, const QString& nome) {
   for (const TItemRemoto& item : lista)
     if (item.nome == nome) return item;
   return std::nullopt;
+}
+
+QJsonObject ObjetoJson(const TRespostaHttp& resposta) {
+  QJsonParseError erro{};
+  const QJsonDocument documento = QJsonDocument::fromJson(resposta.corpo, &erro);
+  if (erro.error != QJsonParseError::NoError || !documento.isObject())
+    throw ENuvem(
+        QStringLiteral("Resposta inválida do serviço do Cloud (HTTP %1).").arg(resposta.status));
+  return documento.object();
+}
+
+TTokens TokensDaResposta(const TRespostaHttp& resposta, TTokens atuais, const QDateTime& agora) {
+  const QJsonObject corpo = ObjetoJson(resposta);
+  atuais.acesso = corpo.value(QLatin1String("access_token")).toString();
+  if (atuais.acesso.isEmpty())
+    throw ENuvem(QStringLiteral("O serviço do Cloud não devolveu o token de acesso."));
+  const QString renovacao = corpo.value(QLatin1String("refresh_token")).toString();
+  if (!tokenValido(atuais.acesso) || !tokenValido(renovacao))
+    throw ENuvem(QStringLiteral("O serviço do Cloud devolveu um token inválido."));
+  if (!renovacao.isEmpty()) atuais.renovacao = renovacao;
+  const int segundos = corpo.value(QLatin1String("expires_in")).toInt();
+  atuais.expira = segundos > 0 ? agora.addSecs(segundos) : QDateTime();
+  return atuais;
+}
+
+QString InicioDoCorpo(const TRespostaHttp& resposta) {
+  constexpr qsizetype TextoMaximo = 200;
+  return QString::fromUtf8(resposta.corpo.left(TextoMaximo)).trimmed();
+}
+
+QJsonObject ObjetoErro(const TRespostaHttp& resposta) {
+  return QJsonDocument::fromJson(resposta.corpo).object().value(QLatin1String("error")).toObject();
+}
+
+QString MotivoErro(const TRespostaHttp& resposta) {
+  const QString motivo = ObjetoErro(resposta).value(QLatin1String("message")).toString();
+  return motivo.isEmpty() ? InicioDoCorpo(resposta) : motivo;
 }
 
 TZEVCloudBase::TZEVCloudBase(QString arquivoTokens, const QString& certificadoCA)
@@ -79,16 +124,7 @@ void TZEVCloudBase::pedirTokens(TParametros parametros) {
     throw ETokenRecusado(QStringLiteral("O serviço recusou a autorização do Cloud (%1).")
                              .arg(erro.isEmpty() ? QString::number(resposta.status) : erro));
   }
-  const QJsonObject corpo = objetoJson(resposta);
-  const QString acesso = corpo.value(QLatin1String("access_token")).toString();
-  if (acesso.isEmpty())
-    throw ENuvem(QStringLiteral("O serviço do Cloud não devolveu o token de acesso."));
-  FTokens.acesso = acesso;
-  // A refresh may leave the refresh token out: the old one stays good.
-  const QString renovacao = corpo.value(QLatin1String("refresh_token")).toString();
-  if (!renovacao.isEmpty()) FTokens.renovacao = renovacao;
-  const int segundos = corpo.value(QLatin1String("expires_in")).toInt();
-  FTokens.expira = segundos > 0 ? QDateTime::currentDateTimeUtc().addSecs(segundos) : QDateTime();
+  FTokens = TokensDaResposta(resposta, FTokens);
   FArmazem.gravar(FTokens);
 }
 
@@ -102,15 +138,6 @@ TRespostaHttp TZEVCloudBase::chamar(const TPedidoHttp& pedido, const TProgressoH
     if (renovado) throw ETokenRecusado(QStringLiteral("O Cloud recusou o acesso."));
     renovar();
   }
-}
-
-QJsonObject TZEVCloudBase::objetoJson(const TRespostaHttp& resposta) {
-  QJsonParseError erro{};
-  const QJsonDocument documento = QJsonDocument::fromJson(resposta.corpo, &erro);
-  if (erro.error != QJsonParseError::NoError || !documento.isObject())
-    throw ENuvem(
-        QStringLiteral("Resposta inválida do serviço do Cloud (HTTP %1).").arg(resposta.status));
-  return documento.object();
 }
 
 // --- Folders

@@ -83,9 +83,6 @@ class TZEVCloudBase : public IZEVCloudFNC {
   // bearer token unless `comToken` is false (a pre-authenticated address).
   void baixarPara(TPedidoHttp pedido, const QString& caminho, const TItemRemoto& item,
                   bool comToken, const std::function<qint64(const TRespostaHttp&)>& tamanho);
-  // The answer's JSON object; raises ENuvem for anything else.
-  static QJsonObject objetoJson(const TRespostaHttp& resposta);
-
   // Brackets a transfer for the window's busy panel.
   class TTrabalho {
    public:
@@ -134,3 +131,17 @@ class TZEVCloudBase : public IZEVCloudFNC {
 
 // The entry of that exact name (case counts), none when there is none.
 TItemNuvem ItemDeNome(const TListaNuvem& lista, const QString& nome);
+
+// Readers of the services' answers, which are outside input.
+// The answer's JSON object; raises ENuvem for anything else.
+QJsonObject ObjetoJson(const TRespostaHttp& resposta);
+// The tokens a token endpoint's answer gives, over the ones held: a refresh may leave the refresh
+// token out, and the old one stays good. Raises ENuvem when it gives no access token.
+TTokens TokensDaResposta(const TRespostaHttp& resposta, TTokens atuais,
+                         const QDateTime& agora = QDateTime::currentDateTimeUtc());
+// The start of an answer's body as text: the reason of an error the service did not put in JSON.
+QString InicioDoCorpo(const TRespostaHttp& resposta);
+// The "error" object of an answer in Google Drive's and Microsoft Graph's form, and its message
+// (or, without one, the start of the body).
+QJsonObject ObjetoErro(const TRespostaHttp& resposta);
+QString MotivoErro(const TRespostaHttp& resposta);

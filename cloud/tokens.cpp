@@ -25,11 +25,12 @@ TTokens TArmazemTokens::ler() const {
           QDateTime::fromString(ini.lerTexto(Secao, ChaveExpira), Qt::ISODate)};
 }
 
-// The three values in one write, so a later read never pairs a new token with an old one.
+// The three values in one write, so a later read never pairs a new token with an old one. The
+// tokens go in quotes, which reading takes off, so outer blanks or quotes in one come back whole.
 void TArmazemTokens::gravar(const TTokens& tokens) const {
   const QString expira =
       tokens.expira.isValid() ? tokens.expira.toUTC().toString(Qt::ISODate) : QString();
-  const QByteArray dados = QStringLiteral("[%1]\r\n%2=%3\r\n%4=%5\r\n%6=%7\r\n")
+  const QByteArray dados = QStringLiteral("[%1]\r\n%2=\"%3\"\r\n%4=\"%5\"\r\n%6=%7\r\n")
                                .arg(Secao, ChaveAcesso, tokens.acesso, ChaveRenovacao,
                                     tokens.renovacao, ChaveExpira, expira)
                                .toUtf8();
