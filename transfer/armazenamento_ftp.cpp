@@ -1,6 +1,7 @@
 #include "transfer/armazenamento_ftp.h"
 
 #include <exception>
+#include <utility>
 
 #include "net/endereco_servidor.h"
 #include "settings/implantacao.h"
@@ -40,6 +41,7 @@ void TArmazenamentoFTP::conectar(const TConfiguracaoSessaoFTP& sessao, const QSt
 }
 
 void TArmazenamentoFTP::entrar(const QString& pasta) {
+  FPastaServidor.clear();
   FCliente.mudarPasta(pasta);
 }
 
@@ -50,7 +52,11 @@ QString TArmazenamentoFTP::endereco() const {
       .host;
 }
 
+// A refresh of the folder the session is already in costs no round trip: the session stays there
+// until it is lost, and a new one starts with no folder known.
 void TArmazenamentoFTP::abrirPasta(const QString& pasta) {
+  if (FCliente.conectado() && pasta == FPasta && !FPastaServidor.isEmpty()) return;
+  FPastaServidor.clear();
   QString atual = FCliente.pastaAtual();
   if (!atual.contains(pasta)) {
     anotar(QStringLiteral("Criando Pasta do Cliente"));
@@ -129,8 +135,10 @@ void TArmazenamentoFTP::retomando(const std::function<void()>& transferencia) {
                           "continuar de onde parou.")
                .arg(erro.mensagem()));
   }
+  const QString pastaServidor = std::exchange(FPastaServidor, {});
   FCliente.conectar(*FSessao);
-  FCliente.mudarPasta(FPastaServidor);
+  FCliente.mudarPasta(pastaServidor);
+  FPastaServidor = pastaServidor;
   transferencia();
 }
 

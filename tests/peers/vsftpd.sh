@@ -4,11 +4,11 @@
 #   vsftpd.sh stop PASTA    stops it
 # Explicit TLS is offered, not required (VSFTPD_TLS=NO in the environment: not offered); passive
 # data connections open on loopback. It presents a certificate for "localhost" signed by a CA made
-# here. Debian's vsftpd over OpenSSL 3 answers 426 to a TLS upload whose client closes the data
-# connection without a TLS close_notify, as libcurl does. Users: "usuario" (full rights) and "leitor"
-# (read only), both in the same home folder. Logins are virtual: vsftpd maps them to the system
-# user "ftp" and checks their passwords through a PAM service of its own whose password file
-# lives here; no system account is made or changed.
+# here; data connections must resume the control connection's TLS session, vsftpd's default.
+# Users: "usuario" (full rights) and "leitor" (read only), both in the same home folder. Each
+# transfer is logged with its byte count. Logins are virtual: vsftpd maps them to the system user
+# "ftp" and checks their passwords through a PAM service of its own whose password file lives
+# here; no system account is made or changed.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=comum.sh
 source "$(dirname "${BASH_SOURCE[0]}")/comum.sh"
@@ -89,10 +89,11 @@ connect_from_port_20=NO
 ssl_enable=$TLS
 force_local_logins_ssl=NO
 force_local_data_ssl=NO
-require_ssl_reuse=NO
+require_ssl_reuse=YES
 ssl_ciphers=HIGH
 rsa_cert_file=$RAIZ/tls/servidor.crt
 rsa_private_key_file=$RAIZ/tls/servidor.key
+xferlog_enable=YES
 vsftpd_log_file=$RAIZ/vsftpd.log
 FIM
 }
@@ -122,6 +123,7 @@ iniciar() {
     printf 'VSFTPD_USUARIO=usuario\nVSFTPD_SENHA_USUARIO=%s\n' "$SENHA_USUARIO"
     printf 'VSFTPD_LEITOR=leitor\nVSFTPD_SENHA_LEITOR=%s\n' "$SENHA_LEITOR"
     printf 'VSFTPD_HOME=%s\nVSFTPD_CA=%s\n' "$RAIZ/home" "$RAIZ/tls/ca.pem"
+    printf 'VSFTPD_LOG=%s\n' "$RAIZ/vsftpd.log"
     printf 'VSFTPD_PID=%s\n' "$pid"
   } | gravar_ambiente
   echo "vsftpd de teste em 127.0.0.1:$porta (pid $pid)"

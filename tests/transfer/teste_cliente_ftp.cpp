@@ -665,6 +665,29 @@ TEST_F(TesteClienteFTP, CancelarNaoReconecta) {
 
 // --- Checks after a transfer
 
+// Refreshing the folder the session is in asks the server nothing; a new session walks to it
+// again.
+TEST_F(TesteClienteFTP, AMesmaPastaDeNovoNaoVaiAoServidor) {
+  const auto nomes = [](const QList<TItemRemoto>& itens) {
+    QStringList lista;
+    for (const TItemRemoto& item : itens) lista << item.nome;
+    return lista;
+  };
+  TArmazenamentoFTP armazenamento(&status);
+  armazenamento.conectar(sessao(servidores.portaSimples), QStringLiteral("localhost"));
+  const QString pasta = u'/' + FPasta + QStringLiteral("/cliente");
+  armazenamento.abrirPasta(pasta);
+  gravar(local(FPasta + QStringLiteral("/cliente/a.txt")), "a");
+  const qsizetype respostas = status.linhas.size();
+  armazenamento.abrirPasta(pasta);
+  EXPECT_EQ(status.linhas.size(), respostas);
+  EXPECT_EQ(nomes(armazenamento.listar()), QStringList({"a.txt"}));
+
+  armazenamento.conectar(sessao(servidores.portaSimples), QStringLiteral("localhost"));
+  armazenamento.abrirPasta(pasta);
+  EXPECT_EQ(nomes(armazenamento.listar()), QStringList({"a.txt"}));
+}
+
 struct TConferenciaHash {
   const char* descricao;
   quint16 TServidoresFTPTeste::*porta;

@@ -1,0 +1,209 @@
+// The storage against a server that is not ours: Debian's vsftpd, which lists only with LIST,
+// renames over an existing file, and refuses writes to a read-only login.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <stdexcept>
+#include <utility>
+
+#include "comum/estado_peer.h"
+#include "transfer/armazenamento_ftp.h"
+
+namespace {
+
+constexpr qsizetype MiB = qsizetype{1024} * 1024;
+constexpr qsizetype Tamanho = 3 * MiB + 7;
+// Big enough that a cancel lands well before the end.
+constexpr qsizetype Grande = 64 * MiB;
+
+struct TVsftpd {
+  TVsftpd() {
+    const TEstadoPeer estado("vsftpd", "vsftpd de teste não iniciado");
+    porta = estado.porta("VSFTPD_PORTA");
+    usuario = estado.texto("VSFTPD_USUARIO");
+    senhaUsuario = estado.texto("VSFTPD_SENHA_USUARIO");
+    leitor = estado.texto("VSFTPD_LEITOR");
+    senhaLeitor = estado.texto("VSFTPD_SENHA_LEITOR");
+    home = estado.texto("VSFTPD_HOME");
+    certificadoCA = estado.texto("VSFTPD_CA");
+    log = estado.texto("VSFTPD_LOG");
+    if (!porta || senhaUsuario.isEmpty() || senhaLeitor.isEmpty() || home.isEmpty() ||
+        log.isEmpty())
+      estado.incompleto();
+  }
+
+  // The bytes the last successful transfer of that kind moved, from the server's log
+  // ("OK UPLOAD: Client ..., "/path", 123 bytes, ...").
+  qint64 bytesDaUltima(const char* tipo) const {
+    QFile arquivo(log);
+    if (!arquivo.open(QIODevice::ReadOnly)) throw std::runtime_error("log do vsftpd ilegível");
+    const QByteArray marca = QByteArray("OK ") + tipo + ':';
+    qint64 bytes = -1;
+    for (const QByteArray& linha : arquivo.readAll().split('\n'))
+      if (linha.contains(marca))
+        bytes = linha.split(',').at(2).trimmed().split(' ').at(0).toLongLong();
+    return bytes;
+  }
+
+  quint16 porta = 0;
+  QString usuario, senhaUsuario, leitor, senhaLeitor, home, certificadoCA, log;
+};
+
+QByteArray aleatorio(qsizetype tamanho, quint32 semente) {
+  QByteArray dados(tamanho, '\0');
+  QRandomGenerator(semente).fillRange(reinterpret_cast<quint32*>(dados.data()), tamanho / 4);
+  return dados;
+}
+
+void gravar(const QString& caminho, const QByteArray& dados) {
+  QFile arquivo(caminho);
+  if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(dados) != dados.size())
+    throw std::runtime_error("não foi possível gravar " + caminho.toStdString());
+}
+
+QByteArray ler(const QString& caminho) {
+  QFile arquivo(caminho);
+  if (!arquivo.open(QIODevice::ReadOnly))
+    throw std::runtime_error("não foi possível ler " + caminho.toStdString());
+  return arquivo.readAll();
+}
+
+struct TStatusGravado : IEventoStatusFTP {
+  void IdFTP1Status(int, const QString& texto) override { linhas << texto; }
+  QStringList linhas;
+};
+
+// Each test makes its own folder under the home folder through the server, so the server's user
+// owns it; the test reads and writes the files there directly as well.
+class TesteVsftpd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FPasta = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    QDir(local({})).removeRecursively();
+  }
+
+  QString local(const QString& nome) const {
+    return vsftpd.home + u'/' + FPasta + (nome.isEmpty() ? QString() : u'/' + nome);
+  }
+
+  TConfiguracaoSessaoFTP sessao(const QString& usuario, const QString& senha, TModoTLS tls) const {
+    TConfiguracaoSessaoFTP configuracao;
+    configuracao.host = QStringLiteral("localhost");
+    configuracao.porta = vsftpd.porta;
+    configuracao.usuario = usuario;
+    configuracao.senha = senha;
+    configuracao.tls = tls;
+    configuracao.certificadoCA = vsftpd.certificadoCA;
+    return configuracao;
+  }
+
+  void entrar(TArmazenamentoFTP& armazenamento, TModoTLS tls) const {
+    armazenamento.conectar(sessao(vsftpd.usuario, vsftpd.senhaUsuario, tls),
+                           QStringLiteral("localhost"));
+    armazenamento.abrirPasta(u'/' + FPasta);
+  }
+
+  TVsftpd vsftpd;
+  TStatusGravado status;
+  QTemporaryDir temporaria;
+  QString FPasta;
+};
+
+QStringList nomes(const QList<TItemRemoto>& itens) {
+  QStringList lista;
+  for (const TItemRemoto& item : itens) lista << item.nome;
+  lista.sort();
+  return lista;
+}
+
+// Upload over an old file, listing, size, download, delete, all on a protected session.
+TEST_F(TesteVsftpd, CicloDeUmArquivo) {
+  TArmazenamentoFTP armazenamento(&status);
+  entrar(armazenamento, TModoTLS::Explicito);
+  EXPECT_TRUE(armazenamento.criptografado());
+  const QByteArray dados = aleatorio(Tamanho, 1);
+  const QString origem = temporaria.filePath(QStringLiteral("origem.fbk"));
+  const QString destino = temporaria.filePath(QStringLiteral("destino.fbk"));
+  gravar(origem, dados);
+  gravar(local(QStringLiteral("base.fbk")), "antigo");
+
+  armazenamento.enviar(origem, QStringLiteral("base.fbk"));
+  EXPECT_TRUE(ler(local(QStringLiteral("base.fbk"))) == dados);
+  const QList<TItemRemoto> itens = armazenamento.listar();
+  ASSERT_EQ(nomes(itens), QStringList({"base.fbk"}));
+  EXPECT_EQ(itens[0].tamanho, Tamanho);
+  EXPECT_EQ(armazenamento.tamanho(QStringLiteral("base.fbk")), Tamanho);
+
+  armazenamento.baixar(QStringLiteral("base.fbk"), destino);
+  EXPECT_TRUE(ler(destino) == dados);
+  armazenamento.excluir(QStringLiteral("base.fbk"));
+  EXPECT_TRUE(armazenamento.listar().isEmpty());
+  EXPECT_EQ(QDir(local({})).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Cancels the transfer in course once a mebibyte has moved.
+struct TCancelaAposUmMiB : IEventosTrabalhoFTP {
+  void IdFTP1WorkBegin(TWorkMode, qint64) override {}
+  void IdFTP1Work(TWorkMode, qint64 contagem) override { cancelar = cancelar || contagem >= MiB; }
+  void IdFTP1WorkEnd(TWorkMode) override {}
+  bool cancelar = false;
+};
+
+// A transfer cancelled midway is finished by the next attempt from where it stopped (APPE for
+// the upload's temporary, REST for the download's partial file), moving only what was missing.
+TEST_F(TesteVsftpd, TentativaSeguinteContinuaACancelada) {
+  const QByteArray dados = aleatorio(Grande, 7);
+  const QString origem = temporaria.filePath(QStringLiteral("origem.fbk"));
+  const QString destino = temporaria.filePath(QStringLiteral("baixado.fbk"));
+  gravar(origem, dados);
+  TArmazenamentoFTP armazenamento(&status);
+  TCancelaAposUmMiB trabalho;
+  armazenamento.setEventosTrabalho(&trabalho);
+  armazenamento.setEspera([&] { return !std::exchange(trabalho.cancelar, false); });
+  for (const bool envio : {true, false}) {
+    entrar(armazenamento, TModoTLS::Explicito);
+    const auto transferir = [&] {
+      if (envio)
+        armazenamento.enviar(origem, QStringLiteral("base.fbk"));
+      else
+        armazenamento.baixar(QStringLiteral("base.fbk"), destino);
+    };
+    EXPECT_THROW(transferir(), EFTPCancelado);
+    entrar(armazenamento, TModoTLS::Explicito);
+    armazenamento.setEventosTrabalho(nullptr);
+    transferir();
+    armazenamento.setEventosTrabalho(&trabalho);
+    EXPECT_LT(vsftpd.bytesDaUltima(envio ? "UPLOAD" : "DOWNLOAD"), Grande - MiB);
+  }
+  EXPECT_TRUE(ler(local(QStringLiteral("base.fbk"))) == dados);
+  EXPECT_TRUE(ler(destino) == dados);
+  EXPECT_EQ(QDir(local({})).entryList(QDir::Files | QDir::Hidden), QStringList({"base.fbk"}));
+  EXPECT_EQ(QDir(temporaria.path()).entryList(QDir::Files),
+            QStringList({"baixado.fbk", "origem.fbk"}));
+}
+
+// A read-only login is told so, and the server's folder keeps nothing of the attempt.
+TEST_F(TesteVsftpd, LeitorNaoEnvia) {
+  {
+    TArmazenamentoFTP dono(&status);
+    entrar(dono, TModoTLS::Opcional);
+  }
+  TArmazenamentoFTP armazenamento(&status);
+  armazenamento.conectar(sessao(vsftpd.leitor, vsftpd.senhaLeitor, TModoTLS::Explicito),
+                         QStringLiteral("localhost"));
+  armazenamento.abrirPasta(u'/' + FPasta);
+  const QString origem = temporaria.filePath(QStringLiteral("origem.fbk"));
+  gravar(origem, aleatorio(MiB, 3));
+  try {
+    armazenamento.enviar(origem, QStringLiteral("base.fbk"));
+    FAIL() << "o leitor enviou";
+  } catch (const EFTPErro& erro) {
+    EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("Permission denied"))) << erro.what();
+  }
+  EXPECT_EQ(QDir(local({})).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+}  // namespace
