@@ -121,6 +121,8 @@ TListaArquivos::TListaArquivos()
   cabecalho->setSectionResizeMode(DataHora, QHeaderView::Fixed);
   ListView1->setColumnWidth(Tamanho, LarguraTamanho);
   ListView1->setColumnWidth(DataHora, LarguraDataHora);
+  // Rows of one height: a refresh of a big folder measures none of them.
+  ListView1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   ListView1->verticalHeader()->hide();
   ListView1->setShowGrid(true);
   ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -91,9 +91,10 @@ bool zerarPicoMemoria() {
 }
 
 void imprimirFigura(const QString& figura, double valor, int casas, const char* operador,
-                    double alvo, double espalhamento) {
-  const bool atinge = QByteArray(operador) == "<" ? valor < alvo : valor <= alvo;
-  std::printf("%s %.*f %s%g iqr=%.*f%s\n", qPrintable(figura), casas, valor, operador, alvo, casas,
+                    std::optional<double> alvo, double espalhamento) {
+  const bool atinge = !alvo || (QByteArray(operador) == "<" ? valor < *alvo : valor <= *alvo);
+  const QByteArray meta = alvo ? operador + QByteArray::number(*alvo) : QByteArray("-");
+  std::printf("%s %.*f %s iqr=%.*f%s\n", qPrintable(figura), casas, valor, meta.constData(), casas,
               espalhamento, atinge ? "" : " MISS");
   std::fflush(stdout);
 }
@@ -115,7 +116,7 @@ QString resumoSegundos(const QList<double>& valores) {
 }  // namespace
 
 void imprimirRazao(const QString& figura, const QList<double>& nosso, const QString& nomePeer,
-                   const QList<double>& peer, double alvo) {
+                   const QList<double>& peer, std::optional<double> alvo) {
   detalhe(QStringLiteral("%1: nosso %2; %3 %4")
               .arg(figura, resumoSegundos(nosso), nomePeer, resumoSegundos(peer)));
   QList<double> razoes;

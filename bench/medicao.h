@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 
 // Helpers shared by the bench programs. Failures raise std::runtime_error.
 
@@ -38,9 +39,10 @@ qint64 memoriaKb(const char* campo);
 bool zerarPicoMemoria();
 
 // One result line on standard output: "<figure> <value> <operator><target> iqr=<spread>", with
-// " MISS" when the value misses the target. Details go to standard error.
+// " MISS" when the value misses the target; "-" in place of a target for a figure that shows how
+// a cost grows and has none. Details go to standard error.
 void imprimirFigura(const QString& figura, double valor, int casas, const char* operador,
-                    double alvo, double espalhamento);
+                    std::optional<double> alvo, double espalhamento);
 void detalhe(const QString& texto);
 // Removes a copy a round made, after checking it has `tamanho` bytes: a transfer that ended short
 // would make its time meaningless. Raises std::runtime_error when it has not.
@@ -48,4 +50,4 @@ void conferirEApagar(const QString& copia, qint64 tamanho);
 // The ratio of the medians of our times and the peer's, with every time in the details; its
 // spread is that of the ratios of the rounds (our i-th time over the peer's i-th).
 void imprimirRazao(const QString& figura, const QList<double>& nosso, const QString& nomePeer,
-                   const QList<double>& peer, double alvo);
+                   const QList<double>& peer, std::optional<double> alvo);
