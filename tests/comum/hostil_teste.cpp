@@ -8,8 +8,9 @@ THostilTeste::THostilTeste() {
   const TEstadoPeer estado("hostil", "servidores FTP hostis de teste não iniciados");
   portaMudo = estado.porta("HOSTIL_PORTA_MUDO");
   portaSemTLS = estado.porta("HOSTIL_PORTA_SEM_TLS");
+  portaSemFim = estado.porta("HOSTIL_PORTA_SEM_FIM");
   registro = estado.texto("HOSTIL_REGISTRO");
-  if (!portaMudo || !portaSemTLS || registro.isEmpty()) estado.incompleto();
+  if (!portaMudo || !portaSemTLS || !portaSemFim || registro.isEmpty()) estado.incompleto();
 }
 
 QByteArray THostilTeste::recebido() const {

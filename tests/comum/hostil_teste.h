@@ -9,7 +9,9 @@ struct THostilTeste {
 
   quint16 portaMudo = 0;    // accepts and never greets
   quint16 portaSemTLS = 0;  // refuses AUTH and every login, and records what it receives
-  QString registro;         // the command lines the second one received, as received
+  // Any login; listings never end: short lines, or about 1 KB each in a folder named "longas".
+  quint16 portaSemFim = 0;
+  QString registro;  // the command lines the second one received, as received
 
   // What the second server received so far; empty when nothing.
   QByteArray recebido() const;
