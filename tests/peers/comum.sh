@@ -77,22 +77,31 @@ iniciar_python() {
   local log=$1
   shift
   (
+    # With no pairs, export would list the whole environment.
     # shellcheck disable=SC2163  # the arguments are the NOME=VALOR pairs themselves
-    export "$@"
+    [ $# -eq 0 ] || export "$@"
     exec setsid "$PYTHON" "$SERVIDOR" "$RAIZ" </dev/null >"$RAIZ/$log" 2>&1
   ) &
   # shellcheck disable=SC2034  # read by the peer
   PID_SERVIDOR=$!
 }
 
-# Waits up to ESPERA_SEGUNDOS for the command PRONTO... to succeed. Fails saying TERMINOU once
-# CONFERIR (a function given PID) says the server is gone, or kills it and fails saying ATRASO.
+# Whether the process PID still runs (an exited child that no one waited for yet does not).
+vivo() {
+  local estado
+  estado="$(sed -E 's/^.*\) //' "/proc/$1/stat" 2>/dev/null)" || return 1
+  [ -n "$estado" ] && [ "${estado%% *}" != Z ]
+}
+
+# Waits up to ESPERA_SEGUNDOS for the command PRONTO... to succeed. Fails saying TERMINOU once the
+# server PID, just started here, is gone, or kills it and fails saying ATRASO. Only whether it
+# lives counts: until its exec, the child still shows the script's command line.
 esperar_servidor() {
-  local pid=$1 conferir=$2 terminou=$3 atraso=$4
-  shift 4
+  local pid=$1 terminou=$2 atraso=$3
+  shift 3
   for _ in $(seq $((ESPERA_SEGUNDOS * 10))); do
     "$@" && break
-    "$conferir" "$pid" || falhar "$terminou"
+    vivo "$pid" || falhar "$terminou"
     sleep 0.1
   done
   if ! "$@"; then

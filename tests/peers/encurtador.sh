@@ -20,7 +20,7 @@ iniciar() {
   local chave porta
   chave="$(senha)"
   iniciar_python servidor.log ENCURTADOR_CHAVE="$chave"
-  esperar_servidor "$PID_SERVIDOR" roda_servidor_python \
+  esperar_servidor "$PID_SERVIDOR" \
     "o servidor terminou ao iniciar; veja $RAIZ/servidor.log" \
     "o servidor não abriu a porta" test -f "$RAIZ/portas"
   porta="$(sed -n 's/^ENCURTADOR_PORTA=//p' "$RAIZ/portas")"

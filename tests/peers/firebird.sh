@@ -123,7 +123,7 @@ iniciar() {
   FIREBIRD="$RAIZ" FIREBIRD_LOCK="$RAIZ/lock" FIREBIRD_TMP="$RAIZ/tmp" \
     setsid "$SERVIDOR" </dev/null >"$RAIZ/servidor.log" 2>&1 &
   pid=$!
-  esperar_servidor "$pid" roda_firebird "o servidor terminou ao iniciar; veja $RAIZ/servidor.log" \
+  esperar_servidor "$pid" "o servidor terminou ao iniciar; veja $RAIZ/servidor.log" \
     "o servidor não aceitou conexões em 127.0.0.1:$porta" porta_aceita "$porta"
   printf 'FB_PORTA=%s\nFB_SENHA_SYSDBA=%s\nFB_PID=%s\n' "$porta" "$senha" "$pid" | gravar_ambiente
   echo "Firebird de teste em 127.0.0.1:$porta (pid $pid)"

@@ -36,7 +36,7 @@ iniciar() {
   senha_leitor="$(senha)"
   iniciar_python servidores.log \
     FTP_SENHA_USUARIO="$senha_usuario" FTP_SENHA_LEITOR="$senha_leitor"
-  esperar_servidor "$PID_SERVIDOR" roda_servidor_python \
+  esperar_servidor "$PID_SERVIDOR" \
     "os servidores terminaram ao iniciar; veja $RAIZ/servidores.log" \
     "os servidores não abriram as portas" test -f "$RAIZ/portas"
   {

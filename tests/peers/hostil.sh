@@ -15,7 +15,7 @@ iniciar() {
   rm -rf "$RAIZ"
   mkdir -p "$RAIZ"
   iniciar_python servidor.log
-  esperar_servidor "$PID_SERVIDOR" roda_servidor_python \
+  esperar_servidor "$PID_SERVIDOR" \
     "os servidores terminaram ao iniciar; veja $RAIZ/servidor.log" \
     "os servidores não abriram as portas" test -f "$RAIZ/portas"
   {

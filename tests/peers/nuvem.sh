@@ -21,7 +21,7 @@ iniciar() {
   chave="$(senha)"
   segredo="$(senha)"
   iniciar_python servidor.log NUVEM_CHAVE="$chave" NUVEM_SEGREDO="$segredo"
-  esperar_servidor "$PID_SERVIDOR" roda_servidor_python \
+  esperar_servidor "$PID_SERVIDOR" \
     "o servidor terminou ao iniciar; veja $RAIZ/servidor.log" \
     "o servidor não abriu as portas" test -f "$RAIZ/portas"
   {

@@ -21,7 +21,7 @@ iniciar() {
   local senha_smtp
   senha_smtp="$(senha)"
   iniciar_python servidor.log SMTP_SENHA="$senha_smtp"
-  esperar_servidor "$PID_SERVIDOR" roda_servidor_python \
+  esperar_servidor "$PID_SERVIDOR" \
     "o servidor terminou ao iniciar; veja $RAIZ/servidor.log" \
     "o servidor não abriu as portas" test -f "$RAIZ/portas"
   {

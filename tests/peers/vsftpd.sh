@@ -116,7 +116,7 @@ iniciar() {
   gravar_configuracao "$porta"
   (exec setsid vsftpd "$RAIZ/vsftpd.conf" </dev/null >"$RAIZ/saida.log" 2>&1) &
   local pid=$!
-  esperar_servidor "$pid" roda_vsftpd "o vsftpd terminou ao iniciar; veja $RAIZ/saida.log" \
+  esperar_servidor "$pid" "o vsftpd terminou ao iniciar; veja $RAIZ/saida.log" \
     "o vsftpd não abriu a porta" atende "$porta"
   {
     printf 'VSFTPD_PORTA=%s\n' "$porta"
