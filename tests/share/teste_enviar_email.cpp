@@ -16,6 +16,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "comum/arquivos_teste.h"
 #include "comum/smtp_teste.h"
 #include "settings/arquivo_ini.h"
 #include "share/enviar_email.h"
@@ -41,12 +42,6 @@ QByteArray aleatorio(qsizetype tamanho) {
   QByteArray dados(tamanho, '\0');
   for (char& c : dados) c = static_cast<char>(QRandomGenerator::global()->bounded(256));
   return dados;
-}
-
-void gravar(const QString& caminho, const QByteArray& dados) {
-  QFile arquivo(caminho);
-  if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(dados) != dados.size())
-    throw std::runtime_error("não foi possível gravar " + caminho.toStdString());
 }
 
 quint16 portaSemServidor() {
@@ -243,7 +238,7 @@ TEST(TesteMensagemMIME, AssuntoASCIILongoDobradoEmEspacos) {
 TEST(TesteMensagemMIME, AnexoQueEncolheDuranteOEnvioInterrompeALeitura) {
   QTemporaryDir pasta;
   const QString caminho = pasta.filePath(QStringLiteral("crescente.bin"));
-  gravar(caminho, aleatorio(400 * KiB));
+  GravarArquivo(caminho, aleatorio(400 * KiB));
   TMensagemMIME mensagem(QStringLiteral("a@b.com"), QStringLiteral("x"), {QStringLiteral("y")},
                          {caminho});
   QByteArray bloco(64 * KiB, '\0');
@@ -294,7 +289,7 @@ class TesteEnviarEmail : public ::testing::Test {
 
   QString arquivo(const QString& nome, const QByteArray& dados) {
     QString caminho = FPasta.filePath(nome);
-    gravar(caminho, dados);
+    GravarArquivo(caminho, dados);
     return caminho;
   }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "comum/arquivos_teste.h"
 #include "comum/ftp_teste.h"
 #include "transfer/armazenamento_ftp.h"
 #include "transfer/cliente_ftp.h"
@@ -31,23 +32,9 @@ const QString TamanhoFalso = QStringLiteral("tamanho_falso.bin");
 constexpr qint64 ExcessoTamanhoFalso = 1000000;
 const QString NotaDadosSemProtecao = QStringLiteral("PROT P");
 
+// Each size its own data: a file never shares a prefix with one of another size.
 QByteArray aleatorio(qsizetype tamanho) {
-  QByteArray dados(tamanho, '\0');
-  QRandomGenerator(tamanho).fillRange(reinterpret_cast<quint32*>(dados.data()), tamanho / 4);
-  return dados;
-}
-
-void gravar(const QString& caminho, const QByteArray& dados) {
-  QFile arquivo(caminho);
-  if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(dados) != dados.size())
-    throw std::runtime_error("não foi possível gravar " + caminho.toStdString());
-}
-
-QByteArray ler(const QString& caminho) {
-  QFile arquivo(caminho);
-  if (!arquivo.open(QIODevice::ReadOnly))
-    throw std::runtime_error("não foi possível ler " + caminho.toStdString());
-  return arquivo.readAll();
+  return DadosAleatorios(tamanho, static_cast<quint32>(tamanho));
 }
 
 quint16 portaSemServidor() {
@@ -175,7 +162,7 @@ TEST_P(TesteModoConexao, EnviaEBaixaOMesmoConteudo) {
   const QByteArray dados = aleatorio(TamanhoTransferencia);
   const QString origem = temporaria.filePath(QStringLiteral("origem.bin"));
   const QString destino = temporaria.filePath(QStringLiteral("destino.bin"));
-  gravar(origem, dados);
+  GravarArquivo(origem, dados);
 
   cliente.enviar(origem, QStringLiteral("dados.bin"));
   conferirTrabalho(trabalho.eventos, TWorkMode::wmWrite, dados.size(), dados.size());
@@ -183,8 +170,8 @@ TEST_P(TesteModoConexao, EnviaEBaixaOMesmoConteudo) {
   cliente.baixar(QStringLiteral("dados.bin"), destino);
   conferirTrabalho(trabalho.eventos, TWorkMode::wmRead, dados.size(), dados.size());
 
-  EXPECT_TRUE(ler(local(FPasta + QStringLiteral("/dados.bin"))) == dados);
-  EXPECT_TRUE(ler(destino) == dados);
+  EXPECT_TRUE(LerArquivo(local(FPasta + QStringLiteral("/dados.bin"))) == dados);
+  EXPECT_TRUE(LerArquivo(destino) == dados);
   EXPECT_EQ(status.contem(NotaDadosSemProtecao), modo.dadosSemProtecao);
   EXPECT_TRUE(status.contem(QStringLiteral("230 Login successful.")));
   cliente.desconectar();
@@ -367,7 +354,7 @@ TEST_F(TesteClienteFTP, PastasCriaEntraEInformaAAtual) {
 }
 
 TEST_F(TesteClienteFTP, UsuarioSemPermissaoRecebeAResposta) {
-  gravar(local(FPasta + QStringLiteral("/fica.txt")), "fica");
+  GravarArquivo(local(FPasta + QStringLiteral("/fica.txt")), "fica");
   TConfiguracaoSessaoFTP configuracao = sessao(servidores.portaSimples);
   configuracao.usuario = servidores.leitor;
   configuracao.senha = servidores.senhaLeitor;
@@ -387,7 +374,7 @@ TEST_F(TesteClienteFTP, UsuarioSemPermissaoRecebeAResposta) {
 }
 
 TEST_F(TesteClienteFTP, TamanhoEExclusao) {
-  gravar(local(FPasta + QStringLiteral("/arquivo.txt")), QByteArray(1234, 'x'));
+  GravarArquivo(local(FPasta + QStringLiteral("/arquivo.txt")), QByteArray(1234, 'x'));
   entrar(servidores.portaSimples);
   cliente.listar();  // leaves the server in ASCII mode
   EXPECT_EQ(cliente.tamanho(QStringLiteral("arquivo.txt")), 1234);
@@ -404,9 +391,9 @@ TEST_F(TesteClienteFTP, TamanhoEExclusao) {
 }
 
 TEST_F(TesteClienteFTP, NomesComQuebraDeLinhaNaoChegamAoServidor) {
-  gravar(local(FPasta + QStringLiteral("/alvo.txt")), "alvo");
+  GravarArquivo(local(FPasta + QStringLiteral("/alvo.txt")), "alvo");
   const QString origem = temporaria.filePath(QStringLiteral("origem.txt"));
-  gravar(origem, "origem");
+  GravarArquivo(origem, "origem");
   entrar(servidores.portaSimples);
   const qsizetype linhasAntes = status.linhas.size();
   for (const QString& nome :
@@ -425,9 +412,9 @@ TEST_F(TesteClienteFTP, NomesComQuebraDeLinhaNaoChegamAoServidor) {
 // --- Transfers that fail
 
 TEST_F(TesteClienteFTP, DownloadQueFalhaNaoTocaNoArquivoLocal) {
-  gravar(local(FPasta + u'/' + TamanhoFalso), aleatorio(MiB / 4));
+  GravarArquivo(local(FPasta + u'/' + TamanhoFalso), aleatorio(MiB / 4));
   const QString destino = temporaria.filePath(QStringLiteral("backup.fbk"));
-  gravar(destino, "conteúdo anterior");
+  GravarArquivo(destino, "conteúdo anterior");
   entrar(servidores.portaSimples);
   cliente.setEventosTrabalho(&trabalho);
   struct {
@@ -438,7 +425,7 @@ TEST_F(TesteClienteFTP, DownloadQueFalhaNaoTocaNoArquivoLocal) {
     SCOPED_TRACE(caso.remoto.toStdString());
     trabalho.eventos.clear();
     EXPECT_THROW(cliente.baixar(caso.remoto, destino), EFTPErro);
-    EXPECT_EQ(ler(destino), QByteArray("conteúdo anterior"));
+    EXPECT_EQ(LerArquivo(destino), QByteArray("conteúdo anterior"));
     // What arrived waits in a temporary for the next attempt to resume.
     EXPECT_EQ(QDir(temporaria.path()).entryList({"backup.fbk.*.tmk-parte"}, QDir::Files).size(),
               caso.dadosChegam ? 1 : 0);
@@ -452,7 +439,7 @@ TEST_F(TesteClienteFTP, DownloadQueFalhaNaoTocaNoArquivoLocal) {
 
 TEST_F(TesteClienteFTP, EnvioSoTemSucessoComOTamanhoConferido) {
   const QString origem = temporaria.filePath(QStringLiteral("origem.bin"));
-  gravar(origem, aleatorio(MiB / 10));
+  GravarArquivo(origem, aleatorio(MiB / 10));
   entrar(servidores.portaSimples);
   try {
     cliente.enviar(origem, TamanhoFalso);
@@ -469,22 +456,22 @@ TEST_F(TesteClienteFTP, EnvioSoTemSucessoComOTamanhoConferido) {
 }
 
 TEST_F(TesteClienteFTP, DesconectarDuranteODownloadInterrompeSemTocarNoArquivoLocal) {
-  gravar(local(FPasta + QStringLiteral("/grande.bin")), aleatorio(8 * MiB));
+  GravarArquivo(local(FPasta + QStringLiteral("/grande.bin")), aleatorio(8 * MiB));
   const QString destino = temporaria.filePath(QStringLiteral("grande.bin"));
-  gravar(destino, "anterior");
+  GravarArquivo(destino, "anterior");
   entrar(servidores.portaSimples);
   trabalho.aoTrabalhar = [&] { cliente.desconectar(); };
   cliente.setEventosTrabalho(&trabalho);
   EXPECT_THROW(cliente.baixar(QStringLiteral("grande.bin"), destino), EFTPErro);
   EXPECT_FALSE(cliente.conectado());
-  EXPECT_EQ(ler(destino), QByteArray("anterior"));
+  EXPECT_EQ(LerArquivo(destino), QByteArray("anterior"));
   ASSERT_FALSE(trabalho.eventos.isEmpty());
   EXPECT_EQ(trabalho.eventos.last().tipo, 'E');
 }
 
 TEST_F(TesteClienteFTP, OutraOperacaoDuranteATransferenciaERecusada) {
   const QByteArray dados = aleatorio(MiB);
-  gravar(local(FPasta + QStringLiteral("/arquivo.bin")), dados);
+  GravarArquivo(local(FPasta + QStringLiteral("/arquivo.bin")), dados);
   const QString destino = temporaria.filePath(QStringLiteral("arquivo.bin"));
   entrar(servidores.portaSimples);
   QStringList recusas;
@@ -497,7 +484,7 @@ TEST_F(TesteClienteFTP, OutraOperacaoDuranteATransferenciaERecusada) {
   };
   cliente.setEventosTrabalho(&trabalho);
   cliente.baixar(QStringLiteral("arquivo.bin"), destino);
-  EXPECT_TRUE(ler(destino) == dados);
+  EXPECT_TRUE(LerArquivo(destino) == dados);
   ASSERT_FALSE(recusas.isEmpty());
   EXPECT_EQ(recusas.front(), QStringLiteral("Outra operação FTP está em andamento."));
   EXPECT_TRUE(cliente.conectado());
@@ -525,8 +512,8 @@ QDateTime aoMinuto(const QDateTime& momento) {
 }
 
 TEST_F(TesteClienteFTP, ListagemPorMLSDEPorLISTTrazAsMesmasEntradas) {
-  gravar(local(FPasta + QStringLiteral("/ação.txt")), "12345");
-  gravar(local(FPasta + QStringLiteral("/com espaço.bin")), QByteArray(1000, 'x'));
+  GravarArquivo(local(FPasta + QStringLiteral("/ação.txt")), "12345");
+  GravarArquivo(local(FPasta + QStringLiteral("/com espaço.bin")), QByteArray(1000, 'x'));
   ASSERT_TRUE(QDir().mkdir(local(FPasta + QStringLiteral("/sub"))));
   QFile grande(local(FPasta + QStringLiteral("/grande.iso")));
   ASSERT_TRUE(grande.open(QIODevice::WriteOnly) && grande.resize(MiB * 1024 * 5));
@@ -558,10 +545,10 @@ TEST_F(TesteClienteFTP, ListagemPorMLSDEPorLISTTrazAsMesmasEntradas) {
 // --- Names that leave the client folder
 
 TEST_F(TesteClienteFTP, NomesForaDaPastaDoClienteSaoRecusadosSemIrAoServidor) {
-  gravar(local(QStringLiteral("fora.txt")), "fora");
-  gravar(local(FPasta + QStringLiteral("/a..b.txt")), "dentro");
+  GravarArquivo(local(QStringLiteral("fora.txt")), "fora");
+  GravarArquivo(local(FPasta + QStringLiteral("/a..b.txt")), "dentro");
   const QString origem = temporaria.filePath(QStringLiteral("origem.txt"));
-  gravar(origem, "origem");
+  GravarArquivo(origem, "origem");
   TArmazenamentoFTP armazenamento(&status);
   armazenamento.conectar(sessao(servidores.portaSimples), QStringLiteral("localhost"));
   armazenamento.abrirPasta(u'/' + FPasta);
@@ -586,7 +573,7 @@ TEST_F(TesteClienteFTP, NomesForaDaPastaDoClienteSaoRecusadosSemIrAoServidor) {
     }
   }
   EXPECT_EQ(status.linhas.size(), linhasAntes);
-  EXPECT_EQ(ler(local(QStringLiteral("fora.txt"))), QByteArray("fora"));
+  EXPECT_EQ(LerArquivo(local(QStringLiteral("fora.txt"))), QByteArray("fora"));
   EXPECT_TRUE(NomeRemotoSeguro(QStringLiteral("a..b.txt")));
   EXPECT_EQ(armazenamento.tamanho(QStringLiteral("a..b.txt")), 6);
 }
@@ -602,14 +589,14 @@ TEST_F(TesteClienteFTP, SubstituicaoCortadaMantemOAntigoEOutraTentativaContinua)
   const QByteArray antigo = aleatorio(MiB / 2);
   const QByteArray novo = aleatorio(TamanhoTransferencia);
   const QString alvo = local(FPasta + QStringLiteral("/backup.fbk"));
-  gravar(alvo, antigo);
+  GravarArquivo(alvo, antigo);
   const QString origem = temporaria.filePath(QStringLiteral("backup.fbk"));
-  gravar(origem, novo);
+  GravarArquivo(origem, novo);
   entrar(servidores.portaQueda);
 
   EXPECT_THROW(cliente.enviar(origem, QStringLiteral("backup.fbk")), EFTPErro);
   EXPECT_FALSE(cliente.conectado());
-  EXPECT_TRUE(ler(alvo) == antigo);
+  EXPECT_TRUE(LerArquivo(alvo) == antigo);
   entrar(servidores.portaQueda);
   QStringList nomes;
   for (const TEntradaFTP& entrada : cliente.listar()) nomes << entrada.nome;
@@ -617,7 +604,7 @@ TEST_F(TesteClienteFTP, SubstituicaoCortadaMantemOAntigoEOutraTentativaContinua)
 
   const qint64 antes = bytesContados(servidores, FPasta);
   cliente.enviar(origem, QStringLiteral("backup.fbk"));
-  EXPECT_TRUE(ler(alvo) == novo);
+  EXPECT_TRUE(LerArquivo(alvo) == novo);
   EXPECT_LT(bytesContados(servidores, FPasta) - antes, novo.size() - BytesAteAQueda / 2);
   EXPECT_EQ(QDir(local(FPasta)).entryList(QDir::Files | QDir::Hidden), QStringList({"backup.fbk"}));
 }
@@ -628,8 +615,8 @@ TEST_F(TesteClienteFTP, TransferenciaCortadaContinuaAposReconectar) {
   const QByteArray descida = aleatorio(TamanhoTransferencia + 1);
   const QString origem = temporaria.filePath(QStringLiteral("subida.bin"));
   const QString destino = temporaria.filePath(QStringLiteral("descida.bin"));
-  gravar(origem, subida);
-  gravar(local(FPasta + QStringLiteral("/descida.bin")), descida);
+  GravarArquivo(origem, subida);
+  GravarArquivo(local(FPasta + QStringLiteral("/descida.bin")), descida);
   TArmazenamentoFTP armazenamento(&status);
   armazenamento.conectar(sessao(servidores.portaQueda), QStringLiteral("localhost"));
   armazenamento.abrirPasta(u'/' + FPasta);
@@ -640,8 +627,8 @@ TEST_F(TesteClienteFTP, TransferenciaCortadaContinuaAposReconectar) {
   armazenamento.baixar(QStringLiteral("descida.bin"), destino);
   const qint64 baixados = bytesContados(servidores, FPasta) - antes - enviados;
 
-  EXPECT_TRUE(ler(local(FPasta + QStringLiteral("/subida.bin"))) == subida);
-  EXPECT_TRUE(ler(destino) == descida);
+  EXPECT_TRUE(LerArquivo(local(FPasta + QStringLiteral("/subida.bin"))) == subida);
+  EXPECT_TRUE(LerArquivo(destino) == descida);
   EXPECT_LT(enviados, subida.size() + BytesAteAQueda / 2);
   EXPECT_LT(baixados, descida.size() + BytesAteAQueda / 2);
   EXPECT_EQ(status.linhas.filter(QStringLiteral("conectando de novo")).size(), 2);
@@ -650,7 +637,7 @@ TEST_F(TesteClienteFTP, TransferenciaCortadaContinuaAposReconectar) {
 }
 
 TEST_F(TesteClienteFTP, CancelarNaoReconecta) {
-  gravar(local(FPasta + QStringLiteral("/parado.bin")), aleatorio(TamanhoTransferencia));
+  GravarArquivo(local(FPasta + QStringLiteral("/parado.bin")), aleatorio(TamanhoTransferencia));
   const QString destino = temporaria.filePath(QStringLiteral("parado.bin"));
   TArmazenamentoFTP armazenamento(&status);
   const qint64 limite = QDateTime::currentMSecsSinceEpoch() + 1500;
@@ -677,7 +664,7 @@ TEST_F(TesteClienteFTP, AMesmaPastaDeNovoNaoVaiAoServidor) {
   armazenamento.conectar(sessao(servidores.portaSimples), QStringLiteral("localhost"));
   const QString pasta = u'/' + FPasta + QStringLiteral("/cliente");
   armazenamento.abrirPasta(pasta);
-  gravar(local(FPasta + QStringLiteral("/cliente/a.txt")), "a");
+  GravarArquivo(local(FPasta + QStringLiteral("/cliente/a.txt")), "a");
   const qsizetype respostas = status.linhas.size();
   armazenamento.abrirPasta(pasta);
   EXPECT_EQ(status.linhas.size(), respostas);
@@ -706,10 +693,10 @@ TEST_P(TesteConferenciaHash, EnvioEDownloadConferidos) {
   const QByteArray antigo = aleatorio(MiB / 3);
   const QByteArray novo = aleatorio(MiB);
   const QString alvo = local(FPasta + QStringLiteral("/base.7z"));
-  gravar(alvo, antigo);
+  GravarArquivo(alvo, antigo);
   const QString origem = temporaria.filePath(QStringLiteral("base.7z"));
   const QString destino = temporaria.filePath(QStringLiteral("baixado.7z"));
-  gravar(origem, novo);
+  GravarArquivo(origem, novo);
   entrar(servidores.*caso.porta);
 
   if (caso.nota.isEmpty()) {
@@ -723,15 +710,15 @@ TEST_P(TesteConferenciaHash, EnvioEDownloadConferidos) {
         EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("não confere"))) << erro.what();
       }
     }
-    EXPECT_TRUE(ler(alvo) == antigo);
+    EXPECT_TRUE(LerArquivo(alvo) == antigo);
     EXPECT_EQ(QDir(local(FPasta)).entryList(QDir::Files | QDir::Hidden), QStringList({"base.7z"}));
     EXPECT_TRUE(QDir(temporaria.path()).entryList({"baixado*"}, QDir::Files).isEmpty());
     return;
   }
   cliente.enviar(origem, QStringLiteral("base.7z"));  // over the old file
   cliente.baixar(QStringLiteral("base.7z"), destino);
-  EXPECT_TRUE(ler(alvo) == novo);
-  EXPECT_TRUE(ler(destino) == novo);
+  EXPECT_TRUE(LerArquivo(alvo) == novo);
+  EXPECT_TRUE(LerArquivo(destino) == novo);
   EXPECT_TRUE(status.contem(QStringLiteral("O envio de base.7z ") + caso.nota))
       << status.linhas.join(u'\n').toStdString();
   EXPECT_TRUE(status.contem(QStringLiteral("O download de base.7z ") + caso.nota));
@@ -752,10 +739,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 #ifdef Q_OS_UNIX
 TEST_F(TesteClienteFTP, DownloadNovoTemOModoDoUsuarioESubstituidoMantemOSeu) {
-  gravar(local(FPasta + QStringLiteral("/a.bin")), "conteúdo");
+  GravarArquivo(local(FPasta + QStringLiteral("/a.bin")), "conteúdo");
   const QString novo = temporaria.filePath(QStringLiteral("novo.bin"));
   const QString existente = temporaria.filePath(QStringLiteral("existente.bin"));
-  gravar(existente, "anterior");
+  GravarArquivo(existente, "anterior");
   ASSERT_EQ(chmod(QFile::encodeName(existente).constData(), 0604), 0);
   entrar(servidores.portaSimples);
   const mode_t anterior = umask(027);
@@ -767,7 +754,7 @@ TEST_F(TesteClienteFTP, DownloadNovoTemOModoDoUsuarioESubstituidoMantemOSeu) {
   EXPECT_EQ(estado.st_mode & 0777, 0640U);
   ASSERT_EQ(stat(QFile::encodeName(existente).constData(), &estado), 0);
   EXPECT_EQ(estado.st_mode & 0777, 0604U);
-  EXPECT_EQ(ler(existente), QByteArray("conteúdo"));
+  EXPECT_EQ(LerArquivo(existente), QByteArray("conteúdo"));
 }
 #endif
 

@@ -4,11 +4,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <stdexcept>
 #include <utility>
 
+#include "comum/arquivos_teste.h"
 #include "comum/estado_peer.h"
 #include "transfer/armazenamento_ftp.h"
 
@@ -51,25 +51,6 @@ struct TVsftpd {
   quint16 porta = 0;
   QString usuario, senhaUsuario, leitor, senhaLeitor, home, certificadoCA, log;
 };
-
-QByteArray aleatorio(qsizetype tamanho, quint32 semente) {
-  QByteArray dados(tamanho, '\0');
-  QRandomGenerator(semente).fillRange(reinterpret_cast<quint32*>(dados.data()), tamanho / 4);
-  return dados;
-}
-
-void gravar(const QString& caminho, const QByteArray& dados) {
-  QFile arquivo(caminho);
-  if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(dados) != dados.size())
-    throw std::runtime_error("não foi possível gravar " + caminho.toStdString());
-}
-
-QByteArray ler(const QString& caminho) {
-  QFile arquivo(caminho);
-  if (!arquivo.open(QIODevice::ReadOnly))
-    throw std::runtime_error("não foi possível ler " + caminho.toStdString());
-  return arquivo.readAll();
-}
 
 struct TStatusGravado : IEventoStatusFTP {
   void IdFTP1Status(int, const QString& texto) override { linhas << texto; }
@@ -124,21 +105,21 @@ TEST_F(TesteVsftpd, CicloDeUmArquivo) {
   TArmazenamentoFTP armazenamento(&status);
   entrar(armazenamento, TModoTLS::Explicito);
   EXPECT_TRUE(armazenamento.criptografado());
-  const QByteArray dados = aleatorio(Tamanho, 1);
+  const QByteArray dados = DadosAleatorios(Tamanho, 1);
   const QString origem = temporaria.filePath(QStringLiteral("origem.fbk"));
   const QString destino = temporaria.filePath(QStringLiteral("destino.fbk"));
-  gravar(origem, dados);
-  gravar(local(QStringLiteral("base.fbk")), "antigo");
+  GravarArquivo(origem, dados);
+  GravarArquivo(local(QStringLiteral("base.fbk")), "antigo");
 
   armazenamento.enviar(origem, QStringLiteral("base.fbk"));
-  EXPECT_TRUE(ler(local(QStringLiteral("base.fbk"))) == dados);
+  EXPECT_TRUE(LerArquivo(local(QStringLiteral("base.fbk"))) == dados);
   const QList<TItemRemoto> itens = armazenamento.listar();
   ASSERT_EQ(nomes(itens), QStringList({"base.fbk"}));
   EXPECT_EQ(itens[0].tamanho, Tamanho);
   EXPECT_EQ(armazenamento.tamanho(QStringLiteral("base.fbk")), Tamanho);
 
   armazenamento.baixar(QStringLiteral("base.fbk"), destino);
-  EXPECT_TRUE(ler(destino) == dados);
+  EXPECT_TRUE(LerArquivo(destino) == dados);
   armazenamento.excluir(QStringLiteral("base.fbk"));
   EXPECT_TRUE(armazenamento.listar().isEmpty());
   EXPECT_EQ(QDir(local({})).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -155,10 +136,10 @@ struct TCancelaAposUmMiB : IEventosTrabalhoFTP {
 // A transfer cancelled midway is finished by the next attempt from where it stopped (APPE for
 // the upload's temporary, REST for the download's partial file), moving only what was missing.
 TEST_F(TesteVsftpd, TentativaSeguinteContinuaACancelada) {
-  const QByteArray dados = aleatorio(Grande, 7);
+  const QByteArray dados = DadosAleatorios(Grande, 7);
   const QString origem = temporaria.filePath(QStringLiteral("origem.fbk"));
   const QString destino = temporaria.filePath(QStringLiteral("baixado.fbk"));
-  gravar(origem, dados);
+  GravarArquivo(origem, dados);
   TArmazenamentoFTP armazenamento(&status);
   TCancelaAposUmMiB trabalho;
   armazenamento.setEventosTrabalho(&trabalho);
@@ -178,8 +159,8 @@ TEST_F(TesteVsftpd, TentativaSeguinteContinuaACancelada) {
     armazenamento.setEventosTrabalho(&trabalho);
     EXPECT_LT(vsftpd.bytesDaUltima(envio ? "UPLOAD" : "DOWNLOAD"), Grande - MiB);
   }
-  EXPECT_TRUE(ler(local(QStringLiteral("base.fbk"))) == dados);
-  EXPECT_TRUE(ler(destino) == dados);
+  EXPECT_TRUE(LerArquivo(local(QStringLiteral("base.fbk"))) == dados);
+  EXPECT_TRUE(LerArquivo(destino) == dados);
   EXPECT_EQ(QDir(local({})).entryList(QDir::Files | QDir::Hidden), QStringList({"base.fbk"}));
   EXPECT_EQ(QDir(temporaria.path()).entryList(QDir::Files),
             QStringList({"baixado.fbk", "origem.fbk"}));
@@ -196,7 +177,7 @@ TEST_F(TesteVsftpd, LeitorNaoEnvia) {
                          QStringLiteral("localhost"));
   armazenamento.abrirPasta(u'/' + FPasta);
   const QString origem = temporaria.filePath(QStringLiteral("origem.fbk"));
-  gravar(origem, aleatorio(MiB, 3));
+  GravarArquivo(origem, DadosAleatorios(MiB, 3));
   try {
     armazenamento.enviar(origem, QStringLiteral("base.fbk"));
     FAIL() << "o leitor enviou";
