@@ -55,18 +55,25 @@ double atualizar(QPushButton& botao, const QTableView& lista, int entradas) {
   return tempo;
 }
 
-// curl lists the folder once per URL on one connection; the first listing pays for the login.
-QList<double> listarComCurl(const QString& url, int rodadas, const QByteArray& config) {
-  QStringList argumentos{QStringLiteral("-sS"), QStringLiteral("-K"), QStringLiteral("-"),
-                         QStringLiteral("-w"), QStringLiteral("%{time_total}\\n")};
-  for (int i = 0; i <= rodadas; ++i)
-    argumentos << QStringLiteral("-o") << QProcess::nullDevice() << url;
+// curl lists the folder twice on one connection: the first listing pays for the login, the second
+// is the one timed.
+double listarComCurl(const QString& url, const QByteArray& config) {
+  const QStringList argumentos{QStringLiteral("-sS"),
+                               QStringLiteral("-K"),
+                               QStringLiteral("-"),
+                               QStringLiteral("-w"),
+                               QStringLiteral("%{time_total}\\n"),
+                               QStringLiteral("-o"),
+                               QProcess::nullDevice(),
+                               url,
+                               QStringLiteral("-o"),
+                               QProcess::nullDevice(),
+                               url};
   QByteArray saida;
   rodarPeer(QStringLiteral("curl"), argumentos, config, &saida);
-  QList<double> tempos;
-  for (const QByteArray& linha : saida.trimmed().split('\n').mid(1)) tempos << linha.toDouble();
-  if (tempos.size() != rodadas) throw std::runtime_error("saída inesperada do curl -w");
-  return tempos;
+  const QList<QByteArray> tempos = saida.trimmed().split('\n');
+  if (tempos.size() != 2) throw std::runtime_error("saída inesperada do curl -w");
+  return tempos[1].toDouble();
 }
 
 }  // namespace
@@ -99,13 +106,15 @@ int main(int argc, char** argv) {
     const auto* lista = controle<QTableView>(janela, "ListView1");
     // The first click enters the folder; the timed ones refresh it, as the user's clicks do.
     atualizar(*botao, *lista, entradas);
-    QList<double> nosso;
-    for (int i = 0; i < rodadas; ++i) nosso << atualizar(*botao, *lista, entradas);
-
     const QString url =
         QStringLiteral("ftp://127.0.0.1:%1/%2/").arg(servidor.porta).arg(argumentos[2]);
-    const QList<double> curl =
-        listarComCurl(url, rodadas, configCurl(servidor.usuario, servidor.senha));
+    const QByteArray config = configCurl(servidor.usuario, servidor.senha);
+    QList<double> nosso;
+    QList<double> curl;
+    for (int i = 0; i < rodadas; ++i)
+      rodadaAlternada(
+          i, [&] { nosso << atualizar(*botao, *lista, entradas); },
+          [&] { curl << listarComCurl(url, config); });
     // Below ten thousand entries a refresh is mostly its fixed cost (a round trip or two, painting
     // the list): the figure shows the growth, the target holds from there on.
     constexpr int EntradasComAlvo = 10000;

@@ -85,7 +85,7 @@ class TBancada {
       FCrescimentoMb = qMax(FCrescimentoMb, static_cast<double>(FMemoria.FPicoKb - antes) / 1024.0);
     };
     const auto curl = [&] { FEnvio.curl << enviarComCurl(QStringLiteral("/curl.bin")); };
-    alternando(indice, nosso, curl);
+    rodadaAlternada(indice, nosso, curl);
 
     const QString baixado = FTrabalho.filePath(QStringLiteral("baixado.bin"));
     const auto baixarNosso = [&] {
@@ -104,7 +104,7 @@ class TBancada {
            QStringLiteral("Dropbox-API-Arg: {\"path\":\"/curl.bin\"}")});
       conferirEApagar(baixado, FTamanho);
     };
-    alternando(indice, baixarNosso, baixarCurl);
+    rodadaAlternada(indice, baixarNosso, baixarCurl);
   }
 
   void imprimir() const {
@@ -117,17 +117,6 @@ class TBancada {
   }
 
  private:
-  // Which client goes first alternates, so neither always meets a warmer machine.
-  static void alternando(int indice, const std::function<void()>& nosso,
-                         const std::function<void()>& curl) {
-    const auto& primeiro = indice % 2 == 0 ? nosso : curl;
-    const auto& segundo = indice % 2 == 0 ? curl : nosso;
-    esvaziarEscritas();
-    primeiro();
-    esvaziarEscritas();
-    segundo();
-  }
-
   // The parts curl sends, cut once beforehand: the same bytes in the same sizes.
   void partir() {
     QFile origem(FArquivo);

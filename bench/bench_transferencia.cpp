@@ -75,7 +75,7 @@ class TBancada {
 
     // Which client goes first alternates, so neither always meets a warmer machine; each copy
     // goes as soon as it is checked, so the next transfer does not meet its writeback.
-    alternando(
+    rodadaAlternada(
         indice,
         [&] {
           medirNosso(FEnvio, [&](TClienteFTP& c) { c.enviar(FArquivo, enviadoNosso); });
@@ -86,7 +86,7 @@ class TBancada {
           conferirEApagar(QDir(FPastaServidor).filePath(enviadoCurl), FTamanho);
         });
 
-    alternando(
+    rodadaAlternada(
         indice,
         [&] {
           medirNosso(FRecepcao, [&](TClienteFTP& c) { c.baixar(nome, baixadoNosso); });
@@ -118,16 +118,6 @@ class TBancada {
     imprimirFigura(QStringLiteral("ftp_%1_rss_growth_mb").arg(sentido) + sufixo,
                    *std::max_element(medida.crescimentoMb.begin(), medida.crescimentoMb.end()), 1,
                    "<", 20, amplitudeInterquartil(medida.crescimentoMb));
-  }
-
-  static void alternando(int indice, const std::function<void()>& nosso,
-                         const std::function<void()>& curl) {
-    const auto& primeiro = indice % 2 == 0 ? nosso : curl;
-    const auto& segundo = indice % 2 == 0 ? curl : nosso;
-    esvaziarEscritas();
-    primeiro();
-    esvaziarEscritas();
-    segundo();
   }
 
   // Login, transfer and logout, as curl does them; memory from just before the transfer call.

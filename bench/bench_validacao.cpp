@@ -12,7 +12,7 @@ namespace {
 void medir(const char* figura, const QString& arquivo, int rodadas) {
   QList<double> nosso;
   QList<double> peer;
-  for (int i = 0; i < rodadas; ++i) {
+  const auto medirNosso = [&] {
     quint8 resultado = ArquivoValido;
     nosso << segundos([&] { resultado = ValidarArquivo(arquivo, QString()); });
     // No database entry in the archive: the whole directory has to be read.
@@ -22,8 +22,11 @@ void medir(const char* figura, const QString& arquivo, int rodadas) {
                                    .arg(resultado)
                                    .arg(SemBancoDeDados)
                                    .toStdString());
+  };
+  const auto medirPeer = [&] {
     peer << rodarPeer(QStringLiteral("7z"), {QStringLiteral("l"), arquivo});
-  }
+  };
+  for (int i = 0; i < rodadas; ++i) rodadaAlternada(i, medirNosso, medirPeer);
   imprimirRazao(QLatin1String(figura), nosso, QStringLiteral("7z l"), peer, 1.0);
 }
 

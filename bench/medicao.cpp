@@ -53,6 +53,16 @@ QString variavel(const char* nome) {
   return valor;
 }
 
+void rodadaAlternada(int indice, const std::function<void()>& nosso,
+                     const std::function<void()>& peer) {
+  const auto& primeiro = indice % 2 == 0 ? nosso : peer;
+  const auto& segundo = indice % 2 == 0 ? peer : nosso;
+  esvaziarEscritas();
+  primeiro();
+  esvaziarEscritas();
+  segundo();
+}
+
 double mediana(QList<double> valores) {
   std::sort(valores.begin(), valores.end());
   const qsizetype meio = valores.size() / 2;
@@ -121,8 +131,7 @@ void imprimirRazao(const QString& figura, const QList<double>& nosso, const QStr
               .arg(figura, resumoSegundos(nosso), nomePeer, resumoSegundos(peer)));
   QList<double> razoes;
   for (qsizetype i = 0; i < qMin(nosso.size(), peer.size()); ++i) razoes << nosso[i] / peer[i];
-  imprimirFigura(figura, mediana(nosso) / mediana(peer), 3, "<=", alvo,
-                 amplitudeInterquartil(razoes));
+  imprimirFigura(figura, mediana(razoes), 3, "<=", alvo, amplitudeInterquartil(razoes));
 }
 
 void conferirEApagar(const QString& copia, qint64 tamanho) {

@@ -33,6 +33,11 @@ double amplitudeInterquartil(QList<double> valores);
 // Writes every dirty page out, so the writeback of one measurement does not land on the next.
 void esvaziarEscritas();
 
+// One round: ours and the peer's measurement back to back, each after the dirty pages are written
+// out; which goes first alternates with the round, so neither always meets a warmer machine.
+void rodadaAlternada(int indice, const std::function<void()>& nosso,
+                     const std::function<void()>& peer);
+
 // A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when absent.
 qint64 memoriaKb(const char* campo);
 // Resets VmHWM to the current VmRSS; false when the kernel refuses.
@@ -47,7 +52,8 @@ void detalhe(const QString& texto);
 // Removes a copy a round made, after checking it has `tamanho` bytes: a transfer that ended short
 // would make its time meaningless. Raises std::runtime_error when it has not.
 void conferirEApagar(const QString& copia, qint64 tamanho);
-// The ratio of the medians of our times and the peer's, with every time in the details; its
-// spread is that of the ratios of the rounds (our i-th time over the peer's i-th).
+// The median and the spread of the rounds' ratios (our i-th time over the peer's i-th, measured
+// back to back), with every time in the details. A round's two times share the machine's state of
+// the moment, so a slow patch on a shared machine moves a ratio less than it moves a median.
 void imprimirRazao(const QString& figura, const QList<double>& nosso, const QString& nomePeer,
                    const QList<double>& peer, std::optional<double> alvo);
