@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <algorithm>
 
 #include "support/excecoes.h"
@@ -19,6 +20,13 @@ struct Entrada {
   QString nome;
   QString valor;
 };
+
+// A line as its bytes are: QString::fromUtf8 drops a byte-order mark that starts its input, and a
+// line rewritten without it could read as a section header next time.
+QString linhaUtf8(QByteArrayView conteudo) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  return utf8.decode(conteudo);
+}
 
 bool entreAspas(const QString& texto) {
   return texto.size() >= 2 && texto.startsWith(u'"') && texto.endsWith(u'"');
@@ -130,7 +138,7 @@ void TArquivoIni::carregar(QByteArrayView dados) {
   FComBom = utf8 && dados.startsWith(Bom);
   if (FComBom) dados = dados.sliced(Bom.size());
   for (const auto& [conteudo, fim] : separarLinhas(dados)) {
-    const QString texto = utf8 ? QString::fromUtf8(conteudo) : decodificarWindows1252(conteudo);
+    const QString texto = utf8 ? linhaUtf8(conteudo) : decodificarWindows1252(conteudo);
     FLinhas.append({texto, fim.toByteArray()});
   }
   const auto algumFim = [this](QByteArrayView fim) {

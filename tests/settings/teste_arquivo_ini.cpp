@@ -215,7 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "\xEF\xBB\xBF[A]\r\nNome=Ω\r\n"},
         CasoGravacao{"[A]\nx=1", "A", "y", " a ", "[A]\nx=1\ny=\" a \"\n"},
         CasoGravacao{"[A]\nx=1\n", "B", "k", "\"x\"", "[A]\nx=1\n[B]\nk=\"\"x\"\"\n"},
-        CasoGravacao{"[A]\nk=1\n[a]\nk=2\n", "a", "K", "3", "[A]\nK=3\n[a]\nk=2\n"}));
+        CasoGravacao{"[A]\nk=1\n[a]\nk=2\n", "a", "K", "3", "[A]\nK=3\n[a]\nk=2\n"},
+        // Byte-order marks inside the file (files joined together) stay, and stay text.
+        CasoGravacao{"[A]\n\xEF\xBB\xBF\xEF\xBB\xBF[B]\n", "A", "k", "v",
+                     "[A]\n\xEF\xBB\xBF\xEF\xBB\xBF[B]\nk=v\n"}));
 
 TEST(ArquivoIni, CriaArquivoEmUtf8ComCrlf) {
   PastaTemporaria pasta;
