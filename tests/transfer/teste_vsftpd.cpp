@@ -2,9 +2,11 @@
 // renames over an existing file, and refuses writes to a read-only login.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <stdexcept>
 #include <utility>
 
@@ -35,17 +37,27 @@ struct TVsftpd {
       estado.incompleto();
   }
 
-  // The bytes the last successful transfer of that kind moved, from the server's log
-  // ("OK UPLOAD: Client ..., "/path", 123 bytes, ...").
-  qint64 bytesDaUltima(const char* tipo) const {
+  // The server's log lines of one kind of transfer ("UPLOAD", "DOWNLOAD"), finished well or not:
+  // "OK UPLOAD: Client ..., "/path", 123 bytes, ...".
+  QList<QByteArray> transferencias(const char* tipo) const {
     QFile arquivo(log);
     if (!arquivo.open(QIODevice::ReadOnly)) throw std::runtime_error("log do vsftpd ilegível");
-    const QByteArray marca = QByteArray("OK ") + tipo + ':';
-    qint64 bytes = -1;
-    for (const QByteArray& linha : arquivo.readAll().split('\n'))
-      if (linha.contains(marca))
-        bytes = linha.split(',').at(2).trimmed().split(' ').at(0).toLongLong();
-    return bytes;
+    QList<QByteArray> linhas = arquivo.readAll().split('\n');
+    linhas.removeIf(
+        [&](const QByteArray& linha) { return !linha.contains(tipo + QByteArray(":")); });
+    return linhas;
+  }
+
+  // Until the server has logged `quantas` transfers of that kind.
+  void esperarTransferencias(const char* tipo, qsizetype quantas) const {
+    QDeadlineTimer limite(10000);
+    while (transferencias(tipo).size() < quantas && !limite.hasExpired()) QThread::msleep(20);
+  }
+
+  qint64 bytesDaUltima(const char* tipo) const {
+    const QList<QByteArray> linhas = transferencias(tipo);
+    if (linhas.isEmpty() || !linhas.last().contains(" OK ")) return -1;
+    return linhas.last().split(',').at(2).trimmed().split(' ').at(0).toLongLong();
   }
 
   quint16 porta = 0;
@@ -152,12 +164,19 @@ TEST_F(TesteVsftpd, TentativaSeguinteContinuaACancelada) {
       else
         armazenamento.baixar(QStringLiteral("base.fbk"), destino);
     };
+    const char* tipo = envio ? "UPLOAD" : "DOWNLOAD";
+    const qsizetype antes = vsftpd.transferencias(tipo).size();
     EXPECT_THROW(transferir(), EFTPCancelado);
+    // The next attempt comes once the server has closed the cancelled transfer: one that starts
+    // while the server still writes the old one ends in the size check's error instead.
+    vsftpd.esperarTransferencias(tipo, antes + 1);
     entrar(armazenamento, TModoTLS::Explicito);
     armazenamento.setEventosTrabalho(nullptr);
     transferir();
     armazenamento.setEventosTrabalho(&trabalho);
-    EXPECT_LT(vsftpd.bytesDaUltima(envio ? "UPLOAD" : "DOWNLOAD"), Grande - MiB);
+    const qint64 movidos = vsftpd.bytesDaUltima(tipo);
+    EXPECT_GT(movidos, 0);
+    EXPECT_LT(movidos, Grande - MiB);
   }
   EXPECT_TRUE(LerArquivo(local(QStringLiteral("base.fbk"))) == dados);
   EXPECT_TRUE(LerArquivo(destino) == dados);
