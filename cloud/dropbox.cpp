@@ -170,8 +170,9 @@ void TZEVCloudDropbox::enviarArquivo(const TItemNuvem& pasta, const QString& cam
   TRespostaHttp resposta = chamar(inicio);
   if (!resposta.sucesso()) falhar(operacao, resposta);
   const QString sessao = textoDe(ObjetoJson(resposta), "session_id");
+  TAvancoEnvio avanco(nome);
   for (qint64 deslocamento = 0; deslocamento < total;)
-    deslocamento = enviarParte(arquivo, sessao, deslocamento, total, trabalho);
+    deslocamento = avanco.registrar(enviarParte(arquivo, sessao, deslocamento, total, trabalho));
 
   arquivo.conferirInalterado();
   const QJsonObject cursor{{QStringLiteral("session_id"), sessao},

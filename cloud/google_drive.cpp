@@ -188,9 +188,11 @@ void TZEVCloudGoogleDrive::enviarArquivo(const TItemNuvem& pasta, const QString&
   const TTrabalho trabalho(eventos(), TWorkMode::wmWrite, total);
   const QString sessao = abrirSessao(pasta, nome, total);
   QJsonObject final;
+  TAvancoEnvio avanco(nome);
   qint64 deslocamento = 0;
   do {
-    deslocamento = enviarParte(sessao, arquivo, deslocamento, total, trabalho, final);
+    deslocamento =
+        avanco.registrar(enviarParte(sessao, arquivo, deslocamento, total, trabalho, final));
   } while (final.isEmpty());
   // A change while the last part went is caught only now: the user hears of it all the same.
   arquivo.conferirInalterado();

@@ -143,8 +143,10 @@ void TZEVCloudOneDrive::enviarArquivo(const TItemNuvem& pasta, const QString& ca
             .toString();
     if (sessao.isEmpty())
       throw ENuvem(QStringLiteral("%1: o OneDrive não abriu o envio.").arg(operacao));
+    TAvancoEnvio avanco(nome);
     for (qint64 deslocamento = 0; final.isEmpty();)
-      deslocamento = enviarParte(sessao, arquivo, deslocamento, total, trabalho, final);
+      deslocamento =
+          avanco.registrar(enviarParte(sessao, arquivo, deslocamento, total, trabalho, final));
     // A change while the last part went is caught only now: the user hears of it all the same.
     arquivo.conferirInalterado();
   }

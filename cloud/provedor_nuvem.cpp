@@ -200,6 +200,19 @@ void TZEVCloudBase::TArquivoEnvio::conferirInalterado() const {
                      .arg(agora.fileName()));
 }
 
+qint64 TZEVCloudBase::TAvancoEnvio::registrar(qint64 proximo) {
+  if (proximo > FAlcancado) {
+    FAlcancado = proximo;
+    FParadas = 0;
+  } else if (++FParadas >= PartesSemAvanco) {
+    throw ENuvem(
+        QStringLiteral("O serviço do Cloud não está aceitando o envio de %1; tente novamente mais "
+                       "tarde.")
+            .arg(FNome));
+  }
+  return proximo;
+}
+
 // --- Work events
 
 TZEVCloudBase::TTrabalho::TTrabalho(IEventosTrabalhoFTP* eventos, TWorkMode modo, qint64 total)

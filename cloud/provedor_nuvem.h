@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include <QFile>
 #include <QJsonObject>
@@ -57,6 +58,9 @@ class TZEVCloudBase : public IZEVCloudFNC {
   // Tests shorten the pauses between retries.
   TClienteHttp& http() { return FHttp; }
 
+  // Parts in a row the service may answer without taking the upload further.
+  static constexpr int PartesSemAvanco = 6;
+
  protected:
   TZEVCloudBase(QString arquivoTokens, const QString& certificadoCA);
 
@@ -109,6 +113,21 @@ class TZEVCloudBase : public IZEVCloudFNC {
    private:
     qint64 FTamanho;
     QDateTime FAlterado;
+  };
+
+  // Counts the parts in a row that the service answered without taking the upload past where it
+  // already was: a service stuck that way would have the same part sent for ever.
+  class TAvancoEnvio {
+   public:
+    explicit TAvancoEnvio(QString nome) : FNome(std::move(nome)) {}
+    // The offset the service gave after a part, passed on; raises ENuvem once too many parts in
+    // a row left the upload where it was.
+    qint64 registrar(qint64 proximo);
+
+   private:
+    QString FNome;
+    qint64 FAlcancado = 0;
+    int FParadas = 0;
   };
 
   static constexpr int PortaPadrao = 8888;

@@ -6,6 +6,7 @@
 
 #include "cloud/cliente_http.h"
 #include "cloud/erro_nuvem.h"
+#include "cloud/provedor_nuvem.h"
 #include "provedores_teste.h"
 #include "transfer/eventos_ftp.h"
 
@@ -143,6 +144,29 @@ TEST_P(Provedores, RetomaDoDeslocamentoConfirmadoAposParteCortada) {
   EXPECT_LE(enviados, conteudo.size() + qsizetype{8} * 1024 * 1024);
   cloud->baixar(QStringLiteral("grande.fbk"), pasta.filePath(QStringLiteral("de volta")));
   EXPECT_EQ(ler(pasta.filePath(QStringLiteral("de volta"))), conteudo);
+}
+
+// A part the service answers as if it never came is sent again; a service that keeps doing so
+// ends the upload with a message instead of taking the same part for ever.
+TEST_P(Provedores, ParteQueOServicoNaoAceitaVaiDeNovoAteUmLimite) {
+  std::shared_ptr<IZEVCloudFNC> cloud = conectado();
+  const QByteArray conteudo = aleatorio(qint64{1024} * 1024);
+  const QString local = arquivoLocal(QStringLiteral("base"), conteudo);
+
+  nuvem.controlar(falha(GetParam().rotaParte, "parado", TZEVCloudBase::PartesSemAvanco - 1));
+  cloud->enviar(local, QStringLiteral("aceito.fbk"));
+  cloud->baixar(QStringLiteral("aceito.fbk"), pasta.filePath(QStringLiteral("de volta")));
+  EXPECT_EQ(ler(pasta.filePath(QStringLiteral("de volta"))), conteudo);
+
+  nuvem.controlar(falha(GetParam().rotaParte, "parado", TZEVCloudBase::PartesSemAvanco));
+  try {
+    cloud->enviar(local, QStringLiteral("parado.fbk"));
+    ADD_FAILURE() << "enviou";
+  } catch (const ENuvem& e) {
+    EXPECT_TRUE(e.mensagem().contains(QStringLiteral("não está aceitando o envio de parado.fbk")))
+        << e.what();
+  }
+  EXPECT_EQ(cloud->tamanho(QStringLiteral("parado.fbk")), -1);
 }
 
 TEST_P(Provedores, ArquivoQueMudaDuranteOEnvioNaoFicaNoDrive) {

@@ -12,11 +12,12 @@ folders in memory; several folders may share a name), OneDrive likewise under PA
 redirects the browser to the callback address with a code.
 
 Tests steer the stand-ins through POST /_teste (JSON) on any service:
-  {"falhas": [{"rota": "/2/..." or "PUT /upload/..." (ending in "/": every path below), "tipo": "429" | "500" | "403limite" | "json" | "cortar", "vezes": 1}]}
+  {"falhas": [{"rota": "/2/..." or "PUT /upload/..." (ending in "/": every path below), "tipo": "429" | "500" | "403limite" | "json" | "cortar" | "parado", "vezes": 1}]}
       the next requests to that path fail so: 429 or 500 with Retry-After 0, Drive's rate-limit
       403 (403limite), a 200 whose JSON is
-      broken (json), or (cortar) the request is carried out and the connection closed before any
-      answer;
+      broken (json), (cortar) the request is carried out and the connection closed before any
+      answer, or (parado) an upload part is dropped and the answer says the session stands where
+      it stood;
   {"consentimento": "negar" | "estado_errado" | "sem_codigo"}   the next authorization only;
   {"expirar": true}   every access token lapses;   {"revogar": true}   refresh tokens too;
   {"esvaziar": true}   every drive loses its files and folders, and pending orders are dropped.
@@ -208,6 +209,7 @@ class Servico(BaseHTTPRequestHandler):
             self.corpo()
             return self.responder(200, "{quebrado")
         self.close_connection = falha == "cortar"
+        self.parado = falha == "parado"
         self.rota(metodo, partes.path, consulta, cortar=falha == "cortar")
 
     def do_GET(self):
@@ -371,6 +373,11 @@ class Dropbox(Servico):
         temporario = self.sessao(argumento["cursor"], None)
         if temporario is None:
             return
+        if self.parado:
+            self.corpo()
+            guardado = os.path.getsize(temporario)
+            erro = {".tag": "incorrect_offset", "correct_offset": guardado}
+            return self.responder(409, {"error_summary": "incorrect_offset/..", "error": erro})
         parte = temporario + ".parte"
         with open(parte, "wb") as arquivo:
             self.corpo_para(arquivo)  # a part that does not arrive whole is not kept
@@ -608,7 +615,7 @@ class GoogleDrive(Servico):
         faixa = self.headers.get("Content-Range", "")
         guardado = os.path.getsize(sessao["arquivo"])
         inicio = None if faixa.startswith("bytes */") else int(faixa[6:].split("-")[0])
-        if inicio != guardado:
+        if inicio != guardado or self.parado:
             self.corpo()  # a status query, or not where the service stands: it says where that is
         else:
             parte = sessao["arquivo"] + ".parte"
@@ -784,6 +791,9 @@ class OneDrive(Servico):
         if int(inicio) != guardado:
             self.corpo()
             return self.erro(416, "invalidRange", "The uploaded fragment overlaps with data that has already been received.")
+        if self.parado:
+            self.corpo()
+            return self.entregar(202, {"nextExpectedRanges": ["%d-" % guardado]}, cortar)
         parte = sessao["arquivo"] + ".parte"
         with open(parte, "wb") as arquivo:
             self.corpo_para(arquivo)
