@@ -32,6 +32,13 @@ void validar(const QString& nome, const std::uint8_t* dados, std::size_t tamanho
 
 }  // namespace
 
+// libarchive sizes its buffers from the archive's header, so a forged header asks for more than any
+// machine has. Such a request fails in the program, and libarchive reports the archive as
+// unreadable; here it fails the same way instead of ending the run.
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1:max_allocation_size_mb=2048";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
   validar(QStringLiteral("bkp_fuzz.zip"), dados, tamanho);
   validar(QStringLiteral("bkp_fuzz.7z"), dados, tamanho);

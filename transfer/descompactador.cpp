@@ -101,7 +101,9 @@ class TLeitura {
 
   [[noreturn]] void falharNoArchive() const {
     const char* erro = archive_error_string(FArchive.get());
-    falhar(erro ? QString::fromLocal8Bit(erro) : QStringLiteral("?"));
+    // libarchive gives no text for some damage, a 7z cut short among them.
+    falhar(erro ? QString::fromLocal8Bit(erro)
+                : QStringLiteral("o arquivo está incompleto ou danificado"));
   }
 
   [[noreturn]] void falhar(const QString& erro) const {

@@ -162,12 +162,20 @@ TEST_F(ArquivoBackup, ArquivoDanificadoLevantaExcecaoComONome) {
   gravarArquivo(caminho("inteiro.7z"), TFormato::SeteZip, {"base.fdb", "leiame.txt"});
   const QByteArray zip = lerArquivo(caminho("inteiro.zip"));
   const QByteArray seteZip = lerArquivo(caminho("inteiro.7z"));
+  // A 7z found by fuzzing.
+  const QByteArray cabecalhoEnorme = QByteArray::fromBase64(
+      "N3q8ryccAATpkre0jAAAAAAAAAAhAAAAAAAAagC4ZQQBAAxiYXNlCmxlaWEtbWUKAAAAgTMHKA/PBHGMB8hDf0Gx"
+      "+v3dg6hQTb/WP3bwdbpkYWRvczd6vK8nHLcgILoSMUn7eoMwFYw+CxnQ5EEdjQxtGFiqtoywpTQwlxLgYDq6oQBX"
+      "MAi0rhphgVIMbuzl0yddYprjSeKN068hkm31BjfjJe0oOUjg1gAAABcGEQEJewAHCwEAASMDAf/6owYQAAAMgKIK"
+      "Ab0VmDsAAA==");
   const struct {
     const char* nome;
     std::optional<QByteArray> bytes;  // none: the file does not exist
+    const char* motivo = "";
   } casos[] = {
       {"qmrt_cortado.zip", zip.left(zip.size() / 2)},
-      {"qmrt_cortado.7z", seteZip.left(seteZip.size() / 2)},
+      {"qmrt_cortado.7z", seteZip.left(seteZip.size() / 2),
+       "o arquivo está incompleto ou danificado"},
       {"qmrt_ruido.zip", bytesAleatorios(50000)},
       {"qmrt_ruido.7z", bytesAleatorios(50000)},
       {"qmrt_7z_com_nome_de.zip", seteZip},
@@ -181,6 +189,7 @@ TEST_F(ArquivoBackup, ArquivoDanificadoLevantaExcecaoComONome) {
       ADD_FAILURE() << "sem exceção";
     } catch (const TZEVException& e) {
       EXPECT_TRUE(e.mensagem().contains(caso.nome)) << e.what();
+      EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(caso.motivo))) << e.what();
     }
   }
 }
