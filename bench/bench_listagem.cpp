@@ -58,17 +58,9 @@ double atualizar(QPushButton& botao, const QTableView& lista, int entradas) {
 // curl lists the folder twice on one connection: the first listing pays for the login, the second
 // is the one timed.
 double listarComCurl(const QString& url, const QByteArray& config) {
-  const QStringList argumentos{QStringLiteral("-sS"),
-                               QStringLiteral("-K"),
-                               QStringLiteral("-"),
-                               QStringLiteral("-w"),
-                               QStringLiteral("%{time_total}\\n"),
-                               QStringLiteral("-o"),
-                               QProcess::nullDevice(),
-                               url,
-                               QStringLiteral("-o"),
-                               QProcess::nullDevice(),
-                               url};
+  QStringList argumentos{QStringLiteral("-sS"), QStringLiteral("-K"), QStringLiteral("-"),
+                         QStringLiteral("-w"), QStringLiteral("%{time_total}\\n")};
+  for (int i = 0; i < 2; ++i) argumentos << QStringLiteral("-o") << QProcess::nullDevice() << url;
   QByteArray saida;
   rodarPeer(QStringLiteral("curl"), argumentos, config, &saida);
   const QList<QByteArray> tempos = saida.trimmed().split('\n');

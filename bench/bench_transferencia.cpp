@@ -73,8 +73,7 @@ class TBancada {
     const QString baixadoNosso = QDir(FPastaLocal).filePath(QStringLiteral("baixado_nosso.bin"));
     const QString baixadoCurl = QDir(FPastaLocal).filePath(QStringLiteral("baixado_curl.bin"));
 
-    // Which client goes first alternates, so neither always meets a warmer machine; each copy
-    // goes as soon as it is checked, so the next transfer does not meet its writeback.
+    // Each copy goes as soon as it is checked, so the next transfer does not meet its writeback.
     rodadaAlternada(
         indice,
         [&] {

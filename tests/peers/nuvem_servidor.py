@@ -354,11 +354,12 @@ class Dropbox(Servico):
 
     def sessao(self, cursor, embrulho):
         """The session's file; else the error answered, as append_v2 (no wrapper) or finish
-        (inside lookup_failed) shape it."""
+        (inside lookup_failed) shape it. A part dropped (parado) gets the incorrect_offset answer
+        with the offset the session already had."""
         with self.contas.trava:
             temporario = self.sessoes.get(cursor["session_id"])
         guardado = os.path.getsize(temporario) if temporario else 0
-        if temporario is not None and cursor["offset"] == guardado:
+        if temporario is not None and cursor["offset"] == guardado and not self.parado:
             return temporario
         self.corpo()
         erro = {".tag": "not_found"} if temporario is None else {".tag": "incorrect_offset", "correct_offset": guardado}
@@ -373,11 +374,6 @@ class Dropbox(Servico):
         temporario = self.sessao(argumento["cursor"], None)
         if temporario is None:
             return
-        if self.parado:
-            self.corpo()
-            guardado = os.path.getsize(temporario)
-            erro = {".tag": "incorrect_offset", "correct_offset": guardado}
-            return self.responder(409, {"error_summary": "incorrect_offset/..", "error": erro})
         parte = temporario + ".parte"
         with open(parte, "wb") as arquivo:
             self.corpo_para(arquivo)  # a part that does not arrive whole is not kept

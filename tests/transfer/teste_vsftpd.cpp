@@ -42,9 +42,9 @@ struct TVsftpd {
   QList<QByteArray> transferencias(const char* tipo) const {
     QFile arquivo(log);
     if (!arquivo.open(QIODevice::ReadOnly)) throw std::runtime_error("log do vsftpd ilegível");
+    const QByteArray marca = QByteArray(tipo) + ':';
     QList<QByteArray> linhas = arquivo.readAll().split('\n');
-    linhas.removeIf(
-        [&](const QByteArray& linha) { return !linha.contains(tipo + QByteArray(":")); });
+    linhas.removeIf([&](const QByteArray& linha) { return !linha.contains(marca); });
     return linhas;
   }
 
