@@ -1,28 +1,44 @@
 #include "app/dialogos_qt.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 #include "app/email_dialogo.h"
 
-void TDialogosQt::mensagem(TTipoMensagem tipo, const QString& titulo, const QString& texto) {
+namespace {
+
+QMessageBox::Icon iconeDe(TTipoMensagem tipo) {
   switch (tipo) {
     case TTipoMensagem::Informacao:
-      QMessageBox::information(FPai, titulo, texto);
-      break;
+      return QMessageBox::Information;
     case TTipoMensagem::Aviso:
-      QMessageBox::warning(FPai, titulo, texto);
-      break;
-    case TTipoMensagem::Erro:
-      QMessageBox::critical(FPai, titulo, texto);
-      break;
+      return QMessageBox::Warning;
+    default:
+      return QMessageBox::Critical;
   }
 }
 
+// A box whose text is never read as markup: a link in a remote file's name stays text.
+int mostrar(QWidget* pai, QMessageBox::Icon icone, const QString& titulo, const QString& texto,
+            QMessageBox::StandardButtons botoes, QMessageBox::StandardButton padrao) {
+  QMessageBox caixa(icone, titulo, texto, botoes, pai);
+  caixa.setTextFormat(Qt::PlainText);
+  caixa.setDefaultButton(padrao);
+  return caixa.exec();
+}
+
+}  // namespace
+
+void TDialogosQt::mensagem(TTipoMensagem tipo, const QString& titulo, const QString& texto) {
+  mostrar(FPai, iconeDe(tipo), titulo, texto, QMessageBox::Ok, QMessageBox::Ok);
+}
+
 bool TDialogosQt::pergunta(const QString& titulo, const QString& texto) {
-  return QMessageBox::question(FPai, titulo, texto, QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No) == QMessageBox::Yes;
+  return mostrar(FPai, QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No,
+                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString TDialogosQt::abrirArquivo(const QString& titulo, const QString& pasta,
@@ -44,4 +60,8 @@ std::optional<TRespostaEmail> TDialogosQt::emailDireto() {
   TfEmail fEmail(*this, FAoFalhar, FPai);
   if (fEmail.exec() != QDialog::Accepted) return std::nullopt;
   return fEmail.resposta();
+}
+
+void TDialogosQt::copiar(const QString& texto) {
+  QGuiApplication::clipboard()->setText(texto);
 }

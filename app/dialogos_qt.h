@@ -3,12 +3,13 @@
 #include <exception>
 #include <functional>
 
-#include "app/dialogos.h"
+#include "controller/dialogos.h"
 
 class QWidget;
 
-// The real boxes and dialogs, parented to the window. An exception raised inside a dialog of
-// ours goes to `aoFalhar`.
+// The real boxes and dialogs, parented to the window, and the system clipboard. Boxes show their
+// text as plain text: it may carry a server's words or a file name. An exception raised inside a
+// dialog of ours goes to `aoFalhar`.
 class TDialogosQt : public IDialogos {
  public:
   TDialogosQt(QWidget* pai, std::function<void(std::exception_ptr)> aoFalhar)
@@ -21,6 +22,7 @@ class TDialogosQt : public IDialogos {
                         const QString& nomeSugerido) override;
   bool abrirNoDesktop(const QUrl& endereco) override;
   std::optional<TRespostaEmail> emailDireto() override;
+  void copiar(const QString& texto) override;
 
  private:
   QWidget* FPai;

@@ -4,7 +4,7 @@
 #include <exception>
 #include <functional>
 
-#include "app/dialogos.h"
+#include "controller/dialogos.h"
 
 class QGroupBox;
 class QLabel;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/dialogos.h"
 #include "cloud/autorizacao_navegador.h"
+#include "controller/dialogos.h"
 
 class QDialog;
 class QWidget;

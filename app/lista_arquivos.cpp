@@ -7,10 +7,11 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "app/controles.h"
+#include "storage/nome_remoto.h"
 #include "support/excecoes.h"
-#include "transfer/nome_remoto.h"
 
 namespace {
 
@@ -49,6 +50,12 @@ const QString& TModeloArquivos::tamanhoDe(const TLinha& linha) const {
 const QString& TModeloArquivos::dataHoraDe(const TLinha& linha) const {
   if (!linha.dataHora) linha.dataHora = FFormato->dataHora(linha.item.modificacao);
   return *linha.dataHora;
+}
+
+int TModeloArquivos::linhaDe(const QString& nome) const {
+  for (int linha = 0; linha < FItens.size(); ++linha)
+    if (FItens.at(linha).item.nome == nome) return linha;
+  return -1;
 }
 
 void TModeloArquivos::remover(int linha) {
@@ -143,6 +150,15 @@ TListaArquivos::TListaArquivos()
   layout->addLayout(ferramentas);
   layout->addWidget(ListView1, 1);
   layout->addWidget(aviso);
+
+  for (auto [botao, item, sinal] :
+       {std::tuple{btnRefresh, miAtualizar, &TListaArquivos::atualizar},
+        std::tuple{btnDownloadSelected, miBaixarSelecionado, &TListaArquivos::baixar},
+        std::tuple{btnDelete, miDeletar, &TListaArquivos::excluir}}) {
+    connect(botao, &QPushButton::clicked, this, sinal);
+    connect(item, &QAction::triggered, this, sinal);
+  }
+  connect(miCopiarLink, &QAction::triggered, this, &TListaArquivos::copiarLink);
 }
 
 void TListaArquivos::preencher(QList<TItemRemoto> itens) {
@@ -176,26 +192,24 @@ TItemRemoto TListaArquivos::VerificarSelecao() {
   return FModelo.item(0);
 }
 
-void TListaArquivos::removerSelecionado() {
-  const int linha = linhaSelecionada();
+void TListaArquivos::remover(const QString& nome) {
+  const int linha = FModelo.linhaDe(nome);
   if (linha >= 0) FModelo.remover(linha);
 }
 
-void TListaArquivos::setTransferindo(bool transferindo) {
-  for (QWidget* controle : std::initializer_list<QWidget*>{btnRefresh, ListView1})
-    controle->setEnabled(!transferindo);
-  if (transferindo) {
-    btnDownloadSelected->setEnabled(false);
-    btnDelete->setEnabled(false);
-  } else {
-    ListView1SelectItem();
-  }
+void TListaArquivos::setOcupado(bool ocupado) {
+  FOcupado = ocupado;
+  ListView1SelectItem();
 }
 
 void TListaArquivos::ListView1SelectItem() {
-  const bool selecionada = linhaSelecionada() >= 0;
+  const bool selecionada = !FOcupado && linhaSelecionada() >= 0;
+  for (QWidget* controle : std::initializer_list<QWidget*>{btnRefresh, ListView1})
+    controle->setEnabled(!FOcupado);
   btnDelete->setEnabled(selecionada);
   btnDownloadSelected->setEnabled(selecionada);
+  for (QAction* item : {miAtualizar, miBaixarSelecionado, miDeletar, miCopiarLink})
+    item->setEnabled(!FOcupado);
 }
 
 void TListaArquivos::ListView1ContextPopup(const QPoint& ponto) {

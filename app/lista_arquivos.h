@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <optional>
 
+#include "storage/armazenamento_remoto.h"
 #include "support/formato_listagem.h"
-#include "transfer/armazenamento_remoto.h"
 
 class QAction;
 class QMenu;
@@ -23,6 +23,8 @@ class TModeloArquivos : public QAbstractTableModel {
   void preencher(QList<TItemRemoto> itens);
   void limpar() { preencher({}); }
   const TItemRemoto& item(int linha) const { return FItens.at(linha).item; }
+  // The row of that name; -1 when there is none.
+  int linhaDe(const QString& nome) const;
   void remover(int linha);
 
   int rowCount(const QModelIndex& pai = QModelIndex()) const override;
@@ -46,7 +48,7 @@ class TModeloArquivos : public QAbstractTableModel {
 };
 
 // The page of the client folder: its list with the buttons above it and the list's context menu.
-// The window wires the buttons and menu items to its operations.
+// Its buttons and menu items ask for their operations through the signals.
 class TListaArquivos : public QWidget {
   Q_OBJECT
 
@@ -61,10 +63,22 @@ class TListaArquivos : public QWidget {
   // taken; otherwise EUserWarning "Selecione um arquivo".
   TItemRemoto VerificarSelecao();
   std::optional<TItemRemoto> selecionado() const;
-  void removerSelecionado();
+  // The row of that name leaves the list.
+  void remover(const QString& nome);
 
-  // While a transfer runs the list and its buttons stay locked.
-  void setTransferindo(bool transferindo);
+  // While a job runs the list and everything that starts work from it stay locked.
+  void setOcupado(bool ocupado);
+
+ signals:
+  void atualizar();
+  void baixar();
+  void excluir();
+  void copiarLink();
+
+ private:
+  void ListView1SelectItem();
+  void ListView1ContextPopup(const QPoint& ponto);
+  int linhaSelecionada() const;
 
   QPushButton* btnRefresh;
   QPushButton* btnDownloadSelected;
@@ -74,12 +88,7 @@ class TListaArquivos : public QWidget {
   QAction* miBaixarSelecionado;
   QAction* miDeletar;
   QAction* miCopiarLink;
-
- private:
-  void ListView1SelectItem();
-  void ListView1ContextPopup(const QPoint& ponto);
-  int linhaSelecionada() const;
-
   TModeloArquivos FModelo;
   QTableView* ListView1;
+  bool FOcupado = false;
 };

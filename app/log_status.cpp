@@ -1,7 +1,5 @@
 #include "app/log_status.h"
 
-#include <QCoreApplication>
-
 #include "app/controles.h"
 
 TLogStatus::TLogStatus() {
@@ -15,5 +13,4 @@ TLogStatus::TLogStatus() {
 void TLogStatus::acrescentar(const QString& texto) {
   appendPlainText(texto);
   ensureCursorVisible();
-  QCoreApplication::processEvents();
 }

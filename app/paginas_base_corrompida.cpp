@@ -26,6 +26,11 @@ TPaginaDownloadCorrompida::TPaginaDownloadCorrompida()
   layout->addWidget(texto);
   layout->addLayout(linha);
   layout->addStretch();
+  connect(btnDownloadFinal, &QPushButton::clicked, this, &TPaginaDownloadCorrompida::baixar);
+}
+
+void TPaginaDownloadCorrompida::setOcupado(bool ocupado) {
+  btnDownloadFinal->setEnabled(!ocupado);
 }
 
 QString TPaginaDownloadCorrompida::nomeInformado() const {

@@ -15,10 +15,13 @@ class TPaginaDownloadCorrompida : public QWidget {
   // The name as typed; EUserWarning when nothing but blanks was typed.
   QString nomeInformado() const;
   void setNomeArquivo(const QString& nome);
+  void setOcupado(bool ocupado);
 
-  QPushButton* btnDownloadFinal;
+ signals:
+  void baixar();
 
  private:
+  QPushButton* btnDownloadFinal;
   QLineEdit* edtNomeArquivo;
 };
 

@@ -35,6 +35,8 @@ TPaginaConfiguracao::TPaginaConfiguracao(const char* nome, const QString& titulo
     : FSalvar(CriarBotao(nomeSalvar, QStringLiteral("Salvar"))),
       FFechar(CriarBotao(nomeFechar, QStringLiteral("Fechar"))) {
   CriarPagina(this, nome, titulo);
+  connect(FSalvar, &QPushButton::clicked, this, &TPaginaConfiguracao::salvarPedido);
+  connect(FFechar, &QPushButton::clicked, this, &TPaginaConfiguracao::fecharPedido);
 }
 
 TPaginaFTPExterno::TPaginaFTPExterno()
@@ -95,6 +97,9 @@ TPaginaCloud::TPaginaCloud()
   edtPortaCallBack->setRange(PortaCallbackMinima, PortaCallbackMaxima);
   edtPortaCallBack->setValue(PortaCallbackPadrao);
   connect(cbTipoCloud, &QComboBox::activated, this, &TPaginaCloud::cbTipoCloudClick);
+  connect(btnTestarCloud, &QPushButton::clicked, this, &TPaginaCloud::testar);
+  for (QPushButton* ajuda : {SpeedButton1, SpeedButton2})
+    connect(ajuda, &QPushButton::clicked, this, &TPaginaCloud::abrirManual);
 
   auto* grade = new QGridLayout(this);
   grade->addWidget(rotular(QStringLiteral("Cloud"), cbTipoCloud), 0, 0, 1, 2);
@@ -127,6 +132,11 @@ void TPaginaCloud::salvar() const {
 TDadosCloud TPaginaCloud::dados() const {
   return {static_cast<TZEVCloudDriveFNC>(qMax(cbTipoCloud->currentIndex(), 0)), edtAPIKey->text(),
           edtAPISecret->text(), edtPortaCallBack->value()};
+}
+
+void TPaginaCloud::setOcupado(bool ocupado) {
+  for (QPushButton* botao : {btnTestarCloud, SpeedButton1, SpeedButton2})
+    botao->setEnabled(!ocupado);
 }
 
 void TPaginaCloud::cbTipoCloudClick() {

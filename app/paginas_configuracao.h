@@ -11,7 +11,7 @@ class QPushButton;
 class QSpinBox;
 
 // A settings page: shows its section of the settings file when it opens and writes it back on
-// "Salvar". "Salvar" and "Fechar" both close it; the window wires them, so that a refused save
+// "Salvar". "Salvar" and "Fechar" both close it; the window hears them, so that a refused save
 // reaches its error handler and leaves the page open.
 class TPaginaConfiguracao : public QWidget {
   Q_OBJECT
@@ -22,8 +22,9 @@ class TPaginaConfiguracao : public QWidget {
   // Writes the fields into the section; a field that does not check writes nothing.
   virtual void salvar() const = 0;
 
-  QPushButton* botaoSalvar() const { return FSalvar; }
-  QPushButton* botaoFechar() const { return FFechar; }
+ signals:
+  void salvarPedido();
+  void fecharPedido();
 
  protected:
   TPaginaConfiguracao(const char* nome, const QString& titulo, const char* nomeSalvar,
@@ -61,13 +62,18 @@ class TPaginaCloud : public TPaginaConfiguracao {
   void salvar() const override;
   // The values on the page, saved or not.
   TDadosCloud dados() const;
+  // While a job runs, the test and the manual wait.
+  void setOcupado(bool ocupado);
 
-  // The window wires the test and the manual.
+ signals:
+  void testar();
+  // The manual that tells how to register a drive's key.
+  void abrirManual();
+
+ private:
   QPushButton* btnTestarCloud;
   QPushButton* SpeedButton1;
   QPushButton* SpeedButton2;
-
- private:
   // Another drive needs another key: a new choice clears both fields.
   void cbTipoCloudClick();
 

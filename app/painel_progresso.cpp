@@ -1,6 +1,5 @@
 #include "app/painel_progresso.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -91,13 +90,11 @@ void TPainelProgresso::iniciar(const QString& mensagem, qint64 total) {
   btnCancelar->setEnabled(true);
   show();
   if (!mensagem.isEmpty()) lbVerbose->setText(mensagem);
-  QCoreApplication::processEvents();
 }
 
 void TPainelProgresso::avancar(qint64 contagem) {
   FContagem = contagem;
   pgbr->setValue(posicaoProgresso(contagem, FTotal));
-  QCoreApplication::processEvents();
 }
 
 void TPainelProgresso::concluir(const QString& situacao) {

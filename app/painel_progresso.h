@@ -9,8 +9,7 @@ class QProgressBar;
 class QPushButton;
 
 // The busy panel of the top bar: what is going on, how far a transfer is, how fast it goes and
-// how long it has left, and a "Cancelar" that asks the operation to stop. Hidden until the first
-// operation.
+// how long it has left, and a "Cancelar" that asks the job to stop. Hidden until the first job.
 class TPainelProgresso : public QWidget {
   Q_OBJECT
 

@@ -1,44 +1,56 @@
 #include "app/principal.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "app/dialogos_qt.h"
+#include "app/espera_autorizacao.h"
 #include "app/lista_arquivos.h"
 #include "app/paginas_base_corrompida.h"
 #include "app/paginas_configuracao.h"
 #include "app/painel_progresso.h"
 #include "support/excecoes.h"
 #include "support/versao.h"
-#include "transfer/armazenamento_ftp.h"
 
 TfPrincipal::TfPrincipal(std::unique_ptr<IDialogos> dialogos, QWidget* pai)
     : QMainWindow(pai),
-      FDialogos(dialogos ? std::move(dialogos)
-                         : std::make_unique<TDialogosQt>(this, [this](std::exception_ptr erro) {
-                             ApplicationEvents1Exception(std::move(erro));
-                           })) {
+      FDialogos(dialogos
+                    ? std::move(dialogos)
+                    : std::make_unique<TDialogosQt>(this,
+                                                    [this](std::exception_ptr erro) {
+                                                      ApplicationEvents1Exception(std::move(erro));
+                                                    })),
+      FEsperaAutorizacao(std::make_unique<TEsperaAutorizacao>(*FDialogos, this)),
+      FControlador(std::make_unique<TControlador>(*FDialogos, *FEsperaAutorizacao)) {
   setObjectName(QStringLiteral("TfPrincipal"));
   CriarControles();
   LigarEventos();
-  UsarArmazenamento(std::make_shared<TArmazenamentoFTP>(this));
+  LigarControlador();
   Guardar([this] { FormCreate(); });
 }
 
-TfPrincipal::~TfPrincipal() = default;
+// The controller goes first: a job still running may show a prompt through the window's parts.
+TfPrincipal::~TfPrincipal() {
+  FControlador.reset();
+}
 
 void TfPrincipal::FormCreate() {
   setAcceptDrops(true);
   TVersao::SetFase(TVersaoFase::RELEASE);
   setWindowTitle(TituloAplicacao() + QLatin1Char(' ') + TVersao::GetVersaoExe());
   PageControl1->tabBar()->hide();
-  for (QPushButton* botao : {btnUpload, btnViewFiles, btnEnviarEmail}) botao->setEnabled(false);
   MostrarPagina(tsNenhum);
-  IdentificarSistema();
+  AtualizarControles();
+  FControlador->identificarSistema();
 }
 
 void TfPrincipal::LigarEventos() {
@@ -47,35 +59,35 @@ void TfPrincipal::LigarEventos() {
         [this] { AbrirMenu(pmEnviarEmail, btnEnviarEmail); });
   Ligar(btnConfiguracoes, &QPushButton::clicked,
         [this] { AbrirMenu(pmConfiguracao, btnConfiguracoes); });
-  Ligar(Splitter1, &QSplitter::splitterMoved, &TfPrincipal::Splitter1Moved);
-  Ligar(PageControl1, &QTabWidget::currentChanged, &TfPrincipal::PageControl1Change);
-  Ligar(pnlAguarde, &TPainelProgresso::cancelar, [this] { FCancelamentoPedido = true; });
+  Ligar(Splitter1, &QSplitter::splitterMoved, [this] { Splitter1Moved(); });
+  Ligar(PageControl1, &QTabWidget::currentChanged, [this] { PageControl1Change(); });
+  Ligar(pnlAguarde, &TPainelProgresso::cancelar, [this] { FControlador->cancelar(); });
 
-  Ligar(mmFTPTamaskel, &QAction::triggered, &TfPrincipal::mmFTPTamaskelClick);
-  Ligar(mmFTPExterno, &QAction::triggered, &TfPrincipal::mmFTPExternoClick);
-  Ligar(mmCloud, &QAction::triggered, &TfPrincipal::mmCloudClick);
-  Ligar(tsCloud->btnTestarCloud, &QPushButton::clicked, &TfPrincipal::btnTestarCloudClick);
-  Ligar(tsCloud->SpeedButton1, &QPushButton::clicked, &TfPrincipal::SpeedButton1Click);
-  Ligar(tsCloud->SpeedButton2, &QPushButton::clicked, &TfPrincipal::SpeedButton1Click);
-  Ligar(btnViewFiles, &QPushButton::clicked, &TfPrincipal::AbrirPastaCliente);
-  Ligar(btnUpload, &QPushButton::clicked, &TfPrincipal::btnUploadClick);
+  TControlador& c = *FControlador;
+  Ligar(mmFTPTamaskel, &QAction::triggered, [&c] { c.conectarFTPTamaskel(); });
+  Ligar(mmFTPExterno, &QAction::triggered, [&c] { c.conectarFTPExterno(); });
+  Ligar(mmCloud, &QAction::triggered, [&c] { c.conectarCloud(); });
+  Ligar(tsCloud, &TPaginaCloud::testar, [this] { FControlador->testarCloud(tsCloud->dados()); });
+  Ligar(tsCloud, &TPaginaCloud::abrirManual, [&c] { c.abrirManualCloud(); });
+  Ligar(btnViewFiles, &QPushButton::clicked, [&c] { c.abrirPastaCliente(); });
+  Ligar(btnUpload, &QPushButton::clicked, [&c] { c.enviarArquivo(); });
 
-  Ligar(tsArquivos->btnRefresh, &QPushButton::clicked, &TfPrincipal::AtualizarLista);
-  Ligar(tsArquivos->miAtualizar, &QAction::triggered, &TfPrincipal::AtualizarLista);
-  Ligar(tsArquivos->btnDownloadSelected, &QPushButton::clicked,
-        &TfPrincipal::btnDownloadSelectedClick);
-  Ligar(tsArquivos->miBaixarSelecionado, &QAction::triggered,
-        &TfPrincipal::btnDownloadSelectedClick);
-  Ligar(tsArquivos->btnDelete, &QPushButton::clicked, &TfPrincipal::btnDeleteClick);
-  Ligar(tsArquivos->miDeletar, &QAction::triggered, &TfPrincipal::btnDeleteClick);
-  Ligar(tsArquivos->miCopiarLink, &QAction::triggered, &TfPrincipal::miCopiarLinkClick);
-  Ligar(tsDownloadCorrompida->btnDownloadFinal, &QPushButton::clicked,
-        &TfPrincipal::btnDownloadFinalClick);
+  Ligar(tsArquivos, &TListaArquivos::atualizar, [&c] { c.atualizarLista(); });
+  Ligar(tsArquivos, &TListaArquivos::baixar,
+        [this] { FControlador->baixarArquivo(tsArquivos->VerificarSelecao().nome); });
+  Ligar(tsArquivos, &TListaArquivos::excluir,
+        [this] { FControlador->excluirArquivo(tsArquivos->VerificarSelecao().nome); });
+  Ligar(tsArquivos, &TListaArquivos::copiarLink,
+        [this] { FControlador->copiarLink(tsArquivos->VerificarSelecao().nome); });
+  Ligar(tsDownloadCorrompida, &TPaginaDownloadCorrompida::baixar,
+        [this] { FControlador->baixarArquivo(tsDownloadCorrompida->nomeInformado()); });
 
-  Ligar(mmGerenciador, &QAction::triggered, [this] { EnviarLink(TModoEnvio::GerenciadorEmail); });
-  Ligar(mmAreaTransferencia, &QAction::triggered,
-        [this] { EnviarLink(TModoEnvio::AreaTransferencia); });
-  Ligar(mmEmailDireto, &QAction::triggered, [this] { EnviarLink(TModoEnvio::EmailDireto); });
+  using TModo = TControlador::TModoEnvio;
+  for (auto [item, modo] : {std::pair{mmGerenciador, TModo::GerenciadorEmail},
+                            std::pair{mmAreaTransferencia, TModo::AreaTransferencia},
+                            std::pair{mmEmailDireto, TModo::EmailDireto}})
+    Ligar(item, &QAction::triggered,
+          [this, modo = modo] { FControlador->enviarLink(modo, ArquivoCompartilhado()); });
 
   LigarPaginaConfiguracao(tsFTPExterno, mmConfigFTPExterno);
   LigarPaginaConfiguracao(tsCloud, mmConfigCloud);
@@ -85,8 +97,8 @@ void TfPrincipal::LigarEventos() {
 // The menu item opens the page; both of its buttons close it, "Salvar" once the section is saved.
 void TfPrincipal::LigarPaginaConfiguracao(TPaginaConfiguracao* pagina, QAction* item) {
   Ligar(item, &QAction::triggered, [this, pagina] { MostrarPagina(pagina); });
-  Ligar(pagina->botaoSalvar(), &QPushButton::clicked, [this, pagina] { SalvarPagina(*pagina); });
-  Ligar(pagina->botaoFechar(), &QPushButton::clicked, [this] { MostrarPagina(tsNenhum); });
+  Ligar(pagina, &TPaginaConfiguracao::salvarPedido, [this, pagina] { SalvarPagina(*pagina); });
+  Ligar(pagina, &TPaginaConfiguracao::fecharPedido, [this] { MostrarPagina(tsNenhum); });
 }
 
 void TfPrincipal::SalvarPagina(const TPaginaConfiguracao& pagina) {
@@ -104,6 +116,31 @@ void TfPrincipal::PageControl1Change() {
     pagina->carregar();
 }
 
+// While a job runs, only "Cancelar" starts anything: the settings pages stay open to read and
+// save, but not to test a drive or fetch its manual.
+void TfPrincipal::AtualizarControles() {
+  const TEstadoControlador& estado = FControlador->estado();
+  const bool livre = !estado.ocupado;
+  btnConectar->setEnabled(livre);
+  btnViewFiles->setEnabled(livre && estado.sessaoIniciada);
+  btnUpload->setEnabled(livre && (estado.pastaAberta || estado.baseCorrompida));
+  btnEnviarEmail->setEnabled(livre && (estado.pastaAberta || estado.baseCorrompidaEnviada));
+  tsArquivos->setOcupado(!livre);
+  tsDownloadCorrompida->setOcupado(!livre);
+  tsCloud->setOcupado(!livre);
+  for (QAction* item : pmConexoes->actions() + pmEnviarEmail->actions()) item->setEnabled(livre);
+}
+
+QString TfPrincipal::ArquivoCompartilhado() const {
+  QWidget* pagina = PageControl1->currentWidget();
+  if (pagina == tsArquivos) {
+    const std::optional<TItemRemoto> item = tsArquivos->selecionado();
+    return item ? item->nome : QString();
+  }
+  if (pagina == tsUploadCorrompida) return tsUploadCorrompida->nomeEnviado();
+  return {};
+}
+
 void TfPrincipal::ApplicationEvents1Exception(std::exception_ptr erro) noexcept {
   try {
     try {
@@ -112,7 +149,7 @@ void TfPrincipal::ApplicationEvents1Exception(std::exception_ptr erro) noexcept 
       FDialogos->mensagem(TTipoMensagem::Aviso, QStringLiteral("Atenção"), e.mensagem());
     } catch (const EUserException& e) {
       FDialogos->mensagem(TTipoMensagem::Erro, QStringLiteral("Erro"), e.mensagem());
-    } catch (const EFTPCancelado&) {
+    } catch (const ECancelado&) {
       Verbose(QStringLiteral("Transferência cancelada"));
     } catch (const Exception& e) {
       Verbose(e.mensagem());
@@ -138,4 +175,40 @@ void TfPrincipal::Splitter1Moved() {
   const QList<int> tamanhos = Splitter1->sizes();
   resize(width(), height() + tamanhos[1]);
   Splitter1->setSizes({tamanhos[0] + tamanhos[1], tamanhos[1]});
+}
+
+// Closing during a job cancels it and waits for it, at most EsperaFechamentoMs; the window goes
+// once the controller says it may.
+void TfPrincipal::closeEvent(QCloseEvent* evento) {
+  if (FPodeFechar) {
+    evento->accept();
+    return;
+  }
+  evento->ignore();
+  if (FFechando) return;
+  FFechando = true;
+  FControlador->encerrar(EsperaFechamentoMs, [this] {
+    FPodeFechar = true;
+    QTimer::singleShot(0, this, &QWidget::close);
+  });
+}
+
+// Nothing is taken while a job runs.
+void TfPrincipal::dragEnterEvent(QDragEnterEvent* evento) {
+  if (evento->mimeData()->hasUrls() && !FControlador->estado().ocupado)
+    evento->acceptProposedAction();
+}
+
+void TfPrincipal::dropEvent(QDropEvent* evento) {
+  QStringList arquivos;
+  for (const QUrl& url : evento->mimeData()->urls())
+    if (url.isLocalFile()) arquivos << url.toLocalFile();
+  evento->acceptProposedAction();
+  Guardar([&] { WMDropFiles(arquivos); });
+}
+
+void TfPrincipal::WMDropFiles(const QStringList& arquivos) {
+  raise();
+  activateWindow();
+  FControlador->soltarArquivos(arquivos);
 }

@@ -4,20 +4,16 @@
 #include <exception>
 #include <memory>
 
-#include "app/conector_ftp.h"
-#include "app/dialogos.h"
-#include "identity/sessao_cliente.h"
-#include "transfer/armazenamento_remoto.h"
-#include "transfer/eventos_ftp.h"
+#include "controller/controlador.h"
+#include "controller/dialogos.h"
 
-class ITamaskelConexao;
-class IZEVCloudFNC;
 class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
+class TEsperaAutorizacao;
 class TListaArquivos;
 class TLogStatus;
 class TPaginaCloud;
@@ -29,17 +25,18 @@ class TPaginaUploadCorrompida;
 class TPainelProgresso;
 
 // The program's one window. It composes the parts that own their state (the file list, the
-// settings pages, the corrupted-database pages, the busy panel, the status log) and works on the
-// client folder through one remote storage, whichever kind it is.
-class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventosTrabalhoFTP {
+// settings pages, the corrupted-database pages, the busy panel, the status log), hands every
+// action to the controller and shows what the controller reports. It only shows and asks: the
+// work runs as the controller's jobs.
+class TfPrincipal : public QMainWindow {
   Q_OBJECT
 
  public:
   explicit TfPrincipal(std::unique_ptr<IDialogos> dialogos = nullptr, QWidget* pai = nullptr);
   ~TfPrincipal() override;
 
-  // Where every exception that a handler lets escape ends: user errors in a box, the rest in
-  // the status log.
+  // Where every exception that a handler lets escape ends: user errors in a box, a cancel and the
+  // rest in the status log.
   void ApplicationEvents1Exception(std::exception_ptr erro) noexcept;
 
   // Runs a handler so that no exception unwinds through Qt's event loop.
@@ -52,34 +49,13 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
     }
   }
 
-  // The storage's status texts go to the log; its work events drive the busy panel.
-  void IdFTP1Status(int codigo, const QString& texto) override;
-  void IdFTP1WorkBegin(TWorkMode modo, qint64 esperado) override;
-  void IdFTP1Work(TWorkMode modo, qint64 contagem) override;
-  void IdFTP1WorkEnd(TWorkMode modo) override;
-
   // Where a file dropped on the window goes; several paths are refused.
   void WMDropFiles(const QStringList& arquivos);
 
-  // Reads the client's identity on first need of the client folder; any failure switches to
-  // corrupted-database mode. Never raises.
-  void CarregarDadosCliente() noexcept;
-  const QString& Diretorio() const { return FSessao.pasta; }
-  bool BaseCorrompida() const { return FSessao.baseCorrompida; }
+  TControlador& controlador() { return *FControlador; }
 
-  // Brackets a transfer or a connect: the transfer controls stay locked while it lives and are
-  // unlocked on every path out, errors included; the busy panel then says how it ended.
-  class TTransferenciaEmCurso {
-   public:
-    TTransferenciaEmCurso(TfPrincipal& janela, const QString& mensagem, qint64 total);
-    ~TTransferenciaEmCurso();
-    TTransferenciaEmCurso(const TTransferenciaEmCurso&) = delete;
-    TTransferenciaEmCurso& operator=(const TTransferenciaEmCurso&) = delete;
-
-   private:
-    TfPrincipal& FJanela;
-    int FExcecoes;  // exceptions in flight when it began; more at the end means a failure
-  };
+  // How long closing waits for the job in flight to end.
+  static constexpr int EsperaFechamentoMs = 2000;
 
  protected:
   void closeEvent(QCloseEvent* evento) override;
@@ -92,10 +68,6 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   template <typename Emissor, typename Sinal, typename Acao>
   void Ligar(Emissor* emissor, Sinal sinal, Acao acao) {
     connect(emissor, sinal, this, [this, acao](auto&&...) { this->Guardar(acao); });
-  }
-  template <typename Emissor, typename Sinal>
-  void Ligar(Emissor* emissor, Sinal sinal, void (TfPrincipal::*metodo)()) {
-    Ligar(emissor, sinal, [this, metodo] { (this->*metodo)(); });
   }
 
   // Layout: principal_layout.cpp.
@@ -114,75 +86,30 @@ class TfPrincipal : public QMainWindow, public IEventoStatusFTP, public IEventos
   void MostrarPagina(QWidget* pagina);
   void PageControl1Change();
   void SalvarPagina(const TPaginaConfiguracao& pagina);
-
-  // Status log and progress: principal_progresso.cpp.
-  void Verbose(const QString& texto);
-  void IniciarProgresso(const QString& mensagem, qint64 total);
-  void FinalizarProgresso(bool falhou = false);
-  // Lets the window paint and answer during network waits; false once "Cancelar" was pressed.
-  bool EsperarRede();
-  // A transfer inside the bracket; its failure reaches the user in a box with the reason.
-  template <typename Acao>
-  void Transferir(qint64 total, Acao&& acao);
-
-  // Client identity: principal_identidade.cpp.
-  void IdentificarSistema();
-  void EntrarModoBaseCorrompida(const QString& motivo);
-
-  // Connecting: principal_conexao.cpp.
-  void FormClose();
-  void mmFTPTamaskelClick();
-  void mmFTPExternoClick();
-  void ConectarFTP(const TDadosFTP& dados, TOrigemFTP origem);
-  void UsarArmazenamento(std::shared_ptr<IArmazenamentoRemoto> armazenamento);
-
-  // Cloud drives: principal_cloud.cpp.
-  void mmCloudClick();
-  void ConectarCloud(const TDadosCloud& dados);
-  // The drive of that kind with the key, secret and port given; connected, or none when the
-  // user gave up or the browser did not come back in time.
-  std::shared_ptr<IZEVCloudFNC> ConectarDrive(const TDadosCloud& dados);
-  void btnTestarCloudClick();
-  void SpeedButton1Click();
-  void BaixarArquivoHTTP(const QString& endereco, const QString& caminho);
-
-  // Client folder and listing: principal_pasta.cpp.
-  void AbrirPastaCliente();
-  void CriarPastaCliente();
-  void AtualizarLista();
-
-  // Transfers: principal_transferencia.cpp.
-  void btnUploadClick();
-  bool ArquivoAceito(const QString& caminho);
-  bool EnviarArquivoCliente(const QString& caminho);
-  void EnviarBaseCorrompida(const QString& caminho);
-  QString NomeUnicoBaseCorrompida(const QString& caminho);
-  void btnDownloadSelectedClick();
-  void btnDownloadFinalClick();
-  void BaixarArquivo(const QString& nome);
-  bool ConfirmarSubstituicaoLocal(const QString& caminho);
-  void btnDeleteClick();
-
-  // Sharing: principal_compartilhamento.cpp.
-  enum class TModoEnvio { GerenciadorEmail, AreaTransferencia, EmailDireto };
-  QString EncurtarURL(const QString& link) const;
-  void miCopiarLinkClick();
+  // The row of the file list, or the name of the last corrupted-database upload.
   QString ArquivoCompartilhado() const;
-  void EnviarLink(TModoEnvio modo);
-  void EnviarEmailDireto(const QString& assunto, const QStringList& linhas);
+  // The one place that decides which controls are enabled, from the controller's state.
+  void AtualizarControles();
+
+  // What the controller reports: principal_trabalho.cpp.
+  void LigarControlador();
+  void Verbose(const QString& texto);
+  void TrabalhoIniciado(const QString& descricao);
+  void TransferenciaIniciada(TSentido sentido, qint64 total);
+  void TrabalhoTerminado(TFimTrabalho fim);
+  void EntrarModoBaseCorrompida();
+  void MostrarListagem(const QList<TItemRemoto>& itens);
+  void MostrarEnvioBaseCorrompida(const QString& nome);
 
   std::unique_ptr<IDialogos> FDialogos;
-  // The FTP server or cloud drive of the current session; a storage that never connected before
-  // the first one.
-  std::shared_ptr<IArmazenamentoRemoto> FArmazenamento;
-  std::shared_ptr<ITamaskelConexao> Fsistema;
-  TSessaoCliente FSessao;
-  QString FExtensaoFiltro;
-  QString FNomeExtensao;
+  std::unique_ptr<TEsperaAutorizacao> FEsperaAutorizacao;
+  std::unique_ptr<TControlador> FControlador;
   // 1 once the first splitter move revealed the log and grew the window.
   int FSplitterTag = 0;
-  // "Cancelar" was pressed during the operation under way.
-  bool FCancelamentoPedido = false;
+  // The busy panel shows the job in flight (jobs without a description run unseen).
+  bool FPainelNoTrabalho = false;
+  bool FFechando = false;
+  bool FPodeFechar = false;
 
   // Controls and parts, owned by the window; their object names are the ones the user, the tests
   // and assistive technology know.

@@ -32,6 +32,7 @@ class TDialogosBench : public IDialogos {
   QString salvarArquivo(const QString&, const QString&, const QString&) override { return {}; }
   bool abrirNoDesktop(const QUrl&) override { return false; }
   std::optional<TRespostaEmail> emailDireto() override { return std::nullopt; }
+  void copiar(const QString&) override {}
 };
 
 template <typename T>
@@ -41,11 +42,19 @@ T* controle(const QWidget& janela, const char* nome) {
   return achado;
 }
 
+// Until the job the click started has ended and the window has shown what it reported.
+void esperarOcioso(TfPrincipal& janela) {
+  QCoreApplication::processEvents();
+  while (janela.controlador().estado().ocupado)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QCoreApplication::processEvents();
+}
+
 // One refresh click, until the window has handled what the click left pending.
-double atualizar(QPushButton& botao, const QTableView& lista, int entradas) {
+double atualizar(TfPrincipal& janela, QPushButton& botao, const QTableView& lista, int entradas) {
   const double tempo = segundos([&] {
     botao.click();
-    QCoreApplication::processEvents();
+    esperarOcioso(janela);
   });
   if (lista.model()->rowCount() != entradas)
     throw std::runtime_error(QStringLiteral("a lista tem %1 linhas, esperado %2")
@@ -92,12 +101,13 @@ int main(int argc, char** argv) {
 
     TfPrincipal janela(std::make_unique<TDialogosBench>());
     janela.show();
-    QCoreApplication::processEvents();
+    esperarOcioso(janela);
     controle<QAction>(janela, "mmFTPExterno")->trigger();
+    esperarOcioso(janela);
     auto* botao = controle<QPushButton>(janela, "btnRefresh");
     const auto* lista = controle<QTableView>(janela, "ListView1");
     // The first click enters the folder; the timed ones refresh it, as the user's clicks do.
-    atualizar(*botao, *lista, entradas);
+    atualizar(janela, *botao, *lista, entradas);
     const QString url =
         QStringLiteral("ftp://127.0.0.1:%1/%2/").arg(servidor.porta).arg(argumentos[2]);
     const QByteArray config = configCurl(servidor.usuario, servidor.senha);
@@ -105,7 +115,7 @@ int main(int argc, char** argv) {
     QList<double> curl;
     for (int i = 0; i < rodadas; ++i)
       rodadaAlternada(
-          i, [&] { nosso << atualizar(*botao, *lista, entradas); },
+          i, [&] { nosso << atualizar(janela, *botao, *lista, entradas); },
           [&] { curl << listarComCurl(url, config); });
     // Below ten thousand entries a refresh is mostly its fixed cost (a round trip or two, painting
     // the list): the figure shows the growth, the target holds from there on.

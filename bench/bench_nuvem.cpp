@@ -4,6 +4,7 @@
 // The stand-in's state file (tests/peers/nuvem.sh) comes in TMK_BENCH_NUVEM.
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -43,13 +44,39 @@ class TNavegadorCurl : public IInteracaoAutorizacao {
 };
 
 // The peak resident memory while a transfer runs, sampled at each step of its progress.
-class TAmostraMemoria : public IEventosTrabalhoFTP {
+class TAmostraMemoria : public IAcompanhamento {
  public:
-  void IdFTP1WorkBegin(TWorkMode, qint64) override {}
-  void IdFTP1Work(TWorkMode, qint64) override { FPicoKb = qMax(FPicoKb, memoriaKb("VmRSS")); }
-  void IdFTP1WorkEnd(TWorkMode) override {}
+  const TCancelamento& cancelamento() const override { return FCancelamento; }
+  void registrar(const QString&) override {}
+  void transferenciaIniciada(TSentido, qint64) override {}
+  void transferenciaAvancou(TSentido, qint64) override {
+    FPicoKb = qMax(FPicoKb, memoriaKb("VmRSS"));
+  }
+  void transferenciaTerminada(TSentido) override {}
   qint64 FPicoKb = 0;
+
+ private:
+  TCancelamento FCancelamento;
 };
+
+// The drive connected as the program does: the stored tokens, else the browser.
+void conectar(IZEVCloudFNC& drive, IInteracaoAutorizacao& navegador) {
+  if (drive.conectarComTokens()) return;
+  std::optional<TCodigoAutorizacao> codigo;
+  std::exception_ptr falha;
+  QEventLoop espera;
+  TAutorizacaoNavegador autorizacao(drive.consentimento(),
+                                    [&](std::optional<TCodigoAutorizacao> c, std::exception_ptr f) {
+                                      codigo = std::move(c);
+                                      falha = std::move(f);
+                                      espera.quit();
+                                    });
+  autorizacao.iniciar(navegador);
+  espera.exec();
+  if (falha) std::rethrow_exception(falha);
+  if (!codigo) throw std::runtime_error("a autorização não voltou");
+  drive.conectarComCodigo(*codigo);
+}
 
 struct TMedida {
   QList<double> nosso;
@@ -70,9 +97,10 @@ class TBancada {
     FCloud->SetAppSecret(estado.value(QStringLiteral("NUVEM_SEGREDO")).toString());
     FCloud->SetPortaCallback(8889);
     TNavegadorCurl navegador(FEnderecos.certificadoCA);
-    if (!FCloud->conectar(navegador)) throw std::runtime_error("a autorização não voltou");
+    conectar(*FCloud, navegador);
     FToken = TArquivoIni(tokens).lerTexto(QStringLiteral("TOKENS"), QStringLiteral("TokenAcesso"));
-    FCloud->setEventosTrabalho(&FMemoria);
+    FCloud->setAcompanhamento(&FMemoria);
+    FCloud->abrirPasta(QStringLiteral("/"));
     partir();
   }
 
@@ -80,8 +108,7 @@ class TBancada {
     const auto nosso = [&] {
       const qint64 antes = memoriaKb("VmRSS");
       FMemoria.FPicoKb = antes;
-      FEnvio.nosso << segundos(
-          [&] { FCloud->enviarArquivo(std::nullopt, FArquivo, QStringLiteral("nosso.bin")); });
+      FEnvio.nosso << segundos([&] { FCloud->enviar(FArquivo, QStringLiteral("nosso.bin")); });
       FCrescimentoMb = qMax(FCrescimentoMb, static_cast<double>(FMemoria.FPicoKb - antes) / 1024.0);
     };
     const auto curl = [&] { FEnvio.curl << enviarComCurl(QStringLiteral("/curl.bin")); };
@@ -89,11 +116,9 @@ class TBancada {
 
     const QString baixado = FTrabalho.filePath(QStringLiteral("baixado.bin"));
     const auto baixarNosso = [&] {
-      const TItemRemoto item{
-          QStringLiteral("nosso.bin"), false, FTamanho, {}, QStringLiteral("/nosso.bin")};
       const qint64 antes = memoriaKb("VmRSS");
       FMemoria.FPicoKb = antes;
-      FRecepcao.nosso << segundos([&] { FCloud->baixarArquivo(item, baixado); });
+      FRecepcao.nosso << segundos([&] { FCloud->baixar(QStringLiteral("nosso.bin"), baixado); });
       FCrescimentoMb = qMax(FCrescimentoMb, static_cast<double>(FMemoria.FPicoKb - antes) / 1024.0);
       conferirEApagar(baixado, FTamanho);
     };

@@ -20,25 +20,28 @@ namespace {
 
 // What the window's progress does with work events (an integer percentage), plus a sample of
 // the resident memory whenever that percentage moves.
-class TProgresso : public IEventosTrabalhoFTP {
+class TProgresso : public IAcompanhamento {
  public:
   explicit TProgresso(qint64 tamanho) : FTamanho(tamanho) {}
 
-  void IdFTP1WorkBegin(TWorkMode, qint64 esperado) override {
+  const TCancelamento& cancelamento() const override { return FCancelamento; }
+  void registrar(const QString&) override {}
+  void transferenciaIniciada(TSentido, qint64 esperado) override {
     FTotal = esperado > 0 ? esperado : FTamanho;
     FPercentual = -1;
   }
-  void IdFTP1Work(TWorkMode, qint64 contagem) override {
+  void transferenciaAvancou(TSentido, qint64 contagem) override {
     const int percentual = FTotal > 0 ? static_cast<int>(contagem * 100 / FTotal) : 100;
     if (percentual == FPercentual) return;
     FPercentual = percentual;
     FPicoKb = qMax(FPicoKb, memoriaKb("VmRSS"));
   }
-  void IdFTP1WorkEnd(TWorkMode) override {}
+  void transferenciaTerminada(TSentido) override {}
 
   qint64 FPicoKb = 0;
 
  private:
+  TCancelamento FCancelamento;
   qint64 FTamanho;
   qint64 FTotal = 0;
   int FPercentual = -1;
@@ -126,7 +129,7 @@ class TBancada {
     qint64 picoKb = 0;
     medida.nosso << segundos([&] {
       TClienteFTP cliente;
-      cliente.setEventosTrabalho(&progresso);
+      cliente.setAcompanhamento(&progresso);
       cliente.conectar(FSessao);
       antesKb = memoriaKb("VmRSS");
       const bool picoZerado = zerarPicoMemoria();

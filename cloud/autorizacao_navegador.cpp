@@ -1,11 +1,10 @@
 #include "cloud/autorizacao_navegador.h"
 
 #include <QCryptographicHash>
-#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QUrlQuery>
-#include <exception>
+#include <utility>
 
 #include "cloud/erro_nuvem.h"
 #include "cloud/escuta_retorno.h"
@@ -19,21 +18,6 @@ QString base64Url(const QByteArray& dados) {
   return QString::fromLatin1(
       dados.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
-
-// Hides the wait notice on every path out.
-class TAvisoEspera {
- public:
-  TAvisoEspera(IInteracaoAutorizacao& interacao, const std::function<void()>& desistir)
-      : FInteracao(interacao) {
-    FInteracao.aguardando(desistir);
-  }
-  ~TAvisoEspera() { FInteracao.fimEspera(); }
-  TAvisoEspera(const TAvisoEspera&) = delete;
-  TAvisoEspera& operator=(const TAvisoEspera&) = delete;
-
- private:
-  IInteracaoAutorizacao& FInteracao;
-};
 
 }  // namespace
 
@@ -55,12 +39,24 @@ QByteArray FormularioCodificado(const TParametros& parametros) {
   return pares.join('&');
 }
 
-QUrl TAutorizacaoNavegador::enderecoConsentimento(const QString& estado,
-                                                  const QString& desafio) const {
+TAutorizacaoNavegador::TAutorizacaoNavegador(TPedidoConsentimento pedido, TAoConcluir aoConcluir)
+    : FPedido(std::move(pedido)),
+      FAoConcluir(std::move(aoConcluir)),
+      FEstado(TextoAleatorio(BytesEstado)),
+      FVerificador(TextoAleatorio(BytesVerificador)) {
+  FPrazo.setSingleShot(true);
+  connect(&FPrazo, &QTimer::timeout, this, [this] { concluir(std::nullopt, nullptr); });
+}
+
+TAutorizacaoNavegador::~TAutorizacaoNavegador() {
+  if (FInteracao) FInteracao->fimEspera();
+}
+
+QUrl TAutorizacaoNavegador::enderecoConsentimento(const QString& desafio) const {
   TParametros parametros{{QStringLiteral("client_id"), FPedido.clientId},
                          {QStringLiteral("response_type"), QStringLiteral("code")},
                          {QStringLiteral("redirect_uri"), FPedido.retorno},
-                         {QStringLiteral("state"), estado},
+                         {QStringLiteral("state"), FEstado},
                          {QStringLiteral("code_challenge"), desafio},
                          {QStringLiteral("code_challenge_method"), QStringLiteral("S256")}};
   parametros += FPedido.extras;
@@ -69,41 +65,52 @@ QUrl TAutorizacaoNavegador::enderecoConsentimento(const QString& estado,
   return endereco;
 }
 
-std::optional<TCodigoAutorizacao> TAutorizacaoNavegador::aguardarConexao(
-    IInteracaoAutorizacao& interacao) const {
-  const QString estado = TextoAleatorio(BytesEstado);
-  const QString verificador = TextoAleatorio(BytesVerificador);
-  QEventLoop laco;
-  std::optional<TCodigoAutorizacao> codigo;
-  std::exception_ptr falha;
-  const TEscutaRetorno escuta(QUrl(FPedido.retorno), [&](const QUrlQuery& consulta) {
-    try {
-      if (consulta.queryItemValue(QStringLiteral("state")) != estado)
-        throw ENuvem(QStringLiteral(
-            "A resposta recebida do navegador não corresponde a este pedido de autorização."));
-      const QString erro = consulta.queryItemValue(QStringLiteral("error"));
-      if (erro == QLatin1String("access_denied"))
-        throw ENuvem(QStringLiteral("A autorização foi negada no navegador."));
-      if (!erro.isEmpty())
-        throw ENuvem(QStringLiteral("O serviço recusou a autorização: %1").arg(erro));
-      const QString valor = consulta.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-      if (valor.isEmpty())
-        throw ENuvem(QStringLiteral("O navegador voltou sem o código de autorização."));
-      codigo = TCodigoAutorizacao{valor, verificador};
-    } catch (...) {
-      falha = std::current_exception();
-    }
-    laco.quit();
-    return !falha;
-  });
-  const TAvisoEspera aviso(interacao, [&laco] { laco.quit(); });
-  if (!interacao.abrirNavegador(enderecoConsentimento(estado, DesafioPKCE(verificador))))
+void TAutorizacaoNavegador::iniciar(IInteracaoAutorizacao& interacao) {
+  FEscuta = std::make_unique<TEscutaRetorno>(
+      QUrl(FPedido.retorno), [this](const QUrlQuery& consulta) { return avaliar(consulta); });
+  FInteracao = &interacao;
+  interacao.aguardando([this] { cancelar(); });
+  FPrazo.start(EsperaMs);
+  if (!interacao.abrirNavegador(enderecoConsentimento(DesafioPKCE(FVerificador)))) {
+    FPrazo.stop();
     throw ENuvem(QStringLiteral("Não foi possível abrir o navegador para a autorização."));
-  QTimer prazo;
-  prazo.setSingleShot(true);
-  QObject::connect(&prazo, &QTimer::timeout, &laco, &QEventLoop::quit);
-  prazo.start(EsperaMs);
-  if (!codigo && !falha) laco.exec();
-  if (falha) std::rethrow_exception(falha);
-  return codigo;
+  }
+}
+
+void TAutorizacaoNavegador::cancelar() {
+  concluir(std::nullopt, nullptr);
+}
+
+bool TAutorizacaoNavegador::avaliar(const QUrlQuery& consulta) {
+  if (!FAoConcluir || consulta.queryItemValue(QStringLiteral("state")) != FEstado) return false;
+  const QString erro = consulta.queryItemValue(QStringLiteral("error"));
+  const QString codigo = consulta.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+  try {
+    if (erro == QLatin1String("access_denied"))
+      throw ENuvem(QStringLiteral("A autorização foi negada no navegador."));
+    if (!erro.isEmpty())
+      throw ENuvem(QStringLiteral("O serviço recusou a autorização: %1").arg(erro));
+    if (codigo.isEmpty())
+      throw ENuvem(QStringLiteral("O navegador voltou sem o código de autorização."));
+  } catch (const ENuvem&) {
+    concluir(std::nullopt, std::current_exception());
+    return false;
+  }
+  concluir(TCodigoAutorizacao{codigo, FVerificador}, nullptr);
+  return true;
+}
+
+// Reports once, from the event loop: the listener that brought the answer still has to give the
+// browser its page, and the report may end this object.
+void TAutorizacaoNavegador::concluir(std::optional<TCodigoAutorizacao> codigo,
+                                     std::exception_ptr falha) {
+  if (!FAoConcluir) return;
+  FPrazo.stop();
+  if (FInteracao) FInteracao->fimEspera();
+  FInteracao = nullptr;
+  QMetaObject::invokeMethod(
+      this,
+      [aoConcluir = std::exchange(FAoConcluir, nullptr), codigo = std::move(codigo),
+       falha = std::move(falha)] { aoConcluir(codigo, falha); },
+      Qt::QueuedConnection);
 }

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // What the authorization needs from the window: the system browser, and telling the user that
@@ -38,23 +42,46 @@ struct TCodigoAutorizacao {
   QString verificador;
 };
 
+class TEscutaRetorno;
+class QUrlQuery;
+
 // OAuth 2 authorization code with PKCE (S256) in the system browser: a loopback listener on the
 // return address takes the redirect, checks `state` and answers the browser with a short page.
-// Waits in the event loop at most 31 seconds.
-class TAutorizacaoNavegador {
- public:
-  explicit TAutorizacaoNavegador(TPedidoConsentimento pedido) : FPedido(std::move(pedido)) {}
+// Works in the event loop of the thread that made it (the window's): nothing waits, and it ends
+// once, at most 31 seconds after it began. A request without this authorization's `state` (any
+// local page may send one) gets 400 and the wait goes on.
+class TAutorizacaoNavegador : public QObject {
+  Q_OBJECT
 
-  // The code; none when the user gave up or the time ran out. Raises ENuvem when the port is
-  // taken, the browser cannot be opened, or the answer is a refusal or not ours.
-  std::optional<TCodigoAutorizacao> aguardarConexao(IInteracaoAutorizacao& interacao) const;
+ public:
+  // The code; none when the user gave up or the time ran out. `falha` holds ENuvem when the
+  // answer was a refusal or came without a code.
+  using TAoConcluir =
+      std::function<void(std::optional<TCodigoAutorizacao> codigo, std::exception_ptr falha)>;
+
+  TAutorizacaoNavegador(TPedidoConsentimento pedido, TAoConcluir aoConcluir);
+  ~TAutorizacaoNavegador() override;
+
+  // Listens and opens the browser. Raises ENuvem when the port is taken or no browser opened.
+  void iniciar(IInteracaoAutorizacao& interacao);
+  // Gives up the wait, as the user's "Cancelar" does.
+  void cancelar();
 
   static constexpr int EsperaMs = 31000;
 
  private:
-  QUrl enderecoConsentimento(const QString& estado, const QString& desafio) const;
+  QUrl enderecoConsentimento(const QString& desafio) const;
+  // Whether the browser's request ends the wait; false for one that is not ours.
+  bool avaliar(const QUrlQuery& consulta);
+  void concluir(std::optional<TCodigoAutorizacao> codigo, std::exception_ptr falha);
 
   TPedidoConsentimento FPedido;
+  TAoConcluir FAoConcluir;
+  const QString FEstado;
+  const QString FVerificador;
+  std::unique_ptr<TEscutaRetorno> FEscuta;
+  IInteracaoAutorizacao* FInteracao = nullptr;
+  QTimer FPrazo;
 };
 
 // Random text of URL-safe characters from `bytes` random bytes.

@@ -74,7 +74,7 @@ QByteArray ArgumentoDropbox(const QJsonObject& argumento) {
 TZEVCloudDropbox::TZEVCloudDropbox(const TEnderecosNuvem& enderecos, const QString& arquivoTokens)
     : TZEVCloudBase(arquivoTokens, enderecos.certificadoCA), FEnderecos(enderecos) {}
 
-TPedidoConsentimento TZEVCloudDropbox::consentimento() const {
+TPedidoConsentimento TZEVCloudDropbox::paginaConsentimento() const {
   return {FEnderecos.dropboxAutorizacao + QStringLiteral("/oauth2/authorize"),
           {},
           QStringLiteral("http://127.0.0.1:%1").arg(GetPortaCallback()),
@@ -125,7 +125,7 @@ void TZEVCloudDropbox::testarAcesso() {
 
 // --- Folders
 
-TListaNuvem TZEVCloudDropbox::listarPasta(const TItemNuvem& pasta) {
+TListaNuvem TZEVCloudDropbox::listarItens(const TItemNuvem& pasta) {
   constexpr int Limite = 2000;
   const QString operacao = QStringLiteral("A listagem");
   QJsonObject pagina = rpc(
@@ -150,7 +150,7 @@ TItemRemoto TZEVCloudDropbox::criarPasta(const TItemNuvem& pai, const QString& n
       QStringLiteral("files/create_folder_v2"),
       {{QStringLiteral("path"), caminhoDe(pai, nome)}, {QStringLiteral("autorename"), false}});
   if (erroComeca(resposta, QLatin1String("path/conflict/folder"))) {
-    if (TItemNuvem existente = ItemDeNome(listarPasta(pai), nome)) return *existente;
+    if (TItemNuvem existente = ItemDeNome(listarItens(pai), nome)) return *existente;
   }
   if (!resposta.sucesso()) falhar(QStringLiteral("A criação da pasta %1").arg(nome), resposta);
   return ItemDropbox(ObjetoJson(resposta).value(QLatin1String("metadata")).toObject());
@@ -158,11 +158,13 @@ TItemRemoto TZEVCloudDropbox::criarPasta(const TItemNuvem& pai, const QString& n
 
 // --- Files
 
-void TZEVCloudDropbox::enviarArquivo(const TItemNuvem& pasta, const QString& caminho,
-                                     const QString& nome) {
+// A file of the same name is overwritten when the session is committed, so a failed upload leaves
+// it as it was.
+TItemRemoto TZEVCloudDropbox::enviarPara(const TItemNuvem& pasta, const TItemNuvem& /*existente*/,
+                                         const QString& caminho, const QString& nome) {
   TArquivoEnvio arquivo(caminho);
   const qint64 total = arquivo.size();
-  const TTrabalho trabalho(eventos(), TWorkMode::wmWrite, total);
+  const TTrabalho trabalho(acompanhamento(), TSentido::Envio, total);
   const QString operacao = QStringLiteral("O envio de %1").arg(nome);
 
   TPedidoHttp inicio = pedidoConteudo(QStringLiteral("files/upload_session/start"),
@@ -185,8 +187,10 @@ void TZEVCloudDropbox::enviarArquivo(const TItemNuvem& pasta, const QString& cam
       pedidoConteudo(QStringLiteral("files/upload_session/finish"),
                      {{QStringLiteral("cursor"), cursor}, {QStringLiteral("commit"), destino}}));
   if (!resposta.sucesso()) falhar(operacao, resposta);
-  if (ObjetoJson(resposta).value(QLatin1String("size")).toInteger(-1) != total)
+  const QJsonObject metadados = ObjetoJson(resposta);
+  if (metadados.value(QLatin1String("size")).toInteger(-1) != total)
     throw ENuvem(QStringLiteral("O Dropbox não confirmou o arquivo %1 inteiro.").arg(nome));
+  return ItemDropbox(metadados);
 }
 
 // The offset after this part. A part the service already holds (a connection that dropped after
@@ -211,7 +215,7 @@ qint64 TZEVCloudDropbox::enviarParte(QFile& arquivo, const QString& sessao, qint
   falhar(QStringLiteral("O envio"), resposta);
 }
 
-void TZEVCloudDropbox::baixarArquivo(const TItemRemoto& item, const QString& caminho) {
+void TZEVCloudDropbox::baixarItem(const TItemRemoto& item, const QString& caminho) {
   // The size the file has now, as the answer's metadata gives it.
   baixarPara(pedidoConteudo(QStringLiteral("files/download"), {{QStringLiteral("path"), item.id}}),
              caminho, item, true, [](const TRespostaHttp& resposta) {
@@ -222,13 +226,13 @@ void TZEVCloudDropbox::baixarArquivo(const TItemRemoto& item, const QString& cam
              });
 }
 
-void TZEVCloudDropbox::deletar(const TItemRemoto& item) {
+void TZEVCloudDropbox::excluirItem(const TItemRemoto& item) {
   rpc(QStringLiteral("files/delete_v2"), {{QStringLiteral("path"), item.id}},
       QStringLiteral("A exclusão de %1").arg(item.nome));
 }
 
 // The link made now, or the one the file already has.
-QString TZEVCloudDropbox::GetLinkCompartilhado(const TItemRemoto& item) {
+QString TZEVCloudDropbox::linkDoItem(const TItemRemoto& item) {
   const QString operacao = QStringLiteral("O link de %1").arg(item.nome);
   const QJsonObject caminho{{QStringLiteral("path"), item.id}};
   const TRespostaHttp resposta =

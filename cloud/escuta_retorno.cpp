@@ -27,15 +27,25 @@ TEscutaRetorno::TEscutaRetorno(const QUrl& retorno, TAvaliar avaliar)
     : FCaminho(retorno.path().isEmpty() ? QStringLiteral("/") : retorno.path()),
       FAvaliar(std::move(avaliar)) {
   // The return address names loopback ("127.0.0.1" or "localhost"): nothing else may answer.
-  if (!FServidor.listen(QHostAddress::LocalHost, static_cast<quint16>(retorno.port())))
-    throw ENuvem(QStringLiteral("A porta %1 de retorno da autorização está em uso: %2")
-                     .arg(retorno.port())
-                     .arg(FServidor.errorString()));
-  QObject::connect(&FServidor, &QTcpServer::newConnection, &FServidor, [this] { aceitar(); });
+  const auto porta = static_cast<quint16>(retorno.port());
+  escutar(FServidor, QHostAddress(QHostAddress::LocalHost), porta);
+  if (QTcpServer sondagem; sondagem.listen(QHostAddress::LocalHostIPv6, 0)) {
+    sondagem.close();
+    escutar(FServidorIPv6, QHostAddress(QHostAddress::LocalHostIPv6), porta);
+  }
 }
 
-void TEscutaRetorno::aceitar() {
-  while (QTcpSocket* soquete = FServidor.nextPendingConnection()) {
+void TEscutaRetorno::escutar(QTcpServer& servidor, const QHostAddress& endereco, quint16 porta) {
+  if (!servidor.listen(endereco, porta))
+    throw ENuvem(QStringLiteral("A porta %1 de retorno da autorização está em uso: %2")
+                     .arg(porta)
+                     .arg(servidor.errorString()));
+  QObject::connect(&servidor, &QTcpServer::newConnection, &servidor,
+                   [this, &servidor] { aceitar(servidor); });
+}
+
+void TEscutaRetorno::aceitar(QTcpServer& servidor) {
+  while (QTcpSocket* soquete = servidor.nextPendingConnection()) {
     QObject::connect(soquete, &QTcpSocket::disconnected, soquete, &QObject::deleteLater);
     QObject::connect(soquete, &QTcpSocket::readyRead, soquete, [this, soquete] { ler(soquete); });
   }

@@ -65,7 +65,7 @@ TZEVCloudGoogleDrive::TZEVCloudGoogleDrive(const TEnderecosNuvem& enderecos,
                                            const QString& arquivoTokens)
     : TZEVCloudBase(arquivoTokens, enderecos.certificadoCA), FEnderecos(enderecos) {}
 
-TPedidoConsentimento TZEVCloudGoogleDrive::consentimento() const {
+TPedidoConsentimento TZEVCloudGoogleDrive::paginaConsentimento() const {
   return {FEnderecos.googleAutorizacao + QStringLiteral("/o/oauth2/v2/auth"),
           {},
           QStringLiteral("http://127.0.0.1:%1").arg(GetPortaCallback()),
@@ -127,19 +127,19 @@ TListaNuvem TZEVCloudGoogleDrive::buscar(const QString& consulta) {
   return lista;
 }
 
-TListaNuvem TZEVCloudGoogleDrive::listarPasta(const TItemNuvem& pasta) {
+TListaNuvem TZEVCloudGoogleDrive::listarItens(const TItemNuvem& pasta) {
   return buscar(
       QStringLiteral("%1 in parents and trashed=false").arg(ValorConsultaDrive(idDe(pasta))));
 }
 
-// Drive keeps folders of one name side by side: the oldest in the root is the client's.
-TItemNuvem TZEVCloudGoogleDrive::localizarPasta(const QString& nome) {
+// Drive keeps folders of one name side by side: the oldest in the root is the client's. The query
+// asks for folders only, so a file of that name never takes its place.
+TItemNuvem TZEVCloudGoogleDrive::localizarRaiz(const QString& nome) {
   const TListaNuvem achadas =
       buscar(QStringLiteral("name=%1 and mimeType=%2 and 'root' in parents and trashed=false")
                  .arg(ValorConsultaDrive(nome), ValorConsultaDrive(TipoPasta)));
   TItemNuvem pasta = ItemDeNome(achadas, nome);
-  if (pasta && pasta->pasta) return TZEVCloudBase::abrirPasta(std::nullopt, nome);
-  return std::nullopt;
+  return pasta && pasta->pasta ? pasta : std::nullopt;
 }
 
 TItemRemoto TZEVCloudGoogleDrive::criarPasta(const TItemNuvem& pai, const QString& nome) {
@@ -153,9 +153,8 @@ TItemRemoto TZEVCloudGoogleDrive::criarPasta(const TItemNuvem& pai, const QStrin
 // --- Files
 
 // A file of the same name is updated in place, so a failed upload leaves it as it was.
-QString TZEVCloudGoogleDrive::abrirSessao(const TItemNuvem& pasta, const QString& nome,
-                                          qint64 total) {
-  const TItemNuvem existente = ItemDeNome(listarPasta(pasta), nome);
+QString TZEVCloudGoogleDrive::abrirSessao(const TItemNuvem& pasta, const TItemNuvem& existente,
+                                          const QString& nome, qint64 total) {
   TPedidoHttp pedido;
   pedido.passageira = LimiteDeTaxaGoogleDrive;
   pedido.cabecalhos = {"Content-Type: application/json; charset=UTF-8",
@@ -181,12 +180,12 @@ QString TZEVCloudGoogleDrive::abrirSessao(const TItemNuvem& pasta, const QString
   return sessao;
 }
 
-void TZEVCloudGoogleDrive::enviarArquivo(const TItemNuvem& pasta, const QString& caminho,
-                                         const QString& nome) {
+TItemRemoto TZEVCloudGoogleDrive::enviarPara(const TItemNuvem& pasta, const TItemNuvem& existente,
+                                             const QString& caminho, const QString& nome) {
   TArquivoEnvio arquivo(caminho);
   const qint64 total = arquivo.size();
-  const TTrabalho trabalho(eventos(), TWorkMode::wmWrite, total);
-  const QString sessao = abrirSessao(pasta, nome, total);
+  const TTrabalho trabalho(acompanhamento(), TSentido::Envio, total);
+  const QString sessao = abrirSessao(pasta, existente, nome, total);
   QJsonObject final;
   TAvancoEnvio avanco(nome);
   qint64 deslocamento = 0;
@@ -198,6 +197,7 @@ void TZEVCloudGoogleDrive::enviarArquivo(const TItemNuvem& pasta, const QString&
   arquivo.conferirInalterado();
   if (final.value(QLatin1String("size")).toString().toLongLong() != total)
     throw ENuvem(QStringLiteral("O Google Drive não confirmou o arquivo %1 inteiro.").arg(nome));
+  return ItemGoogleDrive(final);
 }
 
 // The offset the service confirms after this part (308 with its Range), or the file's metadata
@@ -230,20 +230,20 @@ qint64 TZEVCloudGoogleDrive::enviarParte(const QString& sessao, TArquivoEnvio& a
   return total;
 }
 
-void TZEVCloudGoogleDrive::baixarArquivo(const TItemRemoto& item, const QString& caminho) {
+void TZEVCloudGoogleDrive::baixarItem(const TItemRemoto& item, const QString& caminho) {
   TPedidoHttp pedido;
   pedido.url = FEnderecos.googleApi + QStringLiteral("/drive/v3/files/%1?alt=media").arg(item.id);
   pedido.passageira = LimiteDeTaxaGoogleDrive;
   baixarPara(pedido, caminho, item, true, [&](const TRespostaHttp&) { return item.tamanho; });
 }
 
-void TZEVCloudGoogleDrive::deletar(const TItemRemoto& item) {
+void TZEVCloudGoogleDrive::excluirItem(const TItemRemoto& item) {
   const TRespostaHttp resposta = pedir("DELETE", QStringLiteral("/drive/v3/files/") + item.id);
   if (!resposta.sucesso()) falhar(QStringLiteral("A exclusão de %1").arg(item.nome), resposta);
 }
 
 // Anyone with the link may read the file; the link downloads it at once.
-QString TZEVCloudGoogleDrive::GetLinkCompartilhado(const TItemRemoto& item) {
+QString TZEVCloudGoogleDrive::linkDoItem(const TItemRemoto& item) {
   const QString operacao = QStringLiteral("O link de %1").arg(item.nome);
   pedirJson("POST", QStringLiteral("/drive/v3/files/%1/permissions").arg(item.id), operacao,
             {{QStringLiteral("type"), QStringLiteral("anyone")},

@@ -9,19 +9,19 @@ class TZEVCloudGoogleDrive : public TZEVCloudBase {
  public:
   TZEVCloudGoogleDrive(const TEnderecosNuvem& enderecos, const QString& arquivoTokens);
 
-  TItemNuvem localizarPasta(const QString& nome) override;
-  TItemRemoto criarPasta(const TItemNuvem& pai, const QString& nome) override;
-  TListaNuvem listarPasta(const TItemNuvem& pasta) override;
-  void enviarArquivo(const TItemNuvem& pasta, const QString& caminho, const QString& nome) override;
-  void baixarArquivo(const TItemRemoto& item, const QString& caminho) override;
-  void deletar(const TItemRemoto& item) override;
-  QString GetLinkCompartilhado(const TItemRemoto& item) override;
-
   // A multiple of 256 KiB, as resumable uploads require of every part but the last.
   static constexpr qint64 TamanhoParte = 8LL * 1024 * 1024;
 
  protected:
-  TPedidoConsentimento consentimento() const override;
+  TItemNuvem localizarRaiz(const QString& nome) override;
+  TItemRemoto criarPasta(const TItemNuvem& pai, const QString& nome) override;
+  TListaNuvem listarItens(const TItemNuvem& pasta) override;
+  TItemRemoto enviarPara(const TItemNuvem& pasta, const TItemNuvem& existente,
+                         const QString& caminho, const QString& nome) override;
+  void baixarItem(const TItemRemoto& item, const QString& caminho) override;
+  void excluirItem(const TItemRemoto& item) override;
+  QString linkDoItem(const TItemRemoto& item) override;
+  TPedidoConsentimento paginaConsentimento() const override;
   QString enderecoToken() const override;
   void testarAcesso() override;
   [[noreturn]] void falharResposta(const QString& operacao,
@@ -34,7 +34,8 @@ class TZEVCloudGoogleDrive : public TZEVCloudBase {
                         const QJsonObject& corpo = {});
   // Every page of the files the query finds, oldest first.
   TListaNuvem buscar(const QString& consulta);
-  QString abrirSessao(const TItemNuvem& pasta, const QString& nome, qint64 total);
+  QString abrirSessao(const TItemNuvem& pasta, const TItemNuvem& existente, const QString& nome,
+                      qint64 total);
   qint64 enviarParte(const QString& sessao, TArquivoEnvio& arquivo, qint64 deslocamento,
                      qint64 total, const TTrabalho& trabalho, QJsonObject& final);
 

@@ -44,7 +44,7 @@ qint64 InicioEsperadoOneDrive(const QJsonObject& sessao, qint64 total) {
 TZEVCloudOneDrive::TZEVCloudOneDrive(const TEnderecosNuvem& enderecos, const QString& arquivoTokens)
     : TZEVCloudBase(arquivoTokens, enderecos.certificadoCA), FEnderecos(enderecos) {}
 
-TPedidoConsentimento TZEVCloudOneDrive::consentimento() const {
+TPedidoConsentimento TZEVCloudOneDrive::paginaConsentimento() const {
   return {FEnderecos.microsoftAutorizacao + QStringLiteral("/common/oauth2/v2.0/authorize"),
           {},
           QStringLiteral("http://localhost:%1/").arg(GetPortaCallback()),
@@ -88,7 +88,7 @@ void TZEVCloudOneDrive::testarAcesso() {
 
 // --- Folders
 
-TListaNuvem TZEVCloudOneDrive::listarPasta(const TItemNuvem& pasta) {
+TListaNuvem TZEVCloudOneDrive::listarItens(const TItemNuvem& pasta) {
   TListaNuvem lista;
   QString pagina = caminhoItem(pasta) + QStringLiteral("/children?$select=") + Campos;
   while (!pagina.isEmpty()) {
@@ -108,7 +108,7 @@ TItemRemoto TZEVCloudOneDrive::criarPasta(const TItemNuvem& pai, const QString& 
              {QStringLiteral("folder"), QJsonObject()},
              {QStringLiteral("@microsoft.graph.conflictBehavior"), QStringLiteral("fail")}});
   if (resposta.status == 409) {
-    if (TItemNuvem existente = ItemDeNome(listarPasta(pai), nome)) return *existente;
+    if (TItemNuvem existente = ItemDeNome(listarItens(pai), nome)) return *existente;
   }
   if (!resposta.sucesso()) falhar(QStringLiteral("A criação da pasta %1").arg(nome), resposta);
   return ItemOneDrive(ObjetoJson(resposta));
@@ -116,11 +116,12 @@ TItemRemoto TZEVCloudOneDrive::criarPasta(const TItemNuvem& pai, const QString& 
 
 // --- Files
 
-void TZEVCloudOneDrive::enviarArquivo(const TItemNuvem& pasta, const QString& caminho,
-                                      const QString& nome) {
+// The session replaces a file of the same name only once the last part is in.
+TItemRemoto TZEVCloudOneDrive::enviarPara(const TItemNuvem& pasta, const TItemNuvem& /*existente*/,
+                                          const QString& caminho, const QString& nome) {
   TArquivoEnvio arquivo(caminho);
   const qint64 total = arquivo.size();
-  const TTrabalho trabalho(eventos(), TWorkMode::wmWrite, total);
+  const TTrabalho trabalho(acompanhamento(), TSentido::Envio, total);
   const QString operacao = QStringLiteral("O envio de %1").arg(nome);
   const QString destino = caminhoItem(pasta) + u':' + u'/' + nomeNoCaminho(nome) + u':';
   QJsonObject final;
@@ -152,6 +153,7 @@ void TZEVCloudOneDrive::enviarArquivo(const TItemNuvem& pasta, const QString& ca
   }
   if (final.value(QLatin1String("size")).toInteger(-1) != total)
     throw ENuvem(QStringLiteral("O OneDrive não confirmou o arquivo %1 inteiro.").arg(nome));
+  return ItemOneDrive(final);
 }
 
 // The offset the service expects next, or the item in `final` once the last part is in. A range
@@ -195,7 +197,7 @@ qint64 TZEVCloudOneDrive::deslocamentoDaSessao(const QString& sessao, qint64 tot
 
 // The drive answers with a redirect to a pre-authenticated address, often on another host: the
 // bearer token does not follow it.
-void TZEVCloudOneDrive::baixarArquivo(const TItemRemoto& item, const QString& caminho) {
+void TZEVCloudOneDrive::baixarItem(const TItemRemoto& item, const QString& caminho) {
   const QString operacao = QStringLiteral("O download de %1").arg(item.nome);
   const TRespostaHttp redirecionamento =
       pedir("GET", QStringLiteral("/me/drive/items/%1/content").arg(item.id));
@@ -206,12 +208,12 @@ void TZEVCloudOneDrive::baixarArquivo(const TItemRemoto& item, const QString& ca
   baixarPara(pedido, caminho, item, false, [&](const TRespostaHttp&) { return item.tamanho; });
 }
 
-void TZEVCloudOneDrive::deletar(const TItemRemoto& item) {
+void TZEVCloudOneDrive::excluirItem(const TItemRemoto& item) {
   const TRespostaHttp resposta = pedir("DELETE", QStringLiteral("/me/drive/items/") + item.id);
   if (!resposta.sucesso()) falhar(QStringLiteral("A exclusão de %1").arg(item.nome), resposta);
 }
 
-QString TZEVCloudOneDrive::GetLinkCompartilhado(const TItemRemoto& item) {
+QString TZEVCloudOneDrive::linkDoItem(const TItemRemoto& item) {
   const QString operacao = QStringLiteral("O link de %1").arg(item.nome);
   QString link =
       pedirJson("POST", QStringLiteral("/me/drive/items/%1/createLink").arg(item.id), operacao,

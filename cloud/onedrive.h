@@ -10,18 +10,18 @@ class TZEVCloudOneDrive : public TZEVCloudBase {
  public:
   TZEVCloudOneDrive(const TEnderecosNuvem& enderecos, const QString& arquivoTokens);
 
-  TItemRemoto criarPasta(const TItemNuvem& pai, const QString& nome) override;
-  TListaNuvem listarPasta(const TItemNuvem& pasta) override;
-  void enviarArquivo(const TItemNuvem& pasta, const QString& caminho, const QString& nome) override;
-  void baixarArquivo(const TItemRemoto& item, const QString& caminho) override;
-  void deletar(const TItemRemoto& item) override;
-  QString GetLinkCompartilhado(const TItemRemoto& item) override;
-
   static constexpr qint64 TamanhoParte = 32LL * 320 * 1024;
 
  protected:
+  TItemRemoto criarPasta(const TItemNuvem& pai, const QString& nome) override;
+  TListaNuvem listarItens(const TItemNuvem& pasta) override;
+  TItemRemoto enviarPara(const TItemNuvem& pasta, const TItemNuvem& existente,
+                         const QString& caminho, const QString& nome) override;
+  void baixarItem(const TItemRemoto& item, const QString& caminho) override;
+  void excluirItem(const TItemRemoto& item) override;
+  QString linkDoItem(const TItemRemoto& item) override;
   int portaPadrao() const override { return PortaPadraoOneDrive; }
-  TPedidoConsentimento consentimento() const override;
+  TPedidoConsentimento paginaConsentimento() const override;
   QString enderecoToken() const override;
   void testarAcesso() override;
   [[noreturn]] void falharResposta(const QString& operacao,

@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString PastaRaizCliente = QStringLiteral("cidades");
-
 // Tokens are visible ASCII and blanks (OAuth 2.0's VSCHAR): a line break in one would split the
 // token file's line.
 bool tokenValido(const QString& token) {
@@ -69,35 +67,56 @@ int TZEVCloudBase::GetPortaCallback() const {
   return FPortaCallback != 0 ? FPortaCallback : portaPadrao();
 }
 
+void TZEVCloudBase::desconectar() noexcept {
+  FConectado = false;
+  FPastas.clear();
+  FCaminhoPasta.clear();
+  FPasta.reset();
+  FListagem.reset();
+}
+
+void TZEVCloudBase::setAcompanhamento(IAcompanhamento* acompanhamento) {
+  FAcompanhamento = acompanhamento ? acompanhamento : &AcompanhamentoNulo();
+  FHttp.setCancelamento(&FAcompanhamento->cancelamento());
+}
+
 // --- Connecting
 
-bool TZEVCloudBase::conectar(IInteracaoAutorizacao& interacao) {
+bool TZEVCloudBase::conectarComTokens() {
   if (FAppKey.isEmpty() || FAppSecret.isEmpty())
     throw EUserWarning(
         QStringLiteral("Informe o App key e o App Secret do Cloud na configuração."));
-  FConectado = false;
+  desconectar();
   FTokens = FArmazem.ler();
-  if (!FTokens.vazio()) {
-    try {
-      testarAcesso();
-      FConectado = true;
-      return true;
-    } catch (const ETokenRecusado&) {
-      FTokens = {};  // the browser decides from here
-    }
+  if (FTokens.vazio()) return false;
+  try {
+    testarAcesso();
+  } catch (const ETokenRecusado&) {
+    FTokens = {};  // the browser decides from here
+    return false;
   }
-  TPedidoConsentimento pedido = consentimento();
-  pedido.clientId = FAppKey;
-  const std::optional<TCodigoAutorizacao> codigo =
-      TAutorizacaoNavegador(pedido).aguardarConexao(interacao);
-  if (!codigo) return false;
-  pedirTokens({{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
-               {QStringLiteral("code"), codigo->codigo},
-               {QStringLiteral("code_verifier"), codigo->verificador},
-               {QStringLiteral("redirect_uri"), pedido.retorno}});
-  testarAcesso();
   FConectado = true;
   return true;
+}
+
+TPedidoConsentimento TZEVCloudBase::consentimento() const {
+  TPedidoConsentimento pedido = paginaConsentimento();
+  pedido.clientId = FAppKey;
+  return pedido;
+}
+
+void TZEVCloudBase::conectarComCodigo(const TCodigoAutorizacao& codigo) {
+  desconectar();
+  pedirTokens({{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+               {QStringLiteral("code"), codigo.codigo},
+               {QStringLiteral("code_verifier"), codigo.verificador},
+               {QStringLiteral("redirect_uri"), paginaConsentimento().retorno}});
+  testarAcesso();
+  FConectado = true;
+}
+
+void TZEVCloudBase::exigirConexao() const {
+  if (!FConectado) throw ENuvem(QStringLiteral("O Cloud não está conectado."));
 }
 
 void TZEVCloudBase::renovar() {
@@ -143,44 +162,86 @@ TRespostaHttp TZEVCloudBase::chamar(const TPedidoHttp& pedido, const TProgressoH
 // --- Folders
 
 // The first segment is looked up from the root, the others below it; what is missing is made.
+// Folders this session already found cost nothing.
 void TZEVCloudBase::abrirPasta(const QString& pasta) {
-  const QStringList partes = pasta.split(u'/', Qt::SkipEmptyParts);
-  FLastFolder.reset();
-  for (const QString& parte : partes) {
-    TItemNuvem item = FLastFolder ? std::nullopt : localizarPasta(parte);
-    if (!item) item = abrirPasta(FLastFolder, parte);
-    if (!item || !item->pasta)
-      throw ENuvem(QStringLiteral("\"%1\" no Cloud não é uma pasta.").arg(parte));
+  exigirConexao();
+  QString caminho;
+  TItemNuvem pai;
+  for (const QString& parte : pasta.split(u'/', Qt::SkipEmptyParts)) {
+    caminho += u'/' + parte;
+    if (const auto achada = FPastas.constFind(caminho); achada != FPastas.cend()) {
+      pai = *achada;
+      continue;
+    }
+    TItemNuvem item = pai ? ItemDeNome(listarItens(pai), parte) : localizarRaiz(parte);
+    if (!item) item = criarPasta(pai, parte);
+    if (!item->pasta) throw ENuvem(QStringLiteral("\"%1\" no Cloud não é uma pasta.").arg(parte));
+    FPastas.insert(caminho, *item);
+    pai = item;
   }
+  if (caminho != FCaminhoPasta) FListagem.reset();
+  FCaminhoPasta = caminho;
+  FPasta = pai;
 }
 
-TItemNuvem TZEVCloudBase::localizarPasta(const QString& nome) {
-  if (nome == PastaRaizCliente) FLastFolder.reset();
-  TItemNuvem item = ItemDeNome(listarPasta(FLastFolder), nome);
-  if (!item || !item->pasta) return std::nullopt;
-  FLastFolder = item;
-  return item;
-}
-
-TItemNuvem TZEVCloudBase::abrirPasta(const TItemNuvem& pai, const QString& nome) {
-  TItemNuvem item = ItemDeNome(listarPasta(pai), nome);
-  if (!item) item = criarPasta(pai, nome);
-  if (item->pasta) FLastFolder = item;
-  return item;
+TItemNuvem TZEVCloudBase::localizarRaiz(const QString& nome) {
+  TItemNuvem item = ItemDeNome(listarItens(std::nullopt), nome);
+  return item && item->pasta ? item : std::nullopt;
 }
 
 // --- Files of the current folder, by name
 
-qint64 TZEVCloudBase::tamanho(const QString& nome) {
-  const TItemNuvem item = ItemDeNome(listar(), nome);
-  return item && !item->pasta ? item->tamanho : -1;
+QList<TItemRemoto> TZEVCloudBase::listar() {
+  exigirConexao();
+  FListagem.reset();
+  return listagem().values();
+}
+
+const QHash<QString, TItemRemoto>& TZEVCloudBase::listagem() {
+  if (!FListagem) {
+    QHash<QString, TItemRemoto> itens;
+    for (TItemRemoto& item : listarItens(FPasta)) itens.insert(item.nome, std::move(item));
+    FListagem = std::move(itens);
+  }
+  return *FListagem;
 }
 
 TItemRemoto TZEVCloudBase::arquivoListado(const QString& nome) {
-  const TItemNuvem item = ItemDeNome(listar(), nome);
-  if (!item || item->pasta)
+  exigirConexao();
+  const auto item = listagem().constFind(nome);
+  if (item == listagem().cend() || item->pasta)
     throw ENuvem(QStringLiteral("Arquivo %1 não encontrado no Cloud.").arg(nome));
   return *item;
+}
+
+qint64 TZEVCloudBase::tamanho(const QString& nome) {
+  exigirConexao();
+  const auto item = listagem().constFind(nome);
+  return item != listagem().cend() && !item->pasta ? item->tamanho : -1;
+}
+
+void TZEVCloudBase::enviar(const QString& local, const QString& nome) {
+  exigirConexao();
+  const auto existente = listagem().constFind(nome);
+  const TItemNuvem sobre =
+      existente != listagem().cend() ? TItemNuvem(*existente) : TItemNuvem(std::nullopt);
+  if (sobre && sobre->pasta)
+    throw ENuvem(QStringLiteral("Já existe uma pasta %1 no Cloud.").arg(nome));
+  TItemRemoto enviado = enviarPara(FPasta, sobre, local, nome);
+  FListagem->insert(nome, std::move(enviado));
+}
+
+void TZEVCloudBase::baixar(const QString& nome, const QString& local) {
+  baixarItem(arquivoListado(nome), local);
+}
+
+void TZEVCloudBase::excluir(const QString& nome) {
+  excluirItem(arquivoListado(nome));
+  FListagem->remove(nome);
+}
+
+QString TZEVCloudBase::linkCompartilhado(const QString& nome) {
+  return linkDoItem(arquivoListado(nome));
 }
 
 // --- Uploads
@@ -213,19 +274,19 @@ qint64 TZEVCloudBase::TAvancoEnvio::registrar(qint64 proximo) {
   return proximo;
 }
 
-// --- Work events
+// --- Progress
 
-TZEVCloudBase::TTrabalho::TTrabalho(IEventosTrabalhoFTP* eventos, TWorkMode modo, qint64 total)
-    : FEventos(eventos), FModo(modo) {
-  if (FEventos) FEventos->IdFTP1WorkBegin(FModo, total);
+TZEVCloudBase::TTrabalho::TTrabalho(IAcompanhamento& acompanhamento, TSentido sentido, qint64 total)
+    : FAcompanhamento(acompanhamento), FSentido(sentido) {
+  FAcompanhamento.transferenciaIniciada(FSentido, total);
 }
 
 TZEVCloudBase::TTrabalho::~TTrabalho() {
-  if (FEventos) FEventos->IdFTP1WorkEnd(FModo);
+  FAcompanhamento.transferenciaTerminada(FSentido);
 }
 
 void TZEVCloudBase::TTrabalho::avancar(qint64 contagem) const {
-  if (FEventos) FEventos->IdFTP1Work(FModo, contagem);
+  FAcompanhamento.transferenciaAvancou(FSentido, contagem);
 }
 
 void TZEVCloudBase::baixarPara(TPedidoHttp pedido, const QString& caminho, const TItemRemoto& item,
@@ -235,7 +296,7 @@ void TZEVCloudBase::baixarPara(TPedidoHttp pedido, const QString& caminho, const
   if (!destino.open(QIODevice::WriteOnly))
     throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                      .arg(caminho, destino.errorString()));
-  const TTrabalho trabalho(eventos(), TWorkMode::wmRead, item.tamanho);
+  const TTrabalho trabalho(acompanhamento(), TSentido::Recebimento, item.tamanho);
   pedido.destino = &destino;
   const TProgressoHttp progresso = [&](qint64, qint64 recebidos) { trabalho.avancar(recebidos); };
   const TRespostaHttp resposta =

@@ -1,16 +1,22 @@
 #pragma once
 
+#include <QFile>
+#include <QHash>
+#include <QJsonObject>
 #include <functional>
+#include <optional>
 #include <utility>
 
-#include <QFile>
-#include <QJsonObject>
-
 #include "cloud/autorizacao_navegador.h"
-#include "cloud/cliente_http.h"
 #include "cloud/erro_nuvem.h"
 #include "cloud/nuvem.h"
 #include "cloud/tokens.h"
+#include "net/cliente_http.h"
+
+// A listing of one folder of a drive.
+using TListaNuvem = QList<TItemRemoto>;
+// A folder or file of a drive; none stands for the drive's root.
+using TItemNuvem = std::optional<TItemRemoto>;
 
 // The drive refused the tokens even after a refresh: a new consent in the browser is needed.
 class ETokenRecusado : public ENuvem {
@@ -18,42 +24,34 @@ class ETokenRecusado : public ENuvem {
   using ENuvem::ENuvem;
 };
 
-// What the three drives share: the keys, the tokens and their refresh, the browser authorization,
-// the current folder and the folder chain, and the remote storage the window sees. A drive adds
-// its requests.
+// What the three drives share: the keys, the tokens and their refresh, the connection, and the
+// remote storage over the drive's items. The session keeps the ids of the folders it found and
+// the listing of the current folder (as rclone's dircache does): reopening the client folder, and
+// the size, download, delete and link of a listed file, cost no request of their own. A drive adds
+// its requests: the primitives below.
 class TZEVCloudBase : public IZEVCloudFNC {
  public:
-  QString nome() const override { return QStringLiteral("Cloud"); }
-  bool nuvem() const override { return true; }
+  TTipoArmazenamento tipo() const override { return TTipoArmazenamento::DriveNuvem; }
   QString endereco() const override { return {}; }
-  bool confirmaEnvio() const override { return false; }
   bool conectado() const override { return FConectado; }
-  void desconectar() noexcept override { FConectado = false; }
+  void desconectar() noexcept override;
 
   void abrirPasta(const QString& pasta) override;
-  QList<TItemRemoto> listar() override { return listarPasta(FLastFolder); }
+  QList<TItemRemoto> listar() override;
   qint64 tamanho(const QString& nome) override;
-  void enviar(const QString& local, const QString& nome) override {
-    enviarArquivo(FLastFolder, local, nome);
-  }
-  void baixar(const QString& nome, const QString& local) override {
-    baixarArquivo(arquivoListado(nome), local);
-  }
-  void excluir(const QString& nome) override { deletar(arquivoListado(nome)); }
-  QString linkCompartilhado(const QString& nome) override {
-    return GetLinkCompartilhado(arquivoListado(nome));
-  }
-  void setEventosTrabalho(IEventosTrabalhoFTP* receptor) override { FEventos = receptor; }
-  void setEspera(TEsperaFTP espera) override { FHttp.setEspera(std::move(espera)); }
+  void enviar(const QString& local, const QString& nome) override;
+  void baixar(const QString& nome, const QString& local) override;
+  void excluir(const QString& nome) override;
+  QString linkCompartilhado(const QString& nome) override;
+  void setAcompanhamento(IAcompanhamento* acompanhamento) override;
 
   void SetAppKey(const QString& chave) override { FAppKey = chave; }
   void SetAppSecret(const QString& segredo) override { FAppSecret = segredo; }
   void SetPortaCallback(int porta) override { FPortaCallback = porta; }
   int GetPortaCallback() const override;
-  bool conectar(IInteracaoAutorizacao& interacao) override;
-  TItemNuvem localizarPasta(const QString& nome) override;
-  TItemNuvem abrirPasta(const TItemNuvem& pai, const QString& nome) override;
-  TItemNuvem GetLastFolder() const override { return FLastFolder; }
+  bool conectarComTokens() override;
+  TPedidoConsentimento consentimento() const override;
+  void conectarComCodigo(const TCodigoAutorizacao& codigo) override;
 
   // Tests shorten the pauses between retries.
   TClienteHttp& http() { return FHttp; }
@@ -64,16 +62,31 @@ class TZEVCloudBase : public IZEVCloudFNC {
  protected:
   TZEVCloudBase(QString arquivoTokens, const QString& certificadoCA);
 
+  // --- What a drive adds: its service's requests.
   virtual int portaPadrao() const { return PortaPadrao; }
-  // The consent page and return address; the client id is filled in here.
-  virtual TPedidoConsentimento consentimento() const = 0;
+  // The consent page and return address, without the client id.
+  virtual TPedidoConsentimento paginaConsentimento() const = 0;
   virtual QString enderecoToken() const = 0;
   // A cheap request that the tokens are accepted; raises ETokenRecusado when not.
   virtual void testarAcesso() = 0;
   // Raises the error the service's answer describes, in its own words.
   [[noreturn]] virtual void falharResposta(const QString& operacao,
                                            const TRespostaHttp& resposta) const = 0;
+  // Every entry of the folder.
+  virtual TListaNuvem listarItens(const TItemNuvem& pasta) = 0;
+  // The first folder of the client folder chain, in the root; none when there is none.
+  virtual TItemNuvem localizarRaiz(const QString& nome);
+  virtual TItemRemoto criarPasta(const TItemNuvem& pai, const QString& nome) = 0;
+  // Stores the file as `nome` in the folder, over `existente` (the file of that name there, if
+  // any); the item the drive confirmed whole, or ENuvem.
+  virtual TItemRemoto enviarPara(const TItemNuvem& pasta, const TItemNuvem& existente,
+                                 const QString& caminho, const QString& nome) = 0;
+  virtual void baixarItem(const TItemRemoto& item, const QString& caminho) = 0;
+  virtual void excluirItem(const TItemRemoto& item) = 0;
+  // The item's link, or ENuvem saying why there is none.
+  virtual QString linkDoItem(const TItemRemoto& item) = 0;
 
+  // --- What the drives share for it.
   // The request with the bearer token; a refused token is refreshed once and the request
   // repeated. Raises ETokenRecusado when the refreshed token is refused as well.
   TRespostaHttp chamar(const TPedidoHttp& pedido, const TProgressoHttp& progresso = {});
@@ -87,20 +100,21 @@ class TZEVCloudBase : public IZEVCloudFNC {
   // bearer token unless `comToken` is false (a pre-authenticated address).
   void baixarPara(TPedidoHttp pedido, const QString& caminho, const TItemRemoto& item,
                   bool comToken, const std::function<qint64(const TRespostaHttp&)>& tamanho);
-  // Brackets a transfer for the window's busy panel.
+  IAcompanhamento& acompanhamento() const { return *FAcompanhamento; }
+
+  // Brackets a transfer for the progress the job shows.
   class TTrabalho {
    public:
-    TTrabalho(IEventosTrabalhoFTP* eventos, TWorkMode modo, qint64 total);
+    TTrabalho(IAcompanhamento& acompanhamento, TSentido sentido, qint64 total);
     ~TTrabalho();
     TTrabalho(const TTrabalho&) = delete;
     TTrabalho& operator=(const TTrabalho&) = delete;
     void avancar(qint64 contagem) const;
 
    private:
-    IEventosTrabalhoFTP* FEventos;
-    TWorkMode FModo;
+    IAcompanhamento& FAcompanhamento;
+    TSentido FSentido;
   };
-  IEventosTrabalhoFTP* eventos() const { return FEventos; }
 
   // The local file being uploaded, opened for reading; what the drive keeps must be the file as
   // it was when the upload began.
@@ -133,7 +147,11 @@ class TZEVCloudBase : public IZEVCloudFNC {
   static constexpr int PortaPadrao = 8888;
 
  private:
+  // The current folder's entries by name, listed once per folder and kept up to date by this
+  // session's own changes.
+  const QHash<QString, TItemRemoto>& listagem();
   TItemRemoto arquivoListado(const QString& nome);
+  void exigirConexao() const;
   void pedirTokens(TParametros parametros);
   void renovar();
 
@@ -144,8 +162,12 @@ class TZEVCloudBase : public IZEVCloudFNC {
   QString FAppSecret;
   int FPortaCallback = 0;
   bool FConectado = false;
-  TItemNuvem FLastFolder;
-  IEventosTrabalhoFTP* FEventos = nullptr;
+  IAcompanhamento* FAcompanhamento = &AcompanhamentoNulo();
+  // Folders found or made in this session, by path ("/cidades/X"), and the one entered last.
+  QHash<QString, TItemRemoto> FPastas;
+  QString FCaminhoPasta;
+  TItemNuvem FPasta;
+  std::optional<QHash<QString, TItemRemoto>> FListagem;
 };
 
 // The entry of that exact name (case counts), none when there is none.

@@ -6,7 +6,8 @@
 #include <memory>
 
 #include "net/confianca_tls.h"
-#include "net/libcurl.h"
+#include "net/executor_curl.h"
+#include "support/cancelamento.h"
 #include "support/excecoes.h"
 
 namespace {
@@ -107,10 +108,11 @@ QString LinkDaResposta(const QString& corpo) {
 TEncurtador::TEncurtador(TConfiguracaoEncurtador configuracao)
     : FConfiguracao(std::move(configuracao)) {}
 
-QString TEncurtador::encurtar(const QString& link) const noexcept {
+QString TEncurtador::encurtar(const QString& link,
+                              const TCancelamento* cancelamento) const noexcept {
   QString longo = ReescreverHost(link, FConfiguracao.marcadorHost, FConfiguracao.substitutoHost);
   try {
-    const QString curto = LinkDaResposta(pedir(enderecoPedido(longo)));
+    const QString curto = LinkDaResposta(pedir(enderecoPedido(longo), cancelamento));
     // A reply too short to hold a link is a failure too: an empty link helps nobody.
     return curto.isEmpty() ? longo : curto;
   } catch (...) {
@@ -128,8 +130,8 @@ QString TEncurtador::enderecoPedido(const QString& link) const {
          codificar(FConfiguracao.chave);
 }
 
-QString TEncurtador::pedir(const QString& endereco) const {
-  IniciarLibcurl();
+QString TEncurtador::pedir(const QString& endereco, const TCancelamento* cancelamento) const {
+  TExecutorCurl executor;
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) throw Exception(QStringLiteral("libcurl indisponível."));
   TConfiancaTLS confianca(FConfiguracao.certificadoCA);
@@ -145,7 +147,9 @@ QString TEncurtador::pedir(const QString& endereco) const {
   confianca.aplicar(c);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, aoReceber);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &corpo);
-  const CURLcode resultado = curl_easy_perform(c);
-  if (resultado != CURLE_OK) throw Exception(QString::fromUtf8(curl_easy_strerror(resultado)));
+  const TResultadoCurl resultado = executor.executar(c, cancelamento);
+  if (resultado.cancelado) throw ECancelado();
+  if (resultado.codigo != CURLE_OK)
+    throw Exception(QString::fromUtf8(curl_easy_strerror(resultado.codigo)));
   return QString::fromUtf8(corpo);
 }

@@ -5,6 +5,8 @@
 
 #include "settings/implantacao.h"
 
+class TCancelamento;
+
 // The maker's shortener account and host rewrite, from the deployment file's [ENCURTADOR].
 struct TConfiguracaoEncurtador {
   QString url;  // scheme and host of the service; HTTPS when the scheme is left out
@@ -33,13 +35,14 @@ class TEncurtador {
  public:
   explicit TEncurtador(TConfiguracaoEncurtador configuracao);
 
-  // The short link, or the rewritten long link when the service fails in any way.
-  QString encurtar(const QString& link) const noexcept;
+  // The short link, or the rewritten long link when the service fails in any way or the request
+  // is cancelled through `cancelamento` (which may be null).
+  QString encurtar(const QString& link, const TCancelamento* cancelamento = nullptr) const noexcept;
 
  private:
   QString enderecoPedido(const QString& link) const;
   // The reply body; raises on any failure of the request.
-  QString pedir(const QString& endereco) const;
+  QString pedir(const QString& endereco, const TCancelamento* cancelamento) const;
 
   TConfiguracaoEncurtador FConfiguracao;
 };

@@ -8,9 +8,10 @@
 
 #include "net/confianca_tls.h"
 #include "net/endereco_servidor.h"
-#include "net/libcurl.h"
+#include "net/executor_curl.h"
 #include "share/lista_enderecos.h"
 #include "share/mensagem_mime.h"
+#include "support/cancelamento.h"
 #include "support/excecoes.h"
 
 namespace {
@@ -296,7 +297,7 @@ void TZevEnviarEmail::enviar() {
     if (!nova) throw std::bad_alloc();
     if (!lista) lista.reset(nova);  // later appends keep the head
   }
-  IniciarLibcurl();
+  TExecutorCurl executor;
   const std::unique_ptr<CURL, TLiberarCurl> curl(curl_easy_init());
   if (!curl) throw Exception(QStringLiteral("Não foi possível iniciar a libcurl."));
 
@@ -304,6 +305,7 @@ void TZevEnviarEmail::enviar() {
   configurarConexao(c, url.toEncoded(), confianca, troca);
   configurarEnvio(c, usuario, senha, remetente, lista.get(), troca);
 
-  const CURLcode resultado = curl_easy_perform(c);
-  if (resultado != CURLE_OK) throw Exception(motivo(resultado, troca, servidor));
+  const TResultadoCurl resultado = executor.executar(c, FCancelamento);
+  if (resultado.cancelado) throw ECancelado();
+  if (resultado.codigo != CURLE_OK) throw Exception(motivo(resultado.codigo, troca, servidor));
 }

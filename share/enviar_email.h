@@ -5,6 +5,8 @@
 
 #include "settings/implantacao.h"
 
+class TCancelamento;
+
 // Sends one e-mail in one SMTP exchange over TLS. Held through std::shared_ptr.
 class IZevEnviarEmail {
  public:
@@ -61,6 +63,8 @@ class TZevEnviarEmail : public IZevEnviarEmail {
   void SetPorta(int porta) override { FPorta = porta; }
   QString GetRetornoErro() const override { return FRetornoErro; }
   bool Enviar() override;
+  // The stop request of the send; a cancelled send returns false. Null for none.
+  void setCancelamento(const TCancelamento* cancelamento) { FCancelamento = cancelamento; }
 
  private:
   QString FPara;
@@ -73,6 +77,7 @@ class TZevEnviarEmail : public IZevEnviarEmail {
   QString FHost;
   qint32 FPorta = 0;
   QString FRetornoErro;
+  const TCancelamento* FCancelamento = nullptr;
 
   // Deployment defaults, read once at construction.
   QString FEmailPadrao;

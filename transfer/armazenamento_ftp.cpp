@@ -28,8 +28,9 @@ TItemRemoto itemDe(const TEntradaFTP& entrada) {
 
 }  // namespace
 
-TArmazenamentoFTP::TArmazenamentoFTP(IEventoStatusFTP* status) : FStatus(status) {
-  FCliente.setEventoStatus(status);
+void TArmazenamentoFTP::setAcompanhamento(IAcompanhamento* acompanhamento) {
+  FAcompanhamento = acompanhamento ? acompanhamento : &AcompanhamentoNulo();
+  FCliente.setAcompanhamento(acompanhamento);
 }
 
 void TArmazenamentoFTP::conectar(const TConfiguracaoSessaoFTP& sessao, const QString& endereco) {
@@ -127,8 +128,6 @@ void TArmazenamentoFTP::retomando(const std::function<void()>& transferencia) {
   try {
     transferencia();
     return;
-  } catch (const EFTPCancelado&) {
-    throw;
   } catch (const EFTPErro& erro) {
     if (FCliente.conectado() || !FSessao || FPastaServidor.isEmpty()) throw;
     anotar(QStringLiteral("A conexão caiu durante a transferência (%1); conectando de novo para "
@@ -143,5 +142,5 @@ void TArmazenamentoFTP::retomando(const std::function<void()>& transferencia) {
 }
 
 void TArmazenamentoFTP::anotar(const QString& texto) {
-  if (FStatus) FStatus->IdFTP1Status(0, texto);
+  FAcompanhamento->registrar(texto);
 }

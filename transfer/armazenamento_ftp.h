@@ -3,29 +3,24 @@
 #include <functional>
 #include <optional>
 
-#include "transfer/armazenamento_remoto.h"
+#include "storage/armazenamento_remoto.h"
+#include "storage/nome_remoto.h"
 #include "transfer/cliente_ftp.h"
-#include "transfer/nome_remoto.h"
 
-// An FTP server as the window's remote storage: the maker's or the user's own. Notes of its own
-// (the client folder being made) reach the status receiver with code 0, as the server's replies
-// do with theirs. File operations take one name of the current folder (ValidarNomeRemoto). A
-// transfer cut by a lost connection is resumed once, after logging in again and returning to the
-// folder; a cancel is not.
+// An FTP server as the remote storage: the maker's or the user's own. Notes of its own (the
+// client folder being made) reach the status log as the server's replies do. File operations take
+// one name of the current folder (ValidarNomeRemoto). A transfer cut by a lost connection is
+// resumed once, after logging in again and returning to the folder; a cancel is not.
 class TArmazenamentoFTP : public IArmazenamentoRemoto {
  public:
-  explicit TArmazenamentoFTP(IEventoStatusFTP* status = nullptr);
-
   // Logs in; `endereco` is the host that links and messages name from then on.
   void conectar(const TConfiguracaoSessaoFTP& sessao, const QString& endereco);
   // CWD to the server's start folder; the client folder is reached from there.
   void entrar(const QString& pasta);
 
-  QString nome() const override { return QStringLiteral("FTP"); }
-  bool nuvem() const override { return false; }
+  TTipoArmazenamento tipo() const override { return TTipoArmazenamento::ServidorFTP; }
   // The host of the session, or the maker's primary host before any.
   QString endereco() const override;
-  bool confirmaEnvio() const override { return true; }
 
   bool conectado() const override { return FCliente.conectado(); }
   bool criptografado() const { return FCliente.criptografado(); }
@@ -40,17 +35,14 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
   void baixar(const QString& nome, const QString& local) override;
   void excluir(const QString& nome) override;
   QString linkCompartilhado(const QString& nome) override;
-  void setEventosTrabalho(IEventosTrabalhoFTP* receptor) override {
-    FCliente.setEventosTrabalho(receptor);
-  }
-  void setEspera(TEsperaFTP espera) override { FCliente.setEspera(std::move(espera)); }
+  void setAcompanhamento(IAcompanhamento* acompanhamento) override;
 
  private:
   void entrarCriandoPasta(const QString& pasta);
   void anotar(const QString& texto);
   void retomando(const std::function<void()>& transferencia);
 
-  IEventoStatusFTP* FStatus;
+  IAcompanhamento* FAcompanhamento = &AcompanhamentoNulo();
   TClienteFTP FCliente;
   std::optional<TConfiguracaoSessaoFTP> FSessao;  // to log in again after a lost connection
   QString FEndereco;

@@ -44,25 +44,25 @@ void validarConfiguracao(const TConfiguracaoSessaoFTP& configuracao) {
                        .arg(configuracao.chavePublicaFixa));
 }
 
-// The work events of one file transfer: begun with the first data, ended once begun, failures
+// The progress of one file transfer: begun with the first data, ended once begun, failures
 // included.
 class TAvisoTrabalho {
  public:
   // A resumed transfer starts counting at what was already in place, out of the whole size.
-  TAvisoTrabalho(IEventosTrabalhoFTP* receptor, TWorkMode modo, qint64 total, qint64 feito)
-      : FReceptor(receptor), FModo(modo), FTotal(total), FContagem(feito) {}
+  TAvisoTrabalho(IAcompanhamento& acompanhamento, TSentido sentido, qint64 total, qint64 feito)
+      : FAcompanhamento(acompanhamento), FSentido(sentido), FTotal(total), FContagem(feito) {}
 
   void iniciar() {
-    if (FIniciado || !FReceptor) return;
+    if (FIniciado) return;
     FIniciado = true;
-    FReceptor->IdFTP1WorkBegin(FModo, qMax<qint64>(FTotal, 0));
+    FAcompanhamento.transferenciaIniciada(FSentido, qMax<qint64>(FTotal, 0));
   }
   void avancar(qint64 bytes) {
     FContagem += bytes;
-    if (FReceptor) FReceptor->IdFTP1Work(FModo, FContagem);
+    FAcompanhamento.transferenciaAvancou(FSentido, FContagem);
   }
   void terminar() {
-    if (FIniciado) FReceptor->IdFTP1WorkEnd(FModo);
+    if (FIniciado) FAcompanhamento.transferenciaTerminada(FSentido);
     FIniciado = false;
   }
 
@@ -77,8 +77,8 @@ class TAvisoTrabalho {
   }
 
  private:
-  IEventosTrabalhoFTP* FReceptor;
-  TWorkMode FModo;
+  IAcompanhamento& FAcompanhamento;
+  TSentido FSentido;
   qint64 FTotal;
   qint64 FContagem;
   bool FIniciado = false;
@@ -173,8 +173,7 @@ QString temporarioDoDownload(const QString& local, qint64 tamanhoRemoto) {
 
 struct TClienteFTP::TSessao {
   TLeitorRespostas respostas;
-  IEventosTrabalhoFTP* trabalho = nullptr;
-  TEsperaFTP espera;
+  IAcompanhamento* acompanhamento = &AcompanhamentoNulo();
   std::unique_ptr<TConexaoFTP> conexao;
 
   TConexaoFTP& aberta() {
@@ -199,16 +198,10 @@ TClienteFTP::~TClienteFTP() {
   desconectar();
 }
 
-void TClienteFTP::setEventoStatus(IEventoStatusFTP* receptor) {
-  FSessao->respostas.setEventoStatus(receptor);
-}
-
-void TClienteFTP::setEventosTrabalho(IEventosTrabalhoFTP* receptor) {
-  FSessao->trabalho = receptor;
-}
-
-void TClienteFTP::setEspera(TEsperaFTP espera) {
-  FSessao->espera = std::move(espera);
+void TClienteFTP::setAcompanhamento(IAcompanhamento* acompanhamento) {
+  FSessao->acompanhamento = acompanhamento ? acompanhamento : &AcompanhamentoNulo();
+  FSessao->respostas.setAcompanhamento(acompanhamento);
+  if (FSessao->conexao) FSessao->conexao->setCancelamento(&FSessao->acompanhamento->cancelamento());
 }
 
 void TClienteFTP::conectar(const TConfiguracaoSessaoFTP& configuracao) {
@@ -219,7 +212,8 @@ void TClienteFTP::conectar(const TConfiguracaoSessaoFTP& configuracao) {
   desconectar();
   FSessao->conexao.reset();
   validarConfiguracao(configuracao);
-  FSessao->conexao = TConexaoFTP::abrir(configuracao, FSessao->respostas, FSessao->espera);
+  FSessao->conexao = TConexaoFTP::abrir(configuracao, FSessao->respostas,
+                                        &FSessao->acompanhamento->cancelamento());
 }
 
 void TClienteFTP::desconectar() noexcept {
@@ -319,12 +313,12 @@ void TClienteFTP::baixar(const QString& remoto, const QString& local) {
   if (inicio == 0 && !arquivo.resize(0)) falharGravacao(local, arquivo.errorString());
   TResumoLocal resumo(conexao.comandoHash());
   resumo.acrescentarInicio(arquivo, inicio);
-  TAvisoTrabalho aviso(FSessao->trabalho, TWorkMode::wmRead, tamanhoRemoto, inicio);
+  TAvisoTrabalho aviso(*FSessao->acompanhamento, TSentido::Recebimento, tamanhoRemoto, inicio);
   aviso.acompanhar([&] {
     TDestinoArquivo destino(arquivo, aviso, resumo);
     try {
       conexao.receber(remoto, nullptr, destino, inicio);
-    } catch (const EFTPErro&) {
+    } catch (...) {
       // Kept for the next attempt, unless there is nothing to resume.
       if (arquivo.size() == 0) arquivo.remove();
       throw;
@@ -349,7 +343,7 @@ void TClienteFTP::enviar(const QString& local, const QString& remoto) {
   const qint64 inicio = pontoDeRetomada(tamanho(temporario), tamanhoLocal);
   TResumoLocal resumo(conexao.comandoHash());
   resumo.acrescentarInicio(arquivo, inicio);
-  TAvisoTrabalho aviso(FSessao->trabalho, TWorkMode::wmWrite, tamanhoLocal, inicio);
+  TAvisoTrabalho aviso(*FSessao->acompanhamento, TSentido::Envio, tamanhoLocal, inicio);
   aviso.acompanhar([&] {
     TOrigemArquivo origem(arquivo, aviso, resumo);
     conexao.enviar(temporario, tamanhoLocal - inicio, origem, inicio > 0);

@@ -6,16 +6,15 @@
 #include <functional>
 #include <memory>
 
-#include "transfer/eventos_ftp.h"
+#include "storage/armazenamento_remoto.h"
 #include "transfer/listagem.h"
 #include "transfer/resumo_ftp.h"
 #include "transfer/tipos_ftp.h"
 
 // One FTP session over one control connection. Every operation raises EFTPErro on failure (ERede
-// when the trust file cannot be read); a
-// connection found dropped is not dialed again behind the caller's back (conectado() turns false).
-// Names with a line break are refused before anything is sent. While a transfer runs, its event
-// handlers may call desconectar() to stop it; any other operation is refused.
+// when the trust file cannot be read), ECancelado once cancelled; a connection found dropped is
+// not dialed again behind the caller's back (conectado() turns false). Names with a line break are
+// refused before anything is sent.
 class TClienteFTP {
  public:
   TClienteFTP();
@@ -23,13 +22,10 @@ class TClienteFTP {
   TClienteFTP(const TClienteFTP&) = delete;
   TClienteFTP& operator=(const TClienteFTP&) = delete;
 
-  // Status texts for the log: each line of the server's replies, with the reply's code and
-  // without it in the text; notes of the client's own come with code 0. Never a password.
-  void setEventoStatus(IEventoStatusFTP* receptor);
-  // Work events of file transfers; nullptr detaches them (listings never report work).
-  void setEventosTrabalho(IEventosTrabalhoFTP* receptor);
-  // Runs during the network waits of the connections opened from now on.
-  void setEspera(TEsperaFTP espera);
+  // Who hears the session from now on: each line of the server's replies without its code and
+  // the client's own notes (never a password), the progress of file transfers (listings report
+  // none), and the stop request. nullptr for nobody.
+  void setAcompanhamento(IAcompanhamento* acompanhamento);
 
   // Connects and logs in; an open session is closed first.
   void conectar(const TConfiguracaoSessaoFTP& configuracao);

@@ -1,10 +1,9 @@
 #include "transfer/conexao_ftp.h"
 
-#include <QDateTime>
 #include <QUrl>
 #include <utility>
 
-#include "net/libcurl.h"
+#include "support/cancelamento.h"
 
 namespace {
 
@@ -14,9 +13,6 @@ constexpr long EsperaRespostaS = 60;
 constexpr long ManterVivaS = 60;
 // A transfer that moves less than a byte a second for this long is given up.
 constexpr long TransferenciaParadaS = 120;
-constexpr int EsperaMultiMs = 20;
-// How often the window gets its turn during a wait.
-constexpr qint64 IntervaloEsperaMs = 20;
 
 const char SemConexao[] = "Não há conexão com o servidor FTP.";
 const char Ocupada[] = "Outra operação FTP está em andamento.";
@@ -64,30 +60,30 @@ TConexaoFTP::TListaComandos& TConexaoFTP::TListaComandos::operator=(
 // --- Opening and closing
 
 std::unique_ptr<TConexaoFTP> TConexaoFTP::abrir(const TConfiguracaoSessaoFTP& configuracao,
-                                                TLeitorRespostas& respostas, TEsperaFTP espera) {
-  IniciarLibcurl();
+                                                TLeitorRespostas& respostas,
+                                                const TCancelamento* cancelamento) {
   const bool exigeTLS = configuracao.tls != TModoTLS::Opcional;
   try {
     return std::unique_ptr<TConexaoFTP>(new TConexaoFTP(
-        configuracao, respostas, espera, exigeTLS ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+        configuracao, respostas, cancelamento, exigeTLS ? CURLUSESSL_ALL : CURLUSESSL_TRY));
   } catch (const EFTPErro&) {
     // libcurl gives up when TLS is required and PROT P is refused; TLS on the control
     // connection alone still keeps the password and the commands private.
     if (!exigeTLS || !protecaoDadosRecusada(respostas)) throw;
     return std::unique_ptr<TConexaoFTP>(
-        new TConexaoFTP(configuracao, respostas, std::move(espera), CURLUSESSL_CONTROL));
+        new TConexaoFTP(configuracao, respostas, cancelamento, CURLUSESSL_CONTROL));
   }
 }
 
 TConexaoFTP::TConexaoFTP(const TConfiguracaoSessaoFTP& configuracao, TLeitorRespostas& respostas,
-                         TEsperaFTP espera, long nivelTLS)
+                         const TCancelamento* cancelamento, long nivelTLS)
     : FRespostas(respostas),
-      FEspera(std::move(espera)),
+      FCancelamento(cancelamento),
       FConfianca(configuracao.certificadoCA),
       FUrlBase(urlBase(configuracao)),
-      FMulti(curl_multi_init(), curl_multi_cleanup),
+      FExecutor(std::make_unique<TExecutorCurl>()),
       FCurl(curl_easy_init(), curl_easy_cleanup) {
-  if (!FMulti || !FCurl) throw EFTPErro(QStringLiteral("Não foi possível iniciar a libcurl."));
+  if (!FCurl) throw EFTPErro(QStringLiteral("Não foi possível iniciar a libcurl."));
   configurar(configuracao, nivelTLS);
   entrar(configuracao.tls != TModoTLS::Opcional);
   // With CURLUSESSL_CONTROL, PROT C is what was sent.
@@ -203,7 +199,7 @@ void TConexaoFTP::fechar() noexcept {
   // Closing may fail too; the reason of the call that just failed must stay.
   if (FCurl) curl_easy_setopt(FCurl.get(), CURLOPT_ERRORBUFFER, nullptr);
   FCurl.reset();
-  FMulti.reset();
+  FExecutor.reset();
 }
 
 // --- Calls
@@ -268,8 +264,8 @@ CURLcode TConexaoFTP::executar() {
   FFalhaRetorno = nullptr;
   FErro[0] = '\0';
   FRespostas.limpar();
-  bool mantida = false;
-  const CURLcode resultado = executarNoMulti(mantida);
+  const TResultadoCurl resultado = FExecutor->executar(FCurl.get(), FCancelamento);
+  FCancelada = FCancelada || resultado.cancelado;
   FOcupada = false;
   FDestino = nullptr;
   FOrigem = nullptr;
@@ -277,56 +273,17 @@ CURLcode TConexaoFTP::executar() {
   // connection nobody can trust, though libcurl may still hold it: it is not used again.
   const QList<TRespostaFTP>& respostas = FRespostas.respostas();
   const bool recusada = !respostas.isEmpty() && respostas.last().recusa();
-  if (FCancelada || FPerdida || !mantida || (resultado != CURLE_OK && !recusada)) fechar();
+  if (FCancelada || FPerdida || !resultado.conexaoAberta ||
+      (resultado.codigo != CURLE_OK && !recusada))
+    fechar();
   if (FFalhaRetorno) std::rethrow_exception(std::exchange(FFalhaRetorno, nullptr));
-  return resultado;
-}
-
-// libcurl 7.88's blocking call sometimes sleeps a whole second before it opens a data
-// connection; driving the handle through its own multi handle with short polls does not.
-CURLcode TConexaoFTP::executarNoMulti(bool& mantida) {
-  CURLM* multi = FMulti.get();
-  if (curl_multi_add_handle(multi, FCurl.get()) != CURLM_OK) return CURLE_FAILED_INIT;
-  int ativas = 1;
-  CURLMcode estado = CURLM_OK;
-  while (estado == CURLM_OK) {
-    estado = curl_multi_perform(multi, &ativas);
-    if (estado != CURLM_OK || ativas == 0) break;
-    estado = curl_multi_poll(multi, nullptr, 0, EsperaMultiMs, nullptr);
-    esperar();
-    if (FCancelada) break;
-  }
-  CURLcode resultado = FCancelada           ? CURLE_ABORTED_BY_CALLBACK
-                       : estado == CURLM_OK ? CURLE_OK
-                                            : CURLE_RECV_ERROR;
-  int restantes = 0;
-  while (const CURLMsg* mensagem = curl_multi_info_read(multi, &restantes))
-    if (mensagem->msg == CURLMSG_DONE) resultado = mensagem->data.result;
-  // Once removed, the handle no longer shows its connection.
-  mantida = conexaoMantida();
-  curl_multi_remove_handle(multi, FCurl.get());
-  return resultado;
-}
-
-void TConexaoFTP::esperar() {
-  const qint64 agora = QDateTime::currentMSecsSinceEpoch();
-  if (!FEspera || agora - FUltimaEspera < IntervaloEsperaMs) return;
-  FUltimaEspera = agora;
-  if (!FEspera()) FCancelada = true;
-}
-
-bool TConexaoFTP::conexaoMantida() const {
-  curl_socket_t soquete = CURL_SOCKET_BAD;
-  return curl_easy_getinfo(FCurl.get(), CURLINFO_ACTIVESOCKET, &soquete) == CURLE_OK &&
-         soquete != CURL_SOCKET_BAD;
+  return resultado.codigo;
 }
 
 // --- Errors
 
 void TConexaoFTP::falhar(CURLcode resultado) const {
-  if (FCancelada)
-    throw EFTPCancelado(
-        QStringLiteral("Operação interrompida: a conexão com o servidor foi encerrada."));
+  if (FCancelada) throw ECancelado();
   if (FPerdida)
     throw EFTPErro(QStringLiteral("A conexão com o servidor FTP caiu; conecte novamente."));
   const QByteArray& certificado = FConfianca.certificadoServidor();

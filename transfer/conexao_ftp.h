@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "net/confianca_tls.h"
+#include "net/executor_curl.h"
 #include "transfer/respostas_ftp.h"
 #include "transfer/resumo_ftp.h"
 #include "transfer/tipos_ftp.h"
@@ -37,10 +38,11 @@ class IOrigemFTP {
 class TConexaoFTP {
  public:
   // Connects and logs in. When the session requires TLS and the server refuses to protect data
-  // connections, connects again with clear data connections, and says so in the status log.
-  // `espera` runs during every network wait of the connection's life.
+  // connections, connects again with clear data connections, and says so in the status log. A
+  // cancel of `cancelamento` stops the login.
   static std::unique_ptr<TConexaoFTP> abrir(const TConfiguracaoSessaoFTP& configuracao,
-                                            TLeitorRespostas& respostas, TEsperaFTP espera);
+                                            TLeitorRespostas& respostas,
+                                            const TCancelamento* cancelamento);
   ~TConexaoFTP();
   TConexaoFTP(const TConexaoFTP&) = delete;
   TConexaoFTP& operator=(const TConexaoFTP&) = delete;
@@ -52,6 +54,10 @@ class TConexaoFTP {
   bool protegida() const { return FProtegida; }
   // The hash command FEAT announced that a transfer can be checked with; none when it gave none.
   const std::optional<TComandoHash>& comandoHash() const { return FComandoHash; }
+
+  // The stop request of the calls from now on (each job brings its own); null for none. A call
+  // cancelled stops at once, raises ECancelado and closes the connection.
+  void setCancelamento(const TCancelamento* cancelamento) { FCancelamento = cancelamento; }
 
   // Sends QUIT and closes; during a call, stops it and closes once it returns.
   void encerrar() noexcept;
@@ -80,7 +86,7 @@ class TConexaoFTP {
   };
 
   TConexaoFTP(const TConfiguracaoSessaoFTP& configuracao, TLeitorRespostas& respostas,
-              TEsperaFTP espera, long nivelTLS);
+              const TCancelamento* cancelamento, long nivelTLS);
   void configurar(const TConfiguracaoSessaoFTP& configuracao, long nivelTLS);
   void configurarTLS(const TConfiguracaoSessaoFTP& configuracao, long nivelTLS);
   void configurarRetornos();
@@ -89,9 +95,6 @@ class TConexaoFTP {
   void prepararPedido(const QString& caminho, const QList<QByteArray>& comandos = {});
   void pedir();
   CURLcode executar();
-  CURLcode executarNoMulti(bool& mantida);
-  void esperar();
-  bool conexaoMantida() const;
   void fechar() noexcept;
   [[noreturn]] void falhar(CURLcode resultado) const;
   QString motivo(CURLcode resultado) const;
@@ -105,8 +108,7 @@ class TConexaoFTP {
   static int aoProgredir(void* conexao, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
   TLeitorRespostas& FRespostas;
-  TEsperaFTP FEspera;
-  qint64 FUltimaEspera = 0;  // ms since the epoch of the last call of FEspera
+  const TCancelamento* FCancelamento;
   TConfiancaTLS FConfianca;
   QByteArray FUrlBase;  // "ftp://host:port/"
   TListaComandos FComandos;
@@ -122,6 +124,6 @@ class TConexaoFTP {
   bool FProtegida = false;
   std::optional<TComandoHash> FComandoHash;
   // Holds the control connection between calls; declared first so it outlives FCurl's use.
-  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> FMulti;
+  std::unique_ptr<TExecutorCurl> FExecutor;
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> FCurl;
 };

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "transfer/cliente_ftp.h"
-#include "transfer/eventos_ftp.h"
+#include "storage/armazenamento_remoto.h"
 #include "transfer/texto_ftp.h"
+#include "transfer/tipos_ftp.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ int TLeitorRespostas::receberLinha(QByteArrayView bruta) {
     FRespostas.append(std::move(FEmCurso));
     FEmCurso = {};
   }
-  emitir(codigoResposta, texto);
+  emitir(texto);
   return codigoResposta;
 }
 
@@ -63,8 +63,8 @@ const TRespostaFTP* TLeitorRespostas::respostaA(QByteArrayView comando) const {
   return resposta == FRespostas.crend() ? nullptr : &*resposta;
 }
 
-void TLeitorRespostas::emitir(int codigo, const QString& texto) {
-  if (FStatus) FStatus->IdFTP1Status(codigo, texto);
+void TLeitorRespostas::emitir(const QString& texto) {
+  if (FAcompanhamento) FAcompanhamento->registrar(texto);
 }
 
 QString pastaDaResposta257(const QString& texto) {

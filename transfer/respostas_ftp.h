@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-class IEventoStatusFTP;
+class IAcompanhamento;
 
 // One reply of the server and the command it answers.
 struct TRespostaFTP {
@@ -19,11 +19,11 @@ struct TRespostaFTP {
 };
 
 // Assembles the reply lines libcurl hands over one by one into replies, and passes every line to
-// the status receiver. Commands are known by their verb only: arguments (a password) are never
+// the status log. Commands are known by their verb only: arguments (a password) are never
 // kept.
 class TLeitorRespostas {
  public:
-  void setEventoStatus(IEventoStatusFTP* receptor) { FStatus = receptor; }
+  void setAcompanhamento(IAcompanhamento* acompanhamento) { FAcompanhamento = acompanhamento; }
 
   // A command line as sent.
   void comandoEnviado(QByteArrayView linha);
@@ -31,8 +31,8 @@ class TLeitorRespostas {
   // lines that are no reply (libcurl adds a few of its own).
   int receberLinha(QByteArrayView linha);
 
-  // A note of the client's own for the status log (code 0).
-  void anotar(const QString& texto) { emitir(0, texto); }
+  // A note of the client's own for the status log.
+  void anotar(const QString& texto) { emitir(texto); }
 
   // Forgets the replies read so far.
   void limpar();
@@ -41,9 +41,9 @@ class TLeitorRespostas {
   const TRespostaFTP* respostaA(QByteArrayView comando) const;
 
  private:
-  void emitir(int codigo, const QString& texto);
+  void emitir(const QString& texto);
 
-  IEventoStatusFTP* FStatus = nullptr;
+  IAcompanhamento* FAcompanhamento = nullptr;
   QByteArray FComando;
   TRespostaFTP FEmCurso;  // a multi-line reply not yet complete (code 0 when none)
   QList<TRespostaFTP> FRespostas;

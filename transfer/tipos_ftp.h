@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
-#include "support/excecoes.h"
+#include "storage/armazenamento_remoto.h"
 
 // How the control connection is secured.
 enum class TModoTLS {
@@ -25,9 +24,9 @@ struct TConfiguracaoSessaoFTP {
 
 // Any failure of the FTP session: the server's reply text without its code when the server
 // refused, otherwise what went wrong on the way.
-class EFTPErro : public Exception {
+class EFTPErro : public EArmazenamento {
  public:
-  using Exception::Exception;
+  using EArmazenamento::EArmazenamento;
 };
 
 // The server's TLS certificate does not verify against the trusted authorities. Carries the
@@ -45,13 +44,3 @@ class EFTPCertificadoNaoConfiavel : public EFTPErro {
   QString FChavePublica;
   QString FImpressaoDigital;
 };
-
-// The user cancelled the operation; the connection was closed with it.
-class EFTPCancelado : public EFTPErro {
- public:
-  using EFTPErro::EFTPErro;
-};
-
-// Runs while the session waits on the network, at most every few tens of milliseconds, so the
-// window keeps painting and answering; false cancels the operation under way.
-using TEsperaFTP = std::function<bool()>;

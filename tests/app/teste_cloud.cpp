@@ -5,8 +5,8 @@
 #include <QJsonArray>
 #include <QTimer>
 
-#include "cloud/cliente_http.h"
 #include "comum/nuvem_teste.h"
+#include "net/cliente_http.h"
 #include "settings/configuracao.h"
 #include "tests/app/janela_ftp.h"
 #include "tests/cloud/provedores_teste.h"

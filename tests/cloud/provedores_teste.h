@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <exception>
 #include <functional>
 
 #include "cloud/autorizacao_navegador.h"
-#include "cloud/fabrica_nuvem.h"
+#include "cloud/dropbox.h"
+#include "cloud/google_drive.h"
+#include "cloud/onedrive.h"
 #include "comum/nuvem_teste.h"
+#include "settings/configuracao.h"
 
 // The program's side of the authorization as a test plays it: the tests' browser, and the wait
 // notice counted (a test may give up through it).
@@ -32,6 +37,52 @@ class TInteracaoTeste : public IInteracaoAutorizacao {
   bool abrirDeVerdade = true;
   std::function<void(const std::function<void()>&)> aoAguardar;
   int esperas = 0;
+};
+
+// Connects as the program does, step by step: the stored tokens, else the browser (the test waits
+// in an event loop of its own for it), then the code. False when the user gave up.
+inline bool ConectarNoTeste(IZEVCloudFNC& drive, IInteracaoAutorizacao& interacao) {
+  if (drive.conectarComTokens()) return true;
+  std::optional<TCodigoAutorizacao> codigo;
+  std::exception_ptr falha;
+  QEventLoop espera;
+  TAutorizacaoNavegador autorizacao(drive.consentimento(),
+                                    [&](std::optional<TCodigoAutorizacao> c, std::exception_ptr f) {
+                                      codigo = std::move(c);
+                                      falha = std::move(f);
+                                      espera.quit();
+                                    });
+  autorizacao.iniciar(interacao);
+  espera.exec();
+  if (falha) std::rethrow_exception(falha);
+  if (!codigo) return false;
+  drive.conectarComCodigo(*codigo);
+  return true;
+}
+
+// The drive's own requests, which the program reaches only through the storage: the tests set up
+// and look at the drive's state with them.
+class IDriveTeste {
+ public:
+  virtual ~IDriveTeste() = default;
+  virtual TItemRemoto criarNoDrive(const TItemNuvem& pai, const QString& nome) = 0;
+  virtual TListaNuvem listarNoDrive(const TItemNuvem& pasta) = 0;
+  virtual TItemRemoto enviarNoDrive(const TItemNuvem& pasta, const QString& caminho,
+                                    const QString& nome) = 0;
+};
+
+template <typename TDrive>
+class TDriveExposto : public TDrive, public IDriveTeste {
+ public:
+  using TDrive::TDrive;
+  TItemRemoto criarNoDrive(const TItemNuvem& pai, const QString& nome) override {
+    return this->criarPasta(pai, nome);
+  }
+  TListaNuvem listarNoDrive(const TItemNuvem& pasta) override { return this->listarItens(pasta); }
+  TItemRemoto enviarNoDrive(const TItemNuvem& pasta, const QString& caminho,
+                            const QString& nome) override {
+    return this->enviarPara(pasta, std::nullopt, caminho, nome);
+  }
 };
 
 // A loopback port nobody listens on now.
@@ -70,20 +121,31 @@ class ProvedoresTeste : public ::testing::TestWithParam<TDriveTeste> {
  protected:
   void SetUp() override { nuvem.esvaziar(); }
 
-  std::shared_ptr<IZEVCloudFNC> novo(const QString& segredo) const {
-    std::shared_ptr<IZEVCloudFNC> cloud =
-        CriarCloud(GetParam().tipo, nuvem.enderecos(), pasta.path());
+  std::shared_ptr<IZEVCloudFNC> novo(const QString& segredo) {
+    const QString tokens = pasta.filePath(QLatin1String(GetParam().arquivoTokens));
+    std::shared_ptr<IZEVCloudFNC> cloud;
+    switch (GetParam().tipo) {
+      case TZEVCloudDriveFNC::cDropbox:
+        cloud = criar<TZEVCloudDropbox>(tokens);
+        break;
+      case TZEVCloudDriveFNC::cGoogleDrive:
+        cloud = criar<TZEVCloudGoogleDrive>(tokens);
+        break;
+      default:
+        cloud = criar<TZEVCloudOneDrive>(tokens);
+        break;
+    }
     cloud->SetAppKey(nuvem.chave);
     cloud->SetAppSecret(segredo);
     cloud->SetPortaCallback(PortaLivre());
     return cloud;
   }
-  std::shared_ptr<IZEVCloudFNC> novo() const { return novo(nuvem.segredo); }
+  std::shared_ptr<IZEVCloudFNC> novo() { return novo(nuvem.segredo); }
 
   std::shared_ptr<IZEVCloudFNC> conectado() {
     std::shared_ptr<IZEVCloudFNC> cloud = novo();
     TInteracaoTeste interacao(nuvem.certificadoCA);
-    EXPECT_TRUE(cloud->conectar(interacao));
+    EXPECT_TRUE(ConectarNoTeste(*cloud, interacao));
     return cloud;
   }
 
@@ -104,4 +166,14 @@ class ProvedoresTeste : public ::testing::TestWithParam<TDriveTeste> {
 
   TNuvemTeste nuvem;
   QTemporaryDir pasta;
+  // The drive made last, for its own requests.
+  IDriveTeste* drive = nullptr;
+
+ private:
+  template <typename TDrive>
+  std::shared_ptr<IZEVCloudFNC> criar(const QString& tokens) {
+    auto cloud = std::make_shared<TDriveExposto<TDrive>>(nuvem.enderecos(), tokens);
+    drive = cloud.get();
+    return cloud;
+  }
 };

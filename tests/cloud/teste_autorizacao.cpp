@@ -1,4 +1,6 @@
 // Connecting a drive: the browser authorization, the token file and its reuse, and refusals.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileDevice>
 #include <QJsonObject>
 #include <QTimer>
@@ -15,7 +17,7 @@ TEST_P(Autorizacao, PeloNavegadorGuardaOsTokensSoParaODonoEDepoisOsReusa) {
   {
     std::shared_ptr<IZEVCloudFNC> cloud = novo();
     TInteracaoTeste interacao(nuvem.certificadoCA);
-    ASSERT_TRUE(cloud->conectar(interacao));
+    ASSERT_TRUE(ConectarNoTeste(*cloud, interacao));
     EXPECT_TRUE(cloud->conectado());
     EXPECT_EQ(interacao.navegador.aberturas(), 1);
     EXPECT_TRUE(interacao.navegador.esperar().contains(QStringLiteral("Autorização concluída")));
@@ -28,7 +30,7 @@ TEST_P(Autorizacao, PeloNavegadorGuardaOsTokensSoParaODonoEDepoisOsReusa) {
 
   std::shared_ptr<IZEVCloudFNC> outra = novo();
   TInteracaoTeste semNavegador(nuvem.certificadoCA);
-  ASSERT_TRUE(outra->conectar(semNavegador));
+  ASSERT_TRUE(ConectarNoTeste(*outra, semNavegador));
   EXPECT_EQ(semNavegador.navegador.aberturas(), 0);
   EXPECT_EQ(semNavegador.esperas, 0);
 }
@@ -37,7 +39,7 @@ TEST_P(Autorizacao, TokenExpiradoNaSessaoERenovadoUmaVezEOPedidoRepetido) {
   std::shared_ptr<IZEVCloudFNC> cloud = conectado();
   const QByteArray antes = ler(arquivoTokens());
   nuvem.controlar({{QStringLiteral("expirar"), true}});
-  EXPECT_NO_THROW(cloud->listarPasta(std::nullopt));
+  EXPECT_NO_THROW(cloud->abrirPasta(QStringLiteral("/cidades")));
   EXPECT_NE(ler(arquivoTokens()), antes);
 }
 
@@ -46,7 +48,7 @@ TEST_P(Autorizacao, TokensRecusadosLevamDeNovoAoNavegador) {
   nuvem.controlar({{QStringLiteral("expirar"), true}, {QStringLiteral("revogar"), true}});
   std::shared_ptr<IZEVCloudFNC> cloud = novo();
   TInteracaoTeste interacao(nuvem.certificadoCA);
-  ASSERT_TRUE(cloud->conectar(interacao));
+  ASSERT_TRUE(ConectarNoTeste(*cloud, interacao));
   EXPECT_EQ(interacao.navegador.aberturas(), 1);
 }
 
@@ -58,7 +60,6 @@ TEST_P(Autorizacao, RecusasDizemOMotivoENadaGuardam) {
   };
   const TCaso casos[] = {
       {"negar", false, "negada no navegador"},
-      {"estado_errado", false, "não corresponde"},
       {"sem_codigo", false, "sem o código"},
       {nullptr, true, "recusou a autorização do Cloud (invalid_client)"},
   };
@@ -70,7 +71,7 @@ TEST_P(Autorizacao, RecusasDizemOMotivoENadaGuardam) {
         novo(caso.segredoErrado ? QStringLiteral("errado") : nuvem.segredo);
     TInteracaoTeste interacao(nuvem.certificadoCA);
     try {
-      cloud->conectar(interacao);
+      ConectarNoTeste(*cloud, interacao);
       ADD_FAILURE() << "conectou";
     } catch (const ENuvem& e) {
       EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(caso.trecho))) << e.what();
@@ -84,7 +85,7 @@ TEST_P(Autorizacao, RecusasDizemOMotivoENadaGuardam) {
 TEST_P(Autorizacao, SemChaveOuSegredoNaoAbreONavegador) {
   std::shared_ptr<IZEVCloudFNC> cloud = novo(QString());
   TInteracaoTeste interacao(nuvem.certificadoCA);
-  EXPECT_THROW(cloud->conectar(interacao), EUserWarning);
+  EXPECT_THROW(ConectarNoTeste(*cloud, interacao), EUserWarning);
   EXPECT_EQ(interacao.esperas, 0);
 }
 
@@ -95,7 +96,7 @@ TEST_P(Autorizacao, PortaDeRetornoOcupadaEDita) {
   cloud->SetPortaCallback(ocupante.serverPort());
   TInteracaoTeste interacao(nuvem.certificadoCA);
   try {
-    cloud->conectar(interacao);
+    ConectarNoTeste(*cloud, interacao);
     ADD_FAILURE() << "conectou";
   } catch (const ENuvem& e) {
     EXPECT_TRUE(e.mensagem().contains(QStringLiteral("em uso"))) << e.what();
@@ -112,8 +113,42 @@ TEST_P(Autorizacao, DesistirEncerraAEsperaSemConectar) {
     QObject::connect(&desistencia, &QTimer::timeout, desistir);
     desistencia.start(50);
   };
-  EXPECT_FALSE(cloud->conectar(interacao));
+  EXPECT_FALSE(ConectarNoTeste(*cloud, interacao));
   EXPECT_FALSE(cloud->conectado());
+}
+
+// Any local page may send the browser to the return address: an answer without this
+// authorization's state is turned away and the wait goes on for the real one.
+TEST_P(Autorizacao, RespostaDeOutroPedidoNaoEncerraAEspera) {
+  std::shared_ptr<IZEVCloudFNC> cloud = novo();
+  const QUrl retorno(cloud->consentimento().retorno);
+  TInteracaoTeste interacao(nuvem.certificadoCA);
+  interacao.abrirDeVerdade = false;
+  TNavegadorTeste intruso(nuvem.certificadoCA);
+  interacao.aoAguardar = [&](const std::function<void()>&) {
+    QUrl falso = retorno;
+    falso.setQuery(QStringLiteral("code=roubado&state=outro"));
+    intruso.abrir(falso);
+  };
+  std::optional<TCodigoAutorizacao> codigo;
+  bool concluida = false;
+  TAutorizacaoNavegador autorizacao(cloud->consentimento(),
+                                    [&](std::optional<TCodigoAutorizacao> c, std::exception_ptr) {
+                                      codigo = std::move(c);
+                                      concluida = true;
+                                    });
+  autorizacao.iniciar(interacao);
+  QElapsedTimer relogio;
+  relogio.start();
+  while ((intruso.aberturas() == 0 || !intruso.pronta()) && relogio.elapsed() < 10000)
+    QCoreApplication::processEvents();
+  EXPECT_TRUE(intruso.esperar().contains(QStringLiteral("não foi concluída")));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(concluida);
+  autorizacao.cancelar();
+  while (!concluida && relogio.elapsed() < 5000) QCoreApplication::processEvents();
+  EXPECT_TRUE(concluida);
+  EXPECT_FALSE(codigo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, Autorizacao, ::testing::ValuesIn(Drives));

@@ -4,11 +4,11 @@
 #include <QJsonArray>
 #include <QRandomGenerator>
 
-#include "cloud/cliente_http.h"
 #include "cloud/erro_nuvem.h"
 #include "cloud/provedor_nuvem.h"
+#include "comum/acompanhamento_teste.h"
+#include "net/cliente_http.h"
 #include "provedores_teste.h"
-#include "transfer/eventos_ftp.h"
 
 namespace {
 
@@ -32,64 +32,71 @@ QStringList nomes(const TListaNuvem& lista) {
   return nomes;
 }
 
-// Records the transfer's progress; may change the file being sent at the first step.
-class TTrabalhoRegistrado : public IEventosTrabalhoFTP {
- public:
-  void IdFTP1WorkBegin(TWorkMode, qint64 esperado) override { total = esperado; }
-  void IdFTP1Work(TWorkMode, qint64 contagem) override {
-    contagens << contagem;
-    if (aoAvancar) std::exchange(aoAvancar, nullptr)();
-  }
-  void IdFTP1WorkEnd(TWorkMode) override { ++fins; }
-
-  qint64 total = -1;
-  QList<qint64> contagens;
-  int fins = 0;
-  std::function<void()> aoAvancar;
-};
+// The folder of that name in the list (a file of the same name aside), none when there is none.
+TItemNuvem pastaDe(const TListaNuvem& lista, const QString& nome) {
+  for (const TItemRemoto& item : lista)
+    if (item.pasta && item.nome == nome) return item;
+  return std::nullopt;
+}
 
 using Provedores = ProvedoresTeste;
 
 // The client folder is found by its exact name wherever it lies in the root, never made twice,
-// and entries are read from every page of a listing.
+// and entries are read from every page of a listing; reopening it asks the drive nothing.
 TEST_P(Provedores, CadeiaDePastasAchaOExistentePeloNomeExatoENaoDuplica) {
   std::shared_ptr<IZEVCloudFNC> cloud = conectado();
   for (const char* nome : {"arquivo", "cidades antigas", "zeta"})
-    cloud->criarPasta(std::nullopt, QLatin1String(nome));
-  cloud->abrirPasta(QStringLiteral("/cidades/SAO_PAULO-SP/PM/QMRT"));
-  ASSERT_TRUE(cloud->GetLastFolder());
-  EXPECT_EQ(cloud->GetLastFolder()->nome, QStringLiteral("QMRT"));
+    drive->criarNoDrive(std::nullopt, QLatin1String(nome));
+  const QString cliente = QStringLiteral("/cidades/SAO_PAULO-SP/PM/QMRT");
+  cloud->abrirPasta(cliente);
+  const QJsonObject antes = nuvem.estado();
+  cloud->abrirPasta(cliente);
+  EXPECT_EQ(nuvem.estado().value(QLatin1String("pedidos")), antes.value(QLatin1String("pedidos")));
 
-  cloud->abrirPasta(QStringLiteral("/cidades/SAO_PAULO-SP/PM/QMRT"));
-  const QStringList raiz = nomes(cloud->listarPasta(std::nullopt));
-  EXPECT_EQ(raiz.count(QStringLiteral("cidades")), 1);
+  const TListaNuvem raiz = drive->listarNoDrive(std::nullopt);
+  EXPECT_EQ(nomes(raiz).count(QStringLiteral("cidades")), 1);
   EXPECT_EQ(raiz.size(), 4);
-  const TItemNuvem cidades = cloud->localizarPasta(QStringLiteral("cidades"));
+  const TItemNuvem cidades = pastaDe(raiz, QStringLiteral("cidades"));
   ASSERT_TRUE(cidades);
-  EXPECT_EQ(nomes(cloud->listarPasta(cidades)), QStringList{QStringLiteral("SAO_PAULO-SP")});
+  EXPECT_EQ(nomes(drive->listarNoDrive(cidades)), QStringList{QStringLiteral("SAO_PAULO-SP")});
+  cloud->enviar(arquivoLocal(QStringLiteral("a"), "a"), QStringLiteral("a.fbk"));
+  EXPECT_EQ(nomes(cloud->listar()), QStringList{QStringLiteral("a.fbk")});
 }
 
 // Drives that keep several folders of one name: the oldest is the client's.
 TEST_P(Provedores, PastaRepetidaUsaAMaisAntiga) {
   std::shared_ptr<IZEVCloudFNC> cloud = conectado();
-  const TItemRemoto primeira = cloud->criarPasta(std::nullopt, QStringLiteral("cidades"));
-  cloud->criarPasta(std::nullopt, QStringLiteral("cidades"));
+  const TItemRemoto primeira = drive->criarNoDrive(std::nullopt, QStringLiteral("cidades"));
+  drive->criarNoDrive(std::nullopt, QStringLiteral("cidades"));
   cloud->abrirPasta(QStringLiteral("/cidades/GO"));
-  EXPECT_EQ(nomes(cloud->listarPasta(primeira)), QStringList{QStringLiteral("GO")});
+  EXPECT_EQ(nomes(drive->listarNoDrive(primeira)), QStringList{QStringLiteral("GO")});
 }
 
-TEST_P(Provedores, LocalizarPastaNaoTomaUmArquivoNemOutroNome) {
+// Neither another name that starts alike nor a file of that name is taken for the folder: where
+// the drive lets a folder stand beside a file of its name, the folder is made and used; where it
+// does not, the user is told. A name with quotes and an apostrophe is found as it is.
+TEST_P(Provedores, PastaDoClienteNaoEOutroNomeNemUmArquivo) {
   std::shared_ptr<IZEVCloudFNC> cloud = conectado();
-  cloud->criarPasta(std::nullopt, QStringLiteral("cidades antigas"));
-  EXPECT_FALSE(cloud->localizarPasta(QStringLiteral("cidades")));
+  drive->criarNoDrive(std::nullopt, QStringLiteral("cidades antigas"));
   const QString aspas = QStringLiteral("d'água \\ \"x\"");
-  cloud->criarPasta(std::nullopt, aspas);
-  ASSERT_TRUE(cloud->localizarPasta(aspas));
-  EXPECT_EQ(cloud->GetLastFolder()->nome, aspas);
-  cloud->enviarArquivo(std::nullopt, arquivoLocal(QStringLiteral("a"), "x"),
+  const TItemRemoto existente = drive->criarNoDrive(std::nullopt, aspas);
+  cloud->abrirPasta(u'/' + aspas + QStringLiteral("/dentro"));
+  EXPECT_EQ(nomes(drive->listarNoDrive(existente)), QStringList{QStringLiteral("dentro")});
+
+  drive->enviarNoDrive(std::nullopt, arquivoLocal(QStringLiteral("a"), "x"),
                        QStringLiteral("cidades"));
-  EXPECT_FALSE(cloud->localizarPasta(QStringLiteral("cidades")));
-  EXPECT_THROW(cloud->abrirPasta(QStringLiteral("/cidades/X")), ENuvem);
+  try {
+    cloud->abrirPasta(QStringLiteral("/cidades/X"));
+    const TItemNuvem cidades =
+        pastaDe(drive->listarNoDrive(std::nullopt), QStringLiteral("cidades"));
+    ASSERT_TRUE(cidades);
+    EXPECT_EQ(nomes(drive->listarNoDrive(cidades)), QStringList{QStringLiteral("X")});
+    cloud->abrirPasta(QStringLiteral("/cidades/Y"));
+    EXPECT_EQ(nomes(drive->listarNoDrive(cidades)).size(), 2);
+  } catch (const ENuvem&) {
+    EXPECT_FALSE(pastaDe(drive->listarNoDrive(std::nullopt), QStringLiteral("cidades")));
+  }
+  EXPECT_TRUE(ItemDeNome(drive->listarNoDrive(std::nullopt), QStringLiteral("cidades antigas")));
 }
 
 // Several parts, a name with accents, quotes and an apostrophe; the listing shows it with its
@@ -99,14 +106,16 @@ TEST_P(Provedores, EnviaEmPartesListaEBaixaOsMesmosBytes) {
   cloud->abrirPasta(QStringLiteral("/cidades/SÃO_JOÃO-GO"));
   const QString nome = QStringLiteral("Relatório d'água \"final\" ção.zip");
   const QByteArray conteudo = aleatorio(2 * 8 * 1024 * 1024 + 12345);
-  TTrabalhoRegistrado envio;
-  cloud->setEventosTrabalho(&envio);
+  TAcompanhamentoTeste envio;
+  cloud->setAcompanhamento(&envio);
   cloud->enviar(arquivoLocal(QStringLiteral("origem"), conteudo), nome);
-  EXPECT_EQ(envio.total, conteudo.size());
-  EXPECT_EQ(envio.fins, 1);
-  ASSERT_FALSE(envio.contagens.isEmpty());
-  EXPECT_EQ(envio.contagens.last(), conteudo.size());
-  EXPECT_TRUE(std::is_sorted(envio.contagens.begin(), envio.contagens.end()));
+  ASSERT_GE(envio.eventos.size(), 3);
+  EXPECT_EQ(envio.eventos.first().tipo, 'I');
+  EXPECT_EQ(envio.eventos.first().valor, conteudo.size());
+  EXPECT_EQ(envio.eventos.last().tipo, 'F');
+  EXPECT_EQ(envio.eventos[envio.eventos.size() - 2].valor, conteudo.size());
+  EXPECT_TRUE(std::is_sorted(envio.eventos.begin() + 1, envio.eventos.end() - 1,
+                             [](const auto& a, const auto& b) { return a.valor < b.valor; }));
 
   const TListaNuvem lista = cloud->listar();
   ASSERT_EQ(lista.size(), 1);
@@ -172,13 +181,14 @@ TEST_P(Provedores, ParteQueOServicoNaoAceitaVaiDeNovoAteUmLimite) {
 TEST_P(Provedores, ArquivoQueMudaDuranteOEnvioNaoFicaNoDrive) {
   std::shared_ptr<IZEVCloudFNC> cloud = conectado();
   const QString local = arquivoLocal(QStringLiteral("vivo"), aleatorio(20 * 1024 * 1024 + 10));
-  TTrabalhoRegistrado envio;
-  envio.aoAvancar = [&] {
+  TAcompanhamentoTeste envio;
+  envio.aoAvancar = [&](qint64) {
     QFile arquivo(local);
     arquivo.open(QIODevice::Append);
     arquivo.write("mais");
+    envio.aoAvancar = nullptr;
   };
-  cloud->setEventosTrabalho(&envio);
+  cloud->setAcompanhamento(&envio);
   try {
     cloud->enviar(local, QStringLiteral("vivo.fbk"));
     ADD_FAILURE() << "enviou";
@@ -186,18 +196,20 @@ TEST_P(Provedores, ArquivoQueMudaDuranteOEnvioNaoFicaNoDrive) {
     EXPECT_TRUE(e.mensagem().contains(QStringLiteral("mudou durante o envio"))) << e.what();
   }
   EXPECT_EQ(cloud->tamanho(QStringLiteral("vivo.fbk")), -1);
-  EXPECT_EQ(envio.fins, 1);
+  EXPECT_EQ(std::count_if(envio.eventos.begin(), envio.eventos.end(),
+                          [](const auto& evento) { return evento.tipo == 'F'; }),
+            1);
 }
 
 // Throttling and passing failures are tried again; what lasts, or a broken answer, is an error
 // for the user that names the service's reason.
 TEST_P(Provedores, RepeteOQuePassaEDizOQueFica) {
   std::shared_ptr<IZEVCloudFNC> cloud = conectado();
-  cloud->criarPasta(std::nullopt, QStringLiteral("p"));
+  drive->criarNoDrive(std::nullopt, QStringLiteral("p"));
   nuvem.controlar(falha(GetParam().rotaListagem, GetParam().limite, 3));
-  EXPECT_EQ(nomes(cloud->listarPasta(std::nullopt)), QStringList{QStringLiteral("p")});
+  EXPECT_EQ(nomes(drive->listarNoDrive(std::nullopt)), QStringList{QStringLiteral("p")});
   nuvem.controlar(falha(GetParam().rotaListagem, "500", 2));
-  EXPECT_EQ(nomes(cloud->listarPasta(std::nullopt)), QStringList{QStringLiteral("p")});
+  EXPECT_EQ(nomes(drive->listarNoDrive(std::nullopt)), QStringList{QStringLiteral("p")});
 
   struct TCaso {
     const char* tipo;
@@ -209,7 +221,7 @@ TEST_P(Provedores, RepeteOQuePassaEDizOQueFica) {
     SCOPED_TRACE(caso.tipo);
     nuvem.controlar(falha(GetParam().rotaListagem, caso.tipo, caso.vezes));
     try {
-      cloud->listarPasta(std::nullopt);
+      drive->listarNoDrive(std::nullopt);
       ADD_FAILURE() << "listou";
     } catch (const ENuvem& e) {
       EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(caso.trecho))) << e.what();

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/dialogos.h"
+#include "controller/dialogos.h"
 
 // Answers the window's prompts from a script and records what was shown.
 class TDialogosRoteiro : public IDialogos {

@@ -5,8 +5,8 @@
 #include <QJsonDocument>
 #include <stdexcept>
 
-#include "cloud/cliente_http.h"
 #include "comum/estado_peer.h"
+#include "net/cliente_http.h"
 
 TNuvemTeste::TNuvemTeste() {
   const TEstadoPeer estado("nuvem", "serviços de nuvem de teste não iniciados");
@@ -62,6 +62,7 @@ void TNavegadorTeste::abrir(const QUrl& endereco) {
   esperar();
   ++FAberturas;
   FPagina.clear();
+  FPronta = false;
   FTarefa = std::thread([this, url = endereco.toString(QUrl::FullyEncoded).toStdString(),
                          ca = FCertificadoCA.toStdString()] {
     CURL* curl = curl_easy_init();
@@ -73,6 +74,7 @@ void TNavegadorTeste::abrir(const QUrl& endereco) {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &FPagina);
     curl_easy_perform(curl);
     curl_easy_cleanup(curl);
+    FPronta = true;
   });
 }
 

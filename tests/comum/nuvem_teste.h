@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QUrl>
+#include <atomic>
 #include <thread>
 
 #include "cloud/enderecos_nuvem.h"
@@ -41,10 +42,13 @@ class TNavegadorTeste {
   // Waits for the fetch; the page the browser ended on.
   QString esperar();
   int aberturas() const { return FAberturas; }
+  // The last fetch ended (esperar() will not wait).
+  bool pronta() const { return FPronta; }
 
  private:
   QString FCertificadoCA;
   std::thread FTarefa;
   std::string FPagina;
   int FAberturas = 0;
+  std::atomic<bool> FPronta = false;
 };

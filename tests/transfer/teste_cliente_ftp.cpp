@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
+#include "comum/acompanhamento_teste.h"
 #include "comum/arquivos_teste.h"
 #include "comum/ftp_teste.h"
 #include "transfer/armazenamento_ftp.h"
@@ -43,48 +45,21 @@ quint16 portaSemServidor() {
   return servidor.serverPort();
 }
 
-struct TStatusGravado : IEventoStatusFTP {
-  QStringList linhas;
-  void IdFTP1Status(int codigo, const QString& texto) override {
-    linhas << QString::number(codigo) + u' ' + texto;
-  }
-  bool contem(const QString& trecho) const { return linhas.join(u'\n').contains(trecho); }
-};
-
-struct TEventoTrabalho {
-  char tipo;  // 'B'egin, 'W'ork, 'E'nd
-  TWorkMode modo;
-  qint64 valor;
-};
-
-struct TTrabalhoGravado : IEventosTrabalhoFTP {
-  QList<TEventoTrabalho> eventos;
-  std::function<void()> aoTrabalhar;
-  void IdFTP1WorkBegin(TWorkMode modo, qint64 esperado) override {
-    eventos.append({'B', modo, esperado});
-  }
-  void IdFTP1Work(TWorkMode modo, qint64 contagem) override {
-    eventos.append({'W', modo, contagem});
-    if (aoTrabalhar) aoTrabalhar();
-  }
-  void IdFTP1WorkEnd(TWorkMode modo) override { eventos.append({'E', modo, 0}); }
-};
-
-// Begin with the expected size, counts that grow up to the total, End.
-void conferirTrabalho(const QList<TEventoTrabalho>& eventos, TWorkMode modo, qint64 esperado,
-                      qint64 total) {
+// Begun with the expected size, counts that grow up to the total, ended.
+void conferirTrabalho(const QList<TAcompanhamentoTeste::TEvento>& eventos, TSentido sentido,
+                      qint64 esperado, qint64 total) {
   ASSERT_GE(eventos.size(), 3);
-  EXPECT_EQ(eventos.first().tipo, 'B');
+  EXPECT_EQ(eventos.first().tipo, 'I');
   EXPECT_EQ(eventos.first().valor, esperado);
-  EXPECT_EQ(eventos.last().tipo, 'E');
+  EXPECT_EQ(eventos.last().tipo, 'F');
   qint64 contagem = 0;
   for (qsizetype i = 1; i + 1 < eventos.size(); ++i) {
-    EXPECT_EQ(eventos[i].tipo, 'W');
+    EXPECT_EQ(eventos[i].tipo, 'A');
     EXPECT_GT(eventos[i].valor, contagem);
     contagem = eventos[i].valor;
   }
   EXPECT_EQ(contagem, total);
-  for (const TEventoTrabalho& evento : eventos) EXPECT_EQ(evento.modo, modo);
+  for (const auto& evento : eventos) EXPECT_EQ(evento.sentido, sentido);
 }
 
 // Each test works in a folder of its own under the servers' home folder, which the test also
@@ -97,7 +72,7 @@ class TesteClienteFTP : public ::testing::Test {
     QDir pasta(local(FPasta));
     pasta.removeRecursively();
     ASSERT_TRUE(QDir().mkpath(pasta.path()));
-    cliente.setEventoStatus(&status);
+    cliente.setAcompanhamento(&status);
   }
 
   void TearDown() override {
@@ -127,8 +102,8 @@ class TesteClienteFTP : public ::testing::Test {
   }
 
   TServidoresFTPTeste servidores;
-  TStatusGravado status;
-  TTrabalhoGravado trabalho;
+  TAcompanhamentoTeste status;
+  TAcompanhamentoTeste& trabalho = status;
   TClienteFTP cliente;
   QTemporaryDir temporaria;
   QString FPasta;
@@ -158,25 +133,24 @@ TEST_P(TesteModoConexao, EnviaEBaixaOMesmoConteudo) {
   cliente.conectar(configuracao);
   ASSERT_TRUE(cliente.conectado());
   cliente.mudarPasta(FPasta);
-  cliente.setEventosTrabalho(&trabalho);
   const QByteArray dados = aleatorio(TamanhoTransferencia);
   const QString origem = temporaria.filePath(QStringLiteral("origem.bin"));
   const QString destino = temporaria.filePath(QStringLiteral("destino.bin"));
   GravarArquivo(origem, dados);
 
   cliente.enviar(origem, QStringLiteral("dados.bin"));
-  conferirTrabalho(trabalho.eventos, TWorkMode::wmWrite, dados.size(), dados.size());
+  conferirTrabalho(trabalho.eventos, TSentido::Envio, dados.size(), dados.size());
   trabalho.eventos.clear();
   cliente.baixar(QStringLiteral("dados.bin"), destino);
-  conferirTrabalho(trabalho.eventos, TWorkMode::wmRead, dados.size(), dados.size());
+  conferirTrabalho(trabalho.eventos, TSentido::Recebimento, dados.size(), dados.size());
 
   EXPECT_TRUE(LerArquivo(local(FPasta + QStringLiteral("/dados.bin"))) == dados);
   EXPECT_TRUE(LerArquivo(destino) == dados);
   EXPECT_EQ(status.contem(NotaDadosSemProtecao), modo.dadosSemProtecao);
-  EXPECT_TRUE(status.contem(QStringLiteral("230 Login successful.")));
+  EXPECT_TRUE(status.contem(QStringLiteral("Login successful.")));
   cliente.desconectar();
   EXPECT_FALSE(cliente.conectado());
-  EXPECT_EQ(status.linhas.last(), QStringLiteral("221 Goodbye."));
+  EXPECT_EQ(status.linhas.last(), QStringLiteral("Goodbye."));
 }
 
 using TS = TServidoresFTPTeste;
@@ -291,8 +265,9 @@ TEST_P(TesteCertificadoRecusado, MostraAChaveDoServidorSemEnviarCredenciais) {
   }
   EXPECT_FALSE(cliente.conectado());
   // No reply to USER or PASS: the credentials never left.
-  EXPECT_FALSE(status.contem(QStringLiteral("331 "))) << status.linhas.join(u'\n').toStdString();
-  EXPECT_FALSE(status.contem(QStringLiteral("230 ")));
+  EXPECT_FALSE(status.contem(QStringLiteral("send password")))
+      << status.linhas.join(u'\n').toStdString();
+  EXPECT_FALSE(status.contem(QStringLiteral("Login successful")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -416,7 +391,6 @@ TEST_F(TesteClienteFTP, DownloadQueFalhaNaoTocaNoArquivoLocal) {
   const QString destino = temporaria.filePath(QStringLiteral("backup.fbk"));
   GravarArquivo(destino, "conteúdo anterior");
   entrar(servidores.portaSimples);
-  cliente.setEventosTrabalho(&trabalho);
   struct {
     QString remoto;
     bool dadosChegam;
@@ -431,7 +405,8 @@ TEST_F(TesteClienteFTP, DownloadQueFalhaNaoTocaNoArquivoLocal) {
               caso.dadosChegam ? 1 : 0);
     EXPECT_EQ(QDir(temporaria.path()).entryList(QDir::Files).size(), caso.dadosChegam ? 2 : 1);
     if (caso.dadosChegam)
-      conferirTrabalho(trabalho.eventos, TWorkMode::wmRead, MiB / 4 + ExcessoTamanhoFalso, MiB / 4);
+      conferirTrabalho(trabalho.eventos, TSentido::Recebimento, MiB / 4 + ExcessoTamanhoFalso,
+                       MiB / 4);
     else
       EXPECT_TRUE(trabalho.eventos.isEmpty());
   }
@@ -460,13 +435,12 @@ TEST_F(TesteClienteFTP, DesconectarDuranteODownloadInterrompeSemTocarNoArquivoLo
   const QString destino = temporaria.filePath(QStringLiteral("grande.bin"));
   GravarArquivo(destino, "anterior");
   entrar(servidores.portaSimples);
-  trabalho.aoTrabalhar = [&] { cliente.desconectar(); };
-  cliente.setEventosTrabalho(&trabalho);
-  EXPECT_THROW(cliente.baixar(QStringLiteral("grande.bin"), destino), EFTPErro);
+  trabalho.aoAvancar = [&](qint64) { cliente.desconectar(); };
+  EXPECT_THROW(cliente.baixar(QStringLiteral("grande.bin"), destino), ECancelado);
   EXPECT_FALSE(cliente.conectado());
   EXPECT_EQ(LerArquivo(destino), QByteArray("anterior"));
   ASSERT_FALSE(trabalho.eventos.isEmpty());
-  EXPECT_EQ(trabalho.eventos.last().tipo, 'E');
+  EXPECT_EQ(trabalho.eventos.last().tipo, 'F');
 }
 
 TEST_F(TesteClienteFTP, OutraOperacaoDuranteATransferenciaERecusada) {
@@ -475,14 +449,13 @@ TEST_F(TesteClienteFTP, OutraOperacaoDuranteATransferenciaERecusada) {
   const QString destino = temporaria.filePath(QStringLiteral("arquivo.bin"));
   entrar(servidores.portaSimples);
   QStringList recusas;
-  trabalho.aoTrabalhar = [&] {
+  trabalho.aoAvancar = [&](qint64) {
     try {
       cliente.listar();
     } catch (const EFTPErro& erro) {
       recusas << erro.mensagem();
     }
   };
-  cliente.setEventosTrabalho(&trabalho);
   cliente.baixar(QStringLiteral("arquivo.bin"), destino);
   EXPECT_TRUE(LerArquivo(destino) == dados);
   ASSERT_FALSE(recusas.isEmpty());
@@ -518,7 +491,6 @@ TEST_F(TesteClienteFTP, ListagemPorMLSDEPorLISTTrazAsMesmasEntradas) {
   QFile grande(local(FPasta + QStringLiteral("/grande.iso")));
   ASSERT_TRUE(grande.open(QIODevice::WriteOnly) && grande.resize(MiB * 1024 * 5));
   grande.close();
-  cliente.setEventosTrabalho(&trabalho);
 
   entrar(servidores.portaSimples);
   const QList<TEntradaFTP> porMLSD = ordenadas(cliente.listar());
@@ -549,7 +521,8 @@ TEST_F(TesteClienteFTP, NomesForaDaPastaDoClienteSaoRecusadosSemIrAoServidor) {
   GravarArquivo(local(FPasta + QStringLiteral("/a..b.txt")), "dentro");
   const QString origem = temporaria.filePath(QStringLiteral("origem.txt"));
   GravarArquivo(origem, "origem");
-  TArmazenamentoFTP armazenamento(&status);
+  TArmazenamentoFTP armazenamento;
+  armazenamento.setAcompanhamento(&status);
   armazenamento.conectar(sessao(servidores.portaSimples), QStringLiteral("localhost"));
   armazenamento.abrirPasta(u'/' + FPasta);
   const qsizetype linhasAntes = status.linhas.size();
@@ -617,7 +590,8 @@ TEST_F(TesteClienteFTP, TransferenciaCortadaContinuaAposReconectar) {
   const QString destino = temporaria.filePath(QStringLiteral("descida.bin"));
   GravarArquivo(origem, subida);
   GravarArquivo(local(FPasta + QStringLiteral("/descida.bin")), descida);
-  TArmazenamentoFTP armazenamento(&status);
+  TArmazenamentoFTP armazenamento;
+  armazenamento.setAcompanhamento(&status);
   armazenamento.conectar(sessao(servidores.portaQueda), QStringLiteral("localhost"));
   armazenamento.abrirPasta(u'/' + FPasta);
 
@@ -639,14 +613,18 @@ TEST_F(TesteClienteFTP, TransferenciaCortadaContinuaAposReconectar) {
 TEST_F(TesteClienteFTP, CancelarNaoReconecta) {
   GravarArquivo(local(FPasta + QStringLiteral("/parado.bin")), aleatorio(TamanhoTransferencia));
   const QString destino = temporaria.filePath(QStringLiteral("parado.bin"));
-  TArmazenamentoFTP armazenamento(&status);
-  const qint64 limite = QDateTime::currentMSecsSinceEpoch() + 1500;
-  armazenamento.setEspera([&] { return QDateTime::currentMSecsSinceEpoch() < limite; });
+  TArmazenamentoFTP armazenamento;
+  armazenamento.setAcompanhamento(&status);
+  std::thread cancelador([&] {
+    QThread::msleep(1500);
+    status.cancelador.cancelar();
+  });
   armazenamento.conectar(sessao(servidores.portaParada), QStringLiteral("localhost"));
   armazenamento.abrirPasta(u'/' + FPasta);
-  EXPECT_THROW(armazenamento.baixar(QStringLiteral("parado.bin"), destino), EFTPCancelado);
+  EXPECT_THROW(armazenamento.baixar(QStringLiteral("parado.bin"), destino), ECancelado);
+  cancelador.join();
   EXPECT_FALSE(armazenamento.conectado());
-  EXPECT_EQ(status.linhas.filter(QStringLiteral("230 ")).size(), 1);
+  EXPECT_EQ(status.linhas.filter(QStringLiteral("Login successful")).size(), 1);
   EXPECT_FALSE(QFile::exists(destino));
 }
 
@@ -660,7 +638,8 @@ TEST_F(TesteClienteFTP, AMesmaPastaDeNovoNaoVaiAoServidor) {
     for (const TItemRemoto& item : itens) lista << item.nome;
     return lista;
   };
-  TArmazenamentoFTP armazenamento(&status);
+  TArmazenamentoFTP armazenamento;
+  armazenamento.setAcompanhamento(&status);
   armazenamento.conectar(sessao(servidores.portaSimples), QStringLiteral("localhost"));
   const QString pasta = u'/' + FPasta + QStringLiteral("/cliente");
   armazenamento.abrirPasta(pasta);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "comum/acompanhamento_teste.h"
 #include "comum/arquivos_teste.h"
 #include "comum/estado_peer.h"
 #include "transfer/armazenamento_ftp.h"
@@ -64,11 +65,6 @@ struct TVsftpd {
   QString usuario, senhaUsuario, leitor, senhaLeitor, home, certificadoCA, log;
 };
 
-struct TStatusGravado : IEventoStatusFTP {
-  void IdFTP1Status(int, const QString& texto) override { linhas << texto; }
-  QStringList linhas;
-};
-
 // Each test makes its own folder under the home folder through the server, so the server's user
 // owns it; the test reads and writes the files there directly as well.
 class TesteVsftpd : public ::testing::Test {
@@ -100,7 +96,7 @@ class TesteVsftpd : public ::testing::Test {
   }
 
   TVsftpd vsftpd;
-  TStatusGravado status;
+  TAcompanhamentoTeste status;
   QTemporaryDir temporaria;
   QString FPasta;
 };
@@ -114,7 +110,8 @@ QStringList nomes(const QList<TItemRemoto>& itens) {
 
 // Upload over an old file, listing, size, download, delete, all on a protected session.
 TEST_F(TesteVsftpd, CicloDeUmArquivo) {
-  TArmazenamentoFTP armazenamento(&status);
+  TArmazenamentoFTP armazenamento;
+  armazenamento.setAcompanhamento(&status);
   entrar(armazenamento, TModoTLS::Explicito);
   EXPECT_TRUE(armazenamento.criptografado());
   const QByteArray dados = DadosAleatorios(Tamanho, 1);
@@ -137,14 +134,6 @@ TEST_F(TesteVsftpd, CicloDeUmArquivo) {
   EXPECT_EQ(QDir(local({})).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
-// Cancels the transfer in course once a mebibyte has moved.
-struct TCancelaAposUmMiB : IEventosTrabalhoFTP {
-  void IdFTP1WorkBegin(TWorkMode, qint64) override {}
-  void IdFTP1Work(TWorkMode, qint64 contagem) override { cancelar = cancelar || contagem >= MiB; }
-  void IdFTP1WorkEnd(TWorkMode) override {}
-  bool cancelar = false;
-};
-
 // A transfer cancelled midway is finished by the next attempt from where it stopped (APPE for
 // the upload's temporary, REST for the download's partial file), moving only what was missing.
 TEST_F(TesteVsftpd, TentativaSeguinteContinuaACancelada) {
@@ -152,11 +141,11 @@ TEST_F(TesteVsftpd, TentativaSeguinteContinuaACancelada) {
   const QString origem = temporaria.filePath(QStringLiteral("origem.fbk"));
   const QString destino = temporaria.filePath(QStringLiteral("baixado.fbk"));
   GravarArquivo(origem, dados);
-  TArmazenamentoFTP armazenamento(&status);
-  TCancelaAposUmMiB trabalho;
-  armazenamento.setEventosTrabalho(&trabalho);
-  armazenamento.setEspera([&] { return !std::exchange(trabalho.cancelar, false); });
+  TArmazenamentoFTP armazenamento;
   for (const bool envio : {true, false}) {
+    TAcompanhamentoTeste cancelada;
+    cancelada.cancelarApos(MiB);
+    armazenamento.setAcompanhamento(&cancelada);
     entrar(armazenamento, TModoTLS::Explicito);
     const auto transferir = [&] {
       if (envio)
@@ -166,17 +155,18 @@ TEST_F(TesteVsftpd, TentativaSeguinteContinuaACancelada) {
     };
     const char* tipo = envio ? "UPLOAD" : "DOWNLOAD";
     const qsizetype antes = vsftpd.transferencias(tipo).size();
-    EXPECT_THROW(transferir(), EFTPCancelado);
+    EXPECT_THROW(transferir(), ECancelado);
     // The next attempt comes once the server has closed the cancelled transfer: one that starts
     // while the server still writes the old one ends in the size check's error instead.
     vsftpd.esperarTransferencias(tipo, antes + 1);
+    TAcompanhamentoTeste seguinte;
+    armazenamento.setAcompanhamento(&seguinte);
     entrar(armazenamento, TModoTLS::Explicito);
-    armazenamento.setEventosTrabalho(nullptr);
     transferir();
-    armazenamento.setEventosTrabalho(&trabalho);
+    armazenamento.setAcompanhamento(nullptr);
     const qint64 movidos = vsftpd.bytesDaUltima(tipo);
     EXPECT_GT(movidos, 0);
-    EXPECT_LT(movidos, Grande - MiB);
+    EXPECT_LE(movidos, Grande - MiB);
   }
   EXPECT_TRUE(LerArquivo(local(QStringLiteral("base.fbk"))) == dados);
   EXPECT_TRUE(LerArquivo(destino) == dados);
@@ -188,10 +178,11 @@ TEST_F(TesteVsftpd, TentativaSeguinteContinuaACancelada) {
 // A read-only login is told so, and the server's folder keeps nothing of the attempt.
 TEST_F(TesteVsftpd, LeitorNaoEnvia) {
   {
-    TArmazenamentoFTP dono(&status);
+    TArmazenamentoFTP dono;
     entrar(dono, TModoTLS::Opcional);
   }
-  TArmazenamentoFTP armazenamento(&status);
+  TArmazenamentoFTP armazenamento;
+  armazenamento.setAcompanhamento(&status);
   armazenamento.conectar(sessao(vsftpd.leitor, vsftpd.senhaLeitor, TModoTLS::Explicito),
                          QStringLiteral("localhost"));
   armazenamento.abrirPasta(u'/' + FPasta);

@@ -1,4 +1,4 @@
-#include "app/dialogos.h"
+#include "controller/dialogos.h"
 
 QString TituloAplicacao() {
   return QStringLiteral("Utilitário FTP Tamaskel");

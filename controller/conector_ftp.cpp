@@ -1,6 +1,6 @@
-#include "app/conector_ftp.h"
+#include "controller/conector_ftp.h"
 
-#include "app/dialogos.h"
+#include "controller/dialogos.h"
 #include "net/endereco_servidor.h"
 #include "settings/implantacao.h"
 
@@ -50,7 +50,7 @@ void TConectorFTP::ConectarFTP(TArmazenamentoFTP& ftp, const TDadosFTP& dados, T
   FCertificadoRecusado = false;
   try {
     AbrirConexaoFTP(ftp, dados, origem);
-  } catch (const EFTPCancelado&) {
+  } catch (const ECancelado&) {
     throw;
   } catch (const std::exception&) {
     ftp.desconectar();
@@ -99,7 +99,7 @@ void TConectorFTP::AbrirConexaoFTP(TArmazenamentoFTP& ftp, const TDadosFTP& dado
     Verbose(QStringLiteral("Acessando a Pasta: ") + dados.pasta);
     ftp.entrar(dados.pasta);
     Verbose(QStringLiteral("Acesso realizado"));
-  } catch (const EFTPCancelado&) {
+  } catch (const ECancelado&) {
     throw;
   } catch (const Exception& e) {
     Verbose(e.mensagem());

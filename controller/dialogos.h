@@ -4,11 +4,12 @@
 #include <QUrl>
 #include <optional>
 
-#include "app/resposta_email.h"
+#include "controller/resposta_email.h"
 
 enum class TTipoMensagem { Informacao, Aviso, Erro };
 
-// Every modal interaction of the program goes through here, so tests can answer from a script.
+// Every modal interaction of the program goes through here, so tests can answer from a script;
+// and the clipboard, which belongs to the window as much. Called on the window's thread only.
 class IDialogos {
  public:
   virtual ~IDialogos() = default;
@@ -26,6 +27,8 @@ class IDialogos {
   virtual bool abrirNoDesktop(const QUrl& endereco) = 0;
   // The modal direct e-mail dialog; empty when the user cancelled or closed it.
   virtual std::optional<TRespostaEmail> emailDireto() = 0;
+  // Puts the text on the clipboard.
+  virtual void copiar(const QString& texto) = 0;
 };
 
 // The caption of the main window and of the program's message boxes.

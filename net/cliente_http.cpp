@@ -1,15 +1,13 @@
-#include "cloud/cliente_http.h"
+#include "net/cliente_http.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileDevice>
 #include <QRandomGenerator>
-#include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
-#include "cloud/erro_nuvem.h"
-#include "net/libcurl.h"
+#include "net/erro_rede.h"
+#include "support/cancelamento.h"
 
 namespace {
 
@@ -17,7 +15,6 @@ constexpr long EsperaConexaoS = 30;
 // A transfer that moves nothing for this long is dropped (and tried again); big files have no
 // overall time limit.
 constexpr long ParadoS = 60;
-constexpr int PollMs = 20;
 constexpr long BufferBytes = 256L * 1024;
 constexpr int EsperaMaximaMs = 32000;
 constexpr int RetryAfterMaximoS = 300;
@@ -62,10 +59,8 @@ struct TClienteHttp::TTentativa {
 };
 
 TClienteHttp::TClienteHttp(const QString& arquivoCA)
-    : FConfianca(arquivoCA),
-      FCurl((IniciarLibcurl(), curl_easy_init()), curl_easy_cleanup),
-      FMulti(curl_multi_init(), curl_multi_cleanup) {
-  if (!FCurl || !FMulti) throw ENuvem(QStringLiteral("libcurl indisponível."));
+    : FConfianca(arquivoCA), FCurl(curl_easy_init(), curl_easy_cleanup) {
+  if (!FCurl) throw ERede(QStringLiteral("libcurl indisponível."));
 }
 
 TClienteHttp::~TClienteHttp() = default;
@@ -75,24 +70,32 @@ TRespostaHttp TClienteHttp::executar(const TPedidoHttp& pedido, const TProgresso
     TTentativa tentativa{pedido, progresso, {}, 0, false, {}};
     // A second attempt writes the file from its start again.
     if (pedido.destino && !(pedido.destino->seek(0) && pedido.destino->resize(0)))
-      throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo: %1")
-                       .arg(pedido.destino->errorString()));
+      throw ERede(QStringLiteral("Não foi possível gravar o arquivo: %1")
+                      .arg(pedido.destino->errorString()));
     const CURLcode codigo = tentar(tentativa);
     if (tentativa.falhaDestino)
-      throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo: %1")
-                       .arg(pedido.destino->errorString()));
+      throw ERede(QStringLiteral("Não foi possível gravar o arquivo: %1")
+                      .arg(pedido.destino->errorString()));
     const bool passageira = codigo == CURLE_OK
                                 ? statusPassageiro(tentativa.resposta.status) ||
                                       (pedido.passageira && pedido.passageira(tentativa.resposta))
                                 : falhaPassageira(codigo);
-    if (codigo != CURLE_OK && (!passageira || numero == Tentativas)) {
+    const bool ultima = numero == Tentativas || pedido.tempoMaximoS > 0;
+    if (codigo != CURLE_OK && (!passageira || ultima)) {
       const QString detalhe = tentativa.erro[0] ? QString::fromUtf8(tentativa.erro)
                                                 : QString::fromUtf8(curl_easy_strerror(codigo));
-      throw ENuvem(QStringLiteral("Falha de comunicação com o serviço: %1").arg(detalhe));
+      throw ERede(QStringLiteral("Falha de comunicação com o serviço: %1").arg(detalhe));
     }
-    if (!passageira || numero == Tentativas) return tentativa.resposta;
-    esperar(esperaMs(numero, tentativa.resposta));
+    if (!passageira || ultima) return tentativa.resposta;
+    pausar(esperaMs(numero, tentativa.resposta));
   }
+}
+
+void TClienteHttp::pausar(int ms) const {
+  if (!FCancelamento)
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  else if (!FCancelamento->dormir(ms))
+    throw ECancelado();
 }
 
 // Retry-After (seconds) when the service sends it; otherwise doubling from the base, with up to
@@ -105,15 +108,6 @@ int TClienteHttp::esperaMs(int tentativa, const TRespostaHttp& resposta) const {
   return exponencial + static_cast<int>(QRandomGenerator::global()->bounded(FEsperaBaseMs + 1));
 }
 
-void TClienteHttp::esperar(int ms) {
-  QEventLoop laco;
-  QTimer relogio;
-  relogio.setSingleShot(true);
-  QObject::connect(&relogio, &QTimer::timeout, &laco, &QEventLoop::quit);
-  relogio.start(ms);
-  laco.exec();
-}
-
 CURLcode TClienteHttp::tentar(TTentativa& tentativa) {
   curl_slist* cabecalhos = nullptr;
   for (const QByteArray& linha : tentativa.pedido.cabecalhos)
@@ -123,37 +117,10 @@ CURLcode TClienteHttp::tentar(TTentativa& tentativa) {
   const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> lista(cabecalhos,
                                                                           curl_slist_free_all);
   configurar(tentativa, cabecalhos);
-
-  CURLM* multi = FMulti.get();
-  if (curl_multi_add_handle(multi, FCurl.get()) != CURLM_OK) return CURLE_FAILED_INIT;
-  QElapsedTimer desdeEventos;
-  desdeEventos.start();
-  int ativas = 1;
-  CURLMcode estado = CURLM_OK;
-  bool cancelado = false;
-  while (estado == CURLM_OK && !cancelado) {
-    estado = curl_multi_perform(multi, &ativas);
-    if (estado != CURLM_OK || ativas == 0) break;
-    estado = curl_multi_poll(multi, nullptr, 0, PollMs, nullptr);
-    if (desdeEventos.elapsed() >= PollMs) {
-      if (FEspera)
-        cancelado = !FEspera();
-      else
-        QCoreApplication::processEvents();
-      desdeEventos.restart();
-    }
-  }
-  if (cancelado) {
-    curl_multi_remove_handle(multi, FCurl.get());
-    throw EFTPCancelado(QStringLiteral("Operação interrompida pelo usuário."));
-  }
-  CURLcode resultado = estado == CURLM_OK ? CURLE_OK : CURLE_RECV_ERROR;
-  int restantes = 0;
-  while (const CURLMsg* mensagem = curl_multi_info_read(multi, &restantes))
-    if (mensagem->msg == CURLMSG_DONE) resultado = mensagem->data.result;
-  curl_multi_remove_handle(multi, FCurl.get());
+  const TResultadoCurl resultado = FExecutor.executar(FCurl.get(), FCancelamento);
+  if (resultado.cancelado) throw ECancelado();
   curl_easy_getinfo(FCurl.get(), CURLINFO_RESPONSE_CODE, &tentativa.resposta.status);
-  return resultado;
+  return resultado.codigo;
 }
 
 void TClienteHttp::configurar(TTentativa& tentativa, curl_slist* cabecalhos) {
@@ -167,6 +134,7 @@ void TClienteHttp::configurar(TTentativa& tentativa, curl_slist* cabecalhos) {
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, EsperaConexaoS);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, ParadoS);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(pedido.tempoMaximoS));
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, tentativa.erro);
   // Large files move in fewer, larger callbacks.
   curl_easy_setopt(c, CURLOPT_BUFFERSIZE, BufferBytes);

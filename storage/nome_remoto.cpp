@@ -1,4 +1,4 @@
-#include "transfer/nome_remoto.h"
+#include "storage/nome_remoto.h"
 
 #include <algorithm>
 

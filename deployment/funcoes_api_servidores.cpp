@@ -1,12 +1,8 @@
 // TZEVFuncoesAPI: the maker's hosts and sites, named by the deployment file.
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QUrl>
-#include <memory>
 
+#include "net/cliente_http.h"
 #include "net/endereco_servidor.h"
 #include "settings/implantacao.h"
 #include "support/chamada_plataforma.h"
@@ -18,6 +14,7 @@ namespace {
 constexpr int EsperaHostMs = 1000;
 // Neither the site probe nor the connection check may hold the caller for long.
 constexpr int EsperaSiteMs = 3000;
+constexpr int EsperaSiteS = EsperaSiteMs / 1000;
 constexpr quint16 PortaPrincipal = 8443;
 constexpr quint16 PortaAlternativa = 5665;
 
@@ -85,17 +82,16 @@ QString TZEVFuncoesAPI::urlSite(TZEVDownloadServidor servidor) {
   return implantacao.exigir(QStringLiteral("WEB"), QStringLiteral("UrlSiteAlternativo"));
 }
 
+// One GET through the program's HTTP client, on the caller's thread.
 bool TZEVFuncoesAPI::testarConexao(const QString& url) {
   const QUrl endereco(url + QStringLiteral("/ZEV/versao/Download.csv"));
   if (!endereco.isValid() || endereco.host().isEmpty()) return false;
-  QNetworkAccessManager rede;
-  const std::unique_ptr<QNetworkReply> resposta(rede.get(QNetworkRequest(endereco)));
-  QEventLoop espera;
-  QObject::connect(resposta.get(), &QNetworkReply::finished, &espera, &QEventLoop::quit);
-  QTimer limite;
-  limite.setSingleShot(true);
-  QObject::connect(&limite, &QTimer::timeout, resposta.get(), &QNetworkReply::abort);
-  limite.start(EsperaSiteMs);
-  if (!resposta->isFinished()) espera.exec();
-  return resposta->error() == QNetworkReply::NoError;
+  TPedidoHttp pedido;
+  pedido.url = endereco.toString();
+  pedido.tempoMaximoS = EsperaSiteS;
+  try {
+    return TClienteHttp(QString()).executar(pedido).sucesso();
+  } catch (const Exception&) {
+    return false;
+  }
 }

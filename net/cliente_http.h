@@ -1,7 +1,5 @@
 #pragma once
 
-#include "transfer/tipos_ftp.h"
-
 #include <curl/curl.h>
 
 #include <QByteArray>
@@ -11,8 +9,10 @@
 #include <memory>
 
 #include "net/confianca_tls.h"
+#include "net/executor_curl.h"
 
 class QFileDevice;
+class TCancelamento;
 class QIODevice;
 
 struct TRespostaHttp {
@@ -24,7 +24,7 @@ struct TRespostaHttp {
   bool sucesso() const { return status >= 200 && status < 300; }
 };
 
-// One HTTPS request of a drive's API.
+// One HTTPS request: of a drive's API, the shortener, the maker's web server.
 struct TPedidoHttp {
   QByteArray metodo = "GET";
   QString url;
@@ -38,15 +38,18 @@ struct TPedidoHttp {
   QFileDevice* destino = nullptr;
   // Answers worth trying again besides 429 and 5xx (a drive's own form of throttling).
   bool (*passageira)(const TRespostaHttp& resposta) = nullptr;
+  // A probe that must answer soon: one attempt, bounded as a whole. 0: the client's usual
+  // attempts, each bounded only by a stall.
+  int tempoMaximoS = 0;
 };
 
 // Bytes of the body sent and received so far by the request in course.
 using TProgressoHttp = std::function<void(qint64 enviados, qint64 recebidos)>;
 
-// Does a drive's requests over one libcurl handle (its connections reused), with the shared TLS
-// trust. Waits for them in the event loop, so the window keeps painting. Throttling (429), server
-// failures (5xx) and dropped connections are tried again a bounded number of times, with
-// exponential backoff and jitter, or after the pause the service asks for in Retry-After.
+// Does HTTPS requests over one libcurl handle and one runner (its connections reused), with the
+// shared TLS trust, on the calling thread (a job's worker). Throttling (429), server failures (5xx)
+// and dropped connections are tried again a bounded number of times, with exponential backoff and
+// jitter, or after the pause the service asks for in Retry-After.
 class TClienteHttp {
  public:
   explicit TClienteHttp(const QString& arquivoCA);
@@ -54,23 +57,23 @@ class TClienteHttp {
   TClienteHttp(const TClienteHttp&) = delete;
   TClienteHttp& operator=(const TClienteHttp&) = delete;
 
-  // The answer, whatever its status once the retries are spent; raises ENuvem when the request
-  // could not be made at all.
+  // The answer, whatever its status once the retries are spent; raises ERede when the request
+  // could not be made at all, ECancelado once cancelled.
   TRespostaHttp executar(const TPedidoHttp& pedido, const TProgressoHttp& progresso = {});
 
   // The attempts per request; tests shorten the pauses.
   static constexpr int Tentativas = 6;
   void setEsperaBaseMs(int ms) { FEsperaBaseMs = ms; }
-  // Runs during the network waits in place of a plain pass of the event loop; false cancels the
-  // request, which then raises EFTPCancelado and is not tried again.
-  void setEspera(TEsperaFTP espera) { FEspera = std::move(espera); }
+  // The stop request of the operation the requests belong to; null for none.
+  void setCancelamento(const TCancelamento* cancelamento) { FCancelamento = cancelamento; }
 
  private:
   struct TTentativa;
   CURLcode tentar(TTentativa& tentativa);
   void configurar(TTentativa& tentativa, curl_slist* cabecalhos);
   int esperaMs(int tentativa, const TRespostaHttp& resposta) const;
-  static void esperar(int ms);
+  // The pause before another attempt; a cancel cuts it short.
+  void pausar(int ms) const;
 
   static size_t aoReceber(char* dados, size_t tamanho, size_t quantos, void* tentativa);
   static size_t aoEnviar(char* dados, size_t tamanho, size_t quantos, void* tentativa);
@@ -80,8 +83,8 @@ class TClienteHttp {
                          curl_off_t enviados);
 
   TConfiancaTLS FConfianca;
+  TExecutorCurl FExecutor;
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> FCurl;
-  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> FMulti;
   int FEsperaBaseMs = 500;
-  TEsperaFTP FEspera;
+  const TCancelamento* FCancelamento = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 
 #include "support/excecoes.h"
 #include "support/funcoes_api.h"
@@ -17,14 +18,30 @@ namespace {
 const QByteArray MarcadorProgramador = "[{6B1F3C52-0D1E-4C39-9E0A-2F5A7C1D8E01}]";
 const QByteArray MarcadorEquipe = "[{0C7E2A94-5B3D-4F61-8A2E-9D4B6C3F1A02}]";
 
-// A loopback web server: the download list answers 200, any other path 404; a mute one accepts
-// and never answers.
+// A loopback web server on a thread of its own (the probes wait on the caller's thread): the
+// download list answers 200, any other path 404; a mute one accepts and never answers.
 class TServidorWeb {
  public:
   explicit TServidorWeb(bool mudo = false) : FMudo(mudo) {
-    FServidor.listen(QHostAddress::LocalHost);
-    QObject::connect(&FServidor, &QTcpServer::newConnection, [this] { atender(); });
+    FServidor.moveToThread(&FLinha);
+    FLinha.start();
+    QMetaObject::invokeMethod(
+        &FServidor,
+        [this] {
+          FServidor.listen(QHostAddress::LocalHost);
+          QObject::connect(&FServidor, &QTcpServer::newConnection, &FServidor,
+                           [this] { atender(); });
+        },
+        Qt::BlockingQueuedConnection);
   }
+  ~TServidorWeb() {
+    QMetaObject::invokeMethod(
+        &FServidor, [this] { FServidor.close(); }, Qt::BlockingQueuedConnection);
+    FLinha.quit();
+    FLinha.wait();
+  }
+  TServidorWeb(const TServidorWeb&) = delete;
+  TServidorWeb& operator=(const TServidorWeb&) = delete;
 
   QString url(const QString& caminho) const {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(FServidor.serverPort()).arg(caminho);
@@ -45,6 +62,7 @@ class TServidorWeb {
   }
 
   QTcpServer FServidor;
+  QThread FLinha;
   bool FMudo;
 };
 

@@ -1,0 +1,70 @@
+// What the controller reports, as the window shows it: the status log, the busy panel, the file
+// list, the client's name and the corrupted-database pages.
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "app/lista_arquivos.h"
+#include "app/log_status.h"
+#include "app/paginas_base_corrompida.h"
+#include "app/painel_progresso.h"
+#include "app/principal.h"
+
+void TfPrincipal::LigarControlador() {
+  TControlador* c = FControlador.get();
+  connect(c, &TControlador::estadoMudou, this, &TfPrincipal::AtualizarControles);
+  connect(c, &TControlador::nota, this, &TfPrincipal::Verbose);
+  connect(c, &TControlador::falha, this, &TfPrincipal::ApplicationEvents1Exception);
+  connect(c, &TControlador::trabalhoIniciado, this, &TfPrincipal::TrabalhoIniciado);
+  connect(c, &TControlador::trabalhoTerminado, this, &TfPrincipal::TrabalhoTerminado);
+  connect(c, &TControlador::transferenciaIniciada, this, &TfPrincipal::TransferenciaIniciada);
+  connect(c, &TControlador::transferenciaAvancou, pnlAguarde, &TPainelProgresso::avancar);
+  connect(c, &TControlador::clienteIdentificado, pnlCliente, &QLabel::setText);
+  connect(c, &TControlador::modoBaseCorrompida, this, &TfPrincipal::EntrarModoBaseCorrompida);
+  connect(c, &TControlador::listagem, this, &TfPrincipal::MostrarListagem);
+  connect(c, &TControlador::listaLimpa, tsArquivos, &TListaArquivos::limpar);
+  connect(c, &TControlador::arquivoExcluido, tsArquivos, &TListaArquivos::remover);
+  connect(c, &TControlador::pedirNomeBaseCorrompida, this,
+          [this] { MostrarPagina(tsDownloadCorrompida); });
+  connect(c, &TControlador::baseCorrompidaEnviada, this, &TfPrincipal::MostrarEnvioBaseCorrompida);
+}
+
+void TfPrincipal::Verbose(const QString& texto) {
+  memoLog->acrescentar(texto);
+}
+
+void TfPrincipal::TrabalhoIniciado(const QString& descricao) {
+  FPainelNoTrabalho = !descricao.isEmpty();
+  if (FPainelNoTrabalho) pnlAguarde->iniciar(descricao, 0);
+}
+
+void TfPrincipal::TransferenciaIniciada(TSentido sentido, qint64 total) {
+  pnlAguarde->iniciar(sentido == TSentido::Envio ? QStringLiteral("Aguarde, enviando arquivo...")
+                                                 : QStringLiteral("Aguarde, baixando arquivo..."),
+                      total);
+}
+
+void TfPrincipal::TrabalhoTerminado(TFimTrabalho fim) {
+  if (!FPainelNoTrabalho) return;
+  FPainelNoTrabalho = false;
+  pnlAguarde->concluir(fim == TFimTrabalho::Cancelado ? QStringLiteral("Transferência cancelada")
+                       : fim == TFimTrabalho::Falhou  ? QStringLiteral("Falha na transferência")
+                                                      : QStringLiteral("Concluído"));
+}
+
+void TfPrincipal::EntrarModoBaseCorrompida() {
+  pnlCliente->setText(QStringLiteral("Base Corrompida"));
+  btnViewFiles->setText(QStringLiteral("Baixar Base Corrompida"));
+  btnUpload->setText(QStringLiteral("Enviar Base Corrompida"));
+}
+
+void TfPrincipal::MostrarListagem(const QList<TItemRemoto>& itens) {
+  tsArquivos->preencher(itens);
+  MostrarPagina(tsArquivos);
+}
+
+void TfPrincipal::MostrarEnvioBaseCorrompida(const QString& nome) {
+  tsUploadCorrompida->setNomeEnviado(nome);
+  tsDownloadCorrompida->setNomeArquivo(nome);
+  MostrarPagina(tsUploadCorrompida);
+}

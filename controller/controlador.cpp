@@ -1,0 +1,114 @@
+#include "controller/controlador.h"
+
+#include <QTimer>
+
+#include "cloud/autorizacao_navegador.h"
+#include "transfer/armazenamento_ftp.h"
+
+TControlador::TControlador(IDialogos& dialogos, IInteracaoAutorizacao& autorizacao, QObject* pai)
+    : QObject(pai),
+      FDialogos(dialogos),
+      FInteracaoAutorizacao(autorizacao),
+      FAgente(new QObject),
+      FAutorizacao(nullptr, [](TAutorizacaoNavegador* a) { a->deleteLater(); }),
+      FArmazenamento(std::make_shared<TArmazenamentoFTP>()) {
+  FLinha.setObjectName(QStringLiteral("trabalhos"));
+  FAgente->moveToThread(&FLinha);
+  FLinha.start();
+}
+
+// A job still running is cancelled and waited for: it uses this object's members to the end.
+TControlador::~TControlador() {
+  if (FTrabalho) FTrabalho->cancelar();
+  FLinha.quit();
+  FLinha.wait();
+  delete FAgente;
+}
+
+QString TControlador::nomeArmazenamento() const {
+  return FArmazenamento->tipo() == TTipoArmazenamento::DriveNuvem ? QStringLiteral("Cloud")
+                                                                  : QStringLiteral("FTP");
+}
+
+void TControlador::mudarEstado(const std::function<void(TEstadoControlador&)>& mudanca) {
+  mudanca(FEstado);
+  emit estadoMudou();
+}
+
+void TControlador::executar(const QString& descricao, TTrabalho::TExecucao execucao,
+                            std::function<void()> aoConcluir) {
+  if (FTrabalho || FAoEncerrar) return;
+  TTrabalhoPtr trabalho = CriarTrabalho(descricao, std::move(execucao), FDialogos, this);
+  TTrabalho* origem = trabalho.get();
+  connect(origem, &TTrabalho::nota, this, &TControlador::nota);
+  connect(origem, &TTrabalho::inicioTransferencia, this, &TControlador::transferenciaIniciada);
+  connect(origem, &TTrabalho::avanco, this, &TControlador::transferenciaAvancou);
+  connect(origem, &TTrabalho::fimTransferencia, this, &TControlador::transferenciaTerminada);
+  connect(origem, &TTrabalho::terminado, this,
+          [this, aoConcluir = std::move(aoConcluir)](std::exception_ptr falha) {
+            trabalhoAcabou(std::exchange(FTrabalho, nullptr), std::move(falha), aoConcluir);
+          });
+  FTrabalho = trabalho;
+  FArmazenamento->setAcompanhamento(origem);
+  FEstado.ocupado = true;
+  emit trabalhoIniciado(descricao);
+  emit estadoMudou();
+  QMetaObject::invokeMethod(FAgente, [trabalho] { trabalho->executar(); });
+}
+
+// On the window's thread, once the job returned: what it changed of the session shows now.
+void TControlador::trabalhoAcabou(const TTrabalhoPtr& trabalho, std::exception_ptr falha,
+                                  const std::function<void()>& aoConcluir) {
+  FArmazenamento->setAcompanhamento(nullptr);
+  FEstado.ocupado = false;
+  bool cancelado = trabalho->cancelamento().cancelado();
+  if (falha) {
+    try {
+      std::rethrow_exception(falha);
+    } catch (const ECancelado&) {
+      cancelado = true;
+    } catch (...) {
+    }
+  }
+  emit trabalhoTerminado(!falha      ? TFimTrabalho::Concluido
+                         : cancelado ? TFimTrabalho::Cancelado
+                                     : TFimTrabalho::Falhou);
+  if (FSessao.baseCorrompida && !FEstado.baseCorrompida) {
+    FEstado.baseCorrompida = true;
+    emit modoBaseCorrompida();
+  }
+  if (falha)
+    emit this->falha(falha);
+  else if (aoConcluir && !FAoEncerrar)
+    aoConcluir();
+  emit estadoMudou();
+  if (FAoEncerrar && !FEstado.ocupado) std::exchange(FAoEncerrar, nullptr)();
+}
+
+void TControlador::cancelar() {
+  if (FTrabalho) FTrabalho->cancelar();
+  if (FAutorizacao) FAutorizacao->cancelar();
+}
+
+// The session is closed by a last job of its own, so that even its farewell to the server waits
+// on the worker; the window's wait is bounded all the same.
+void TControlador::encerrar(int esperaMaximaMs, std::function<void()> aoTerminar) {
+  auto terminar = [this] {
+    if (FAoEncerrar) std::exchange(FAoEncerrar, nullptr)();
+  };
+  cancelar();
+  if (!FEstado.ocupado && FArmazenamento->conectado())
+    executar(QString(), [this](TTrabalho&) { FArmazenamento->desconectar(); });
+  FAoEncerrar = std::move(aoTerminar);
+  if (!FEstado.ocupado) {
+    terminar();
+    return;
+  }
+  QTimer::singleShot(esperaMaximaMs, this, terminar);
+}
+
+void TControlador::usarArmazenamento(std::shared_ptr<IArmazenamentoRemoto> armazenamento) {
+  if (!livre()) return;
+  FArmazenamento = std::move(armazenamento);
+  mudarEstado([](TEstadoControlador& estado) { estado.sessaoIniciada = true; });
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QThread>
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "controller/dialogos.h"
+#include "controller/trabalho.h"
+#include "identity/sessao_cliente.h"
+#include "settings/configuracao.h"
+#include "storage/armazenamento_remoto.h"
+
+class IInteracaoAutorizacao;
+class ITamaskelConexao;
+class IZEVCloudFNC;
+class TAutorizacaoNavegador;
+enum class TOrigemFTP;
+
+// What the window shows of the controller, read on the window's thread.
+struct TEstadoControlador {
+  bool ocupado = false;         // a job (or a browser authorization) is under way
+  bool sessaoIniciada = false;  // a storage was connected once
+  bool pastaAberta = false;     // the client folder was opened (uploads and sharing may start)
+  bool baseCorrompida = false;  // the client's database could not be read
+  bool baseCorrompidaEnviada = false;  // an upload of the corrupted-database mode went
+};
+
+// How the job in flight ended, for the busy panel.
+enum class TFimTrabalho { Concluido, Cancelado, Falhou };
+
+// The program's use cases, without widgets: holds the storage in use (FTP server or cloud drive),
+// the client's session record, the installed system, the job in flight and the busy state. Each
+// operation is called on the window's thread and returns at once: its network work runs as a job
+// on the controller's one worker thread, and what it has to say comes back through the signals
+// below (queued to the window's thread) and the prompts. While a job runs no other starts; a
+// second ask is ignored.
+class TControlador : public QObject {
+  Q_OBJECT
+
+ public:
+  TControlador(IDialogos& dialogos, IInteracaoAutorizacao& autorizacao, QObject* pai = nullptr);
+  ~TControlador() override;
+
+  const TEstadoControlador& estado() const { return FEstado; }
+  // "FTP", "Cloud": how messages name the storage in use.
+  QString nomeArmazenamento() const;
+
+  // --- Use cases
+  // Finds the installed system beside the program; run once at start.
+  void identificarSistema();
+  void conectarFTPTamaskel();
+  void conectarFTPExterno();
+  void conectarCloud();
+  // Tests a drive's key from its settings page (saved or not); the storage in use stays.
+  void testarCloud(const TDadosCloud& dados);
+  // Fetches the cloud manual from the maker's web server and opens it.
+  void abrirManualCloud();
+  // "Ver arquivos": the client folder listed, or the corrupted-database page.
+  void abrirPastaCliente();
+  void atualizarLista();
+  // Asks for a file and uploads it (under a unique name in corrupted-database mode).
+  void enviarArquivo();
+  // Files dropped on the window.
+  void soltarArquivos(const QStringList& arquivos);
+  // Asks where to and downloads the file named as listed (or as support staff gave it).
+  void baixarArquivo(const QString& nome);
+  void excluirArquivo(const QString& nome);
+  void copiarLink(const QString& nome);
+  enum class TModoEnvio { GerenciadorEmail, AreaTransferencia, EmailDireto };
+  // The share message of the file (a listed one, or the last corrupted-database upload).
+  void enviarLink(TModoEnvio modo, const QString& arquivo);
+
+  // Stops the job in flight (none: nothing); no other job is touched.
+  void cancelar();
+  // Shutting down: cancels the job in flight; `aoTerminar` runs once no job runs any more (at
+  // once when none does), or after `esperaMaximaMs` whatever the job does.
+  void encerrar(int esperaMaximaMs, std::function<void()> aoTerminar);
+
+  // Puts a storage in use as a connect would (the in-memory one in tests).
+  void usarArmazenamento(std::shared_ptr<IArmazenamentoRemoto> armazenamento);
+
+ signals:
+  void estadoMudou();
+  // A line for the status log.
+  void nota(const QString& texto);
+  void trabalhoIniciado(const QString& descricao);
+  void transferenciaIniciada(TSentido sentido, qint64 total);
+  void transferenciaAvancou(qint64 feito);
+  void transferenciaTerminada();
+  void trabalhoTerminado(TFimTrabalho fim);
+  // An error for the window's one handler.
+  void falha(std::exception_ptr erro);
+
+  void clienteIdentificado(const QString& descricao);  // "QMRT: PM de CIDADE/UF"
+  void modoBaseCorrompida();
+  void listagem(const QList<TItemRemoto>& itens);
+  void listaLimpa();
+  void arquivoExcluido(const QString& nome);
+  // The corrupted-database pages: the one that asks for a name to download, the one that shows the
+  // unique name an upload got.
+  void pedirNomeBaseCorrompida();
+  void baseCorrompidaEnviada(const QString& nome);
+
+ private:
+  // Starts a job unless one runs; `aoConcluir` runs on the window's thread when it went well.
+  void executar(const QString& descricao, TTrabalho::TExecucao execucao,
+                std::function<void()> aoConcluir = {});
+  void trabalhoAcabou(const TTrabalhoPtr& trabalho, std::exception_ptr falha,
+                      const std::function<void()>& aoConcluir);
+  void mudarEstado(const std::function<void(TEstadoControlador&)>& mudanca);
+  bool livre() const { return !FEstado.ocupado; }
+
+  // --- Run inside jobs (worker thread)
+  void carregarDadosCliente(TTrabalho& trabalho) noexcept;
+  void entrarModoBaseCorrompida(TTrabalho& trabalho, const QString& motivo);
+  void criarPastaCliente(TTrabalho& trabalho);
+  void abrirPastaNoTrabalho(TTrabalho& trabalho);
+  void atualizarNoTrabalho(TTrabalho& trabalho);
+  // The new session in place of the old one, which ends.
+  void trocarArmazenamento(std::shared_ptr<IArmazenamentoRemoto> novo, TTrabalho& trabalho);
+  void conectarFTPNoTrabalho(TTrabalho& trabalho, const TDadosFTP& dados, TOrigemFTP origem);
+  void enviarNoTrabalho(TTrabalho& trabalho, const QString& caminho);
+  bool arquivoAceito(TTrabalho& trabalho, const QString& caminho, const QString& extensao);
+  bool enviarArquivoCliente(TTrabalho& trabalho, const QString& caminho);
+  void enviarBaseCorrompida(TTrabalho& trabalho, const QString& caminho);
+  QString nomeUnicoBaseCorrompida(const QString& caminho);
+  void baixarNoTrabalho(TTrabalho& trabalho, const QString& nome, const QString& local);
+  QString encurtarLink(TTrabalho& trabalho, const QString& nome);
+  void enviarEmailDireto(TTrabalho& trabalho, const QString& assunto, const QStringList& linhas);
+  void baixarManualNoTrabalho(TTrabalho& trabalho);
+
+  // --- Cloud connection steps (window's thread between jobs)
+  std::shared_ptr<IZEVCloudFNC> criarDrive(const TDadosCloud& dados) const;
+  void conectarDrive(std::shared_ptr<IZEVCloudFNC> drive, bool usar);
+  void autorizarNoNavegador(std::shared_ptr<IZEVCloudFNC> drive, bool usar);
+  void driveConectado(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar);
+
+  IDialogos& FDialogos;
+  IInteracaoAutorizacao& FInteracaoAutorizacao;
+  QThread FLinha;    // the worker thread
+  QObject* FAgente;  // lives on the worker thread; jobs are run through it
+  TTrabalhoPtr FTrabalho;
+  std::unique_ptr<TAutorizacaoNavegador, void (*)(TAutorizacaoNavegador*)> FAutorizacao;
+  TEstadoControlador FEstado;
+  std::function<void()> FAoEncerrar;
+
+  // Touched by the job in flight only, or on the window's thread while none runs.
+  std::shared_ptr<IArmazenamentoRemoto> FArmazenamento;
+  std::shared_ptr<ITamaskelConexao> FSistema;
+  TSessaoCliente FSessao;
+};

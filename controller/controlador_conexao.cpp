@@ -1,0 +1,209 @@
+// Connecting: the maker's FTP server, the user's own, or a cloud drive; the new session replaces
+// the one in use. And the cloud manual, which tells how to register a drive's key.
+#include <QCoreApplication>
+#include <QSaveFile>
+
+#include "cloud/fabrica_nuvem.h"
+#include "controller/conector_ftp.h"
+#include "controller/controlador.h"
+#include "net/cliente_http.h"
+#include "settings/implantacao.h"
+
+namespace {
+
+const QString CaminhoManual = QStringLiteral("/Web/ZEV/downloadfiles/Manuais/ManualCloud.pdf");
+const QString ArquivoManual = QStringLiteral("Manual de Integração com Cloud.pdf");
+
+// The maker's web server: its host as [WEB] Host gives it, HTTP unless it names a scheme.
+QString enderecoManual() {
+  const QString host = TImplantacao().exigir(QStringLiteral("WEB"), QStringLiteral("Host"));
+  const QString base =
+      host.contains(QLatin1String("://")) ? host : QStringLiteral("http://") + host;
+  return base + CaminhoManual;
+}
+
+// Lets a storage that is not (yet) the one in use report to the job while it works for it.
+class TAcompanhado {
+ public:
+  TAcompanhado(IArmazenamentoRemoto& armazenamento, IAcompanhamento& acompanhamento)
+      : FArmazenamento(armazenamento) {
+    FArmazenamento.setAcompanhamento(&acompanhamento);
+  }
+  ~TAcompanhado() { FArmazenamento.setAcompanhamento(nullptr); }
+  TAcompanhado(const TAcompanhado&) = delete;
+  TAcompanhado& operator=(const TAcompanhado&) = delete;
+
+ private:
+  IArmazenamentoRemoto& FArmazenamento;
+};
+
+}  // namespace
+
+void TControlador::conectarFTPTamaskel() {
+  if (!livre()) return;
+  const TDadosFTP dados = TConectorFTP::DadosFabricante();
+  executar(QStringLiteral("Conectando..."), [this, dados](TTrabalho& trabalho) {
+    conectarFTPNoTrabalho(trabalho, dados, TOrigemFTP::Fabricante);
+  });
+}
+
+void TControlador::conectarFTPExterno() {
+  if (!livre()) return;
+  const TDadosFTP dados = TArquivoConfiguracao().lerFTP();
+  if (dados.url.isEmpty()) {
+    FDialogos.mensagem(TTipoMensagem::Erro, TituloAplicacao(),
+                       QStringLiteral("FTP não configurado."));
+    return;
+  }
+  executar(QStringLiteral("Conectando..."), [this, dados](TTrabalho& trabalho) {
+    conectarFTPNoTrabalho(trabalho, dados, TOrigemFTP::Externo);
+  });
+}
+
+// The old session ends first; a connect that fails leaves none.
+void TControlador::conectarFTPNoTrabalho(TTrabalho& trabalho, const TDadosFTP& dados,
+                                         TOrigemFTP origem) {
+  FArmazenamento->desconectar();
+  auto ftp = std::make_shared<TArmazenamentoFTP>();
+  {
+    const TAcompanhado acompanhado(*ftp, trabalho);
+    TConectorFTP conector(trabalho.dialogos(),
+                          [&trabalho](const QString& texto) { trabalho.registrar(texto); });
+    conector.ConectarFTP(*ftp, dados, origem);
+  }
+  trocarArmazenamento(ftp, trabalho);
+  QMetaObject::invokeMethod(this, [this] { FEstado.sessaoIniciada = true; });
+  trabalho.dialogos().mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
+                               QStringLiteral("FTP conectado com sucesso."));
+  abrirPastaNoTrabalho(trabalho);
+}
+
+void TControlador::trocarArmazenamento(std::shared_ptr<IArmazenamentoRemoto> novo,
+                                       TTrabalho& trabalho) {
+  FArmazenamento->desconectar();
+  FArmazenamento->setAcompanhamento(nullptr);
+  FArmazenamento = std::move(novo);
+  FArmazenamento->setAcompanhamento(&trabalho);
+}
+
+// --- Cloud drives
+
+std::shared_ptr<IZEVCloudFNC> TControlador::criarDrive(const TDadosCloud& dados) const {
+  std::shared_ptr<IZEVCloudFNC> drive =
+      CriarCloud(dados.tipo, TEnderecosNuvem::daImplantacao(TImplantacao()),
+                 QCoreApplication::applicationDirPath());
+  drive->SetAppKey(dados.apiKey);
+  drive->SetAppSecret(dados.apiSecret);
+  drive->SetPortaCallback(dados.portaCallback);
+  return drive;
+}
+
+void TControlador::conectarCloud() {
+  if (livre()) conectarDrive(criarDrive(TArquivoConfiguracao().lerCloud()), true);
+}
+
+// The tokens it obtains let a later connection to the same drive skip the browser.
+void TControlador::testarCloud(const TDadosCloud& dados) {
+  if (livre() && !dados.apiKey.isEmpty() && !dados.apiSecret.isEmpty())
+    conectarDrive(criarDrive(dados), false);
+}
+
+// The stored tokens first; the browser only when they are missing or refused.
+void TControlador::conectarDrive(std::shared_ptr<IZEVCloudFNC> drive, bool usar) {
+  auto conectado = std::make_shared<bool>(false);
+  executar(
+      QStringLiteral("Conectando..."),
+      [drive, conectado](TTrabalho& trabalho) {
+        const TAcompanhado acompanhado(*drive, trabalho);
+        *conectado = drive->conectarComTokens();
+      },
+      [this, drive, conectado, usar] {
+        if (*conectado)
+          driveConectado(drive, usar);
+        else
+          autorizarNoNavegador(drive, usar);
+      });
+}
+
+// Waits in the event loop for the browser: the window stays whole, and "Cancelar" of the wait
+// box or of the busy panel gives up.
+void TControlador::autorizarNoNavegador(std::shared_ptr<IZEVCloudFNC> drive, bool usar) {
+  FAutorizacao.reset(new TAutorizacaoNavegador(
+      drive->consentimento(),
+      [this, drive, usar](std::optional<TCodigoAutorizacao> codigo, std::exception_ptr erro) {
+        FAutorizacao.reset();
+        mudarEstado([](TEstadoControlador& estado) { estado.ocupado = false; });
+        if (erro) {
+          emit falha(erro);
+        } else if (!codigo || FAoEncerrar) {
+          emit nota(QStringLiteral("Autorização do Cloud não concluída."));
+          emit trabalhoTerminado(TFimTrabalho::Cancelado);
+        } else {
+          executar(
+              QStringLiteral("Conectando..."),
+              [drive, codigo](TTrabalho& trabalho) {
+                const TAcompanhado acompanhado(*drive, trabalho);
+                drive->conectarComCodigo(*codigo);
+              },
+              [this, drive, usar] { driveConectado(drive, usar); });
+        }
+        if (FAoEncerrar && !FEstado.ocupado) std::exchange(FAoEncerrar, nullptr)();
+      }));
+  mudarEstado([](TEstadoControlador& estado) { estado.ocupado = true; });
+  emit trabalhoIniciado(QStringLiteral("Aguardando autorização no navegador..."));
+  try {
+    FAutorizacao->iniciar(FInteracaoAutorizacao);
+  } catch (...) {
+    FAutorizacao.reset();
+    mudarEstado([](TEstadoControlador& estado) { estado.ocupado = false; });
+    emit trabalhoTerminado(TFimTrabalho::Falhou);
+    emit falha(std::current_exception());
+  }
+}
+
+void TControlador::driveConectado(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar) {
+  if (!usar) {
+    FDialogos.mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
+                       QStringLiteral("Cloud conectado com sucesso."));
+    return;
+  }
+  executar(QStringLiteral("Abrindo a pasta do cliente..."), [this, drive](TTrabalho& trabalho) {
+    trocarArmazenamento(drive, trabalho);
+    QMetaObject::invokeMethod(this, [this] { FEstado.sessaoIniciada = true; });
+    trabalho.dialogos().mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
+                                 QStringLiteral("Cloud conectado com sucesso."));
+    abrirPastaNoTrabalho(trabalho);
+  });
+}
+
+// --- The manual
+
+void TControlador::abrirManualCloud() {
+  executar(QStringLiteral("Baixando o manual..."),
+           [this](TTrabalho& trabalho) { baixarManualNoTrabalho(trabalho); });
+}
+
+// Fetched beside the target and put in its place only whole: a failure keeps the previous file.
+void TControlador::baixarManualNoTrabalho(TTrabalho& trabalho) {
+  const QString endereco = enderecoManual();
+  const QString caminho = QCoreApplication::applicationDirPath() + u'/' + ArquivoManual;
+  const QString falha = QStringLiteral("Falha ao realizar download do arquivo ") + endereco;
+  QSaveFile arquivo(caminho);
+  if (!arquivo.open(QIODevice::WriteOnly)) throw EUserException(falha);
+  TPedidoHttp pedido;
+  pedido.url = endereco;
+  pedido.destino = &arquivo;
+  bool baixado = false;
+  try {
+    TClienteHttp cliente(
+        TImplantacao().valor(QStringLiteral("WEB"), QStringLiteral("CertificadoCA")));
+    cliente.setCancelamento(&trabalho.cancelamento());
+    baixado = cliente.executar(pedido).status == 200 && arquivo.commit();
+  } catch (const ECancelado&) {
+    throw;
+  } catch (const Exception& e) {
+    throw EUserException(falha + u'\n' + e.mensagem());
+  }
+  if (!baixado) throw EUserException(falha);
+  trabalho.dialogos().abrirNoDesktop(QUrl::fromLocalFile(caminho));
+}

@@ -1,0 +1,88 @@
+// Which system is installed, who the client is, and the client folder in the storage.
+#include "controller/controlador.h"
+#include "identity/conexao.h"
+#include "identity/dados_cliente.h"
+#include "identity/descoberta.h"
+
+void TControlador::identificarSistema() {
+  executar(QString(), [this](TTrabalho& trabalho) {
+    trabalho.registrar(QStringLiteral("Identificando Sistema Tamaskel"));
+    FSistema = TTamaskelConexaoInstalada::Create();
+    if (FSistema->GetSistema() != kvxOutros)
+      trabalho.registrar(
+          QStringLiteral("Sistema %1 identificado").arg(FSistema->GetSiglaSistema()));
+    else
+      trabalho.registrar(QStringLiteral("Nenhum sistema Tamaskel identificado"));
+  });
+}
+
+// Any failure to read the identity switches to corrupted-database mode, with the database's own
+// words in the log.
+void TControlador::carregarDadosCliente(TTrabalho& trabalho) noexcept {
+  try {
+    try {
+      if (!FSistema) FSistema = TTamaskelConexaoInstalada::Create();
+      const TDadosCliente dados = LerDadosCliente(*FSistema);
+      const QString sigla = FSistema->GetSiglaSistema();
+      FSessao.cliente = dados;
+      emit clienteIdentificado(QStringLiteral("  %1: %2 de %3/%4")
+                                   .arg(sigla, dados.siglaTipoEntidade, dados.cidade, dados.uf));
+      FSessao.pasta = PastaCliente(dados, sigla);
+    } catch (const Exception& e) {
+      entrarModoBaseCorrompida(trabalho, e.mensagem());
+    } catch (const std::exception& e) {
+      entrarModoBaseCorrompida(trabalho, QString::fromLocal8Bit(e.what()));
+    }
+  } catch (...) {
+    trabalho.registrar(QStringLiteral("Erro inesperado"));
+  }
+}
+
+void TControlador::entrarModoBaseCorrompida(TTrabalho& trabalho, const QString& motivo) {
+  trabalho.registrar(motivo);
+  FSessao.baseCorrompida = true;
+  FSessao.pasta = QStringLiteral("/cidades/_corrompida");
+}
+
+void TControlador::criarPastaCliente(TTrabalho& trabalho) {
+  if (FSessao.pasta.isEmpty()) carregarDadosCliente(trabalho);
+  FArmazenamento->abrirPasta(FSessao.pasta);
+}
+
+void TControlador::abrirPastaCliente() {
+  executar(QStringLiteral("Abrindo a pasta do cliente..."),
+           [this](TTrabalho& trabalho) { abrirPastaNoTrabalho(trabalho); });
+}
+
+// A folder that cannot be listed is told by the listing itself; the controls for uploads and
+// sharing come on all the same, as the session is open.
+void TControlador::abrirPastaNoTrabalho(TTrabalho& trabalho) {
+  if (FSessao.pasta.isEmpty()) carregarDadosCliente(trabalho);
+  if (FSessao.baseCorrompida) {
+    emit pedirNomeBaseCorrompida();
+    return;
+  }
+  atualizarNoTrabalho(trabalho);
+  QMetaObject::invokeMethod(this, [this] { FEstado.pastaAberta = true; });
+}
+
+void TControlador::atualizarLista() {
+  executar(QStringLiteral("Atualizando a lista..."),
+           [this](TTrabalho& trabalho) { atualizarNoTrabalho(trabalho); });
+}
+
+// Any failure ends the session: the user connects again.
+void TControlador::atualizarNoTrabalho(TTrabalho& trabalho) {
+  emit listaLimpa();
+  try {
+    criarPastaCliente(trabalho);
+    emit listagem(FArmazenamento->listar());
+  } catch (const ECancelado&) {
+    throw;
+  } catch (const std::exception&) {
+    FArmazenamento->desconectar();
+    trabalho.dialogos().mensagem(
+        TTipoMensagem::Erro, TituloAplicacao(),
+        QStringLiteral("Erro ao atualizar a pasta. %1 desconectado").arg(nomeArmazenamento()));
+  }
+}

@@ -1,0 +1,190 @@
+// Upload, download and delete of the client folder's files, and files dropped on the window.
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "controller/controlador.h"
+#include "controller/transferir.h"
+#include "support/funcoes_api.h"
+#include "transfer/validacao_arquivo.h"
+
+namespace {
+
+const QString FiltroBackups =
+    QStringLiteral("Arquivos 7z|*.7z|Arquivos ZIP|*.zip|Arquivos FBK|*.fbk|Arquivos RAR|*.rar");
+
+// The user's own extension as the file check takes it (".ext"); empty when none is set.
+QString extensaoPersonalizada() {
+  const QString extensao = TArquivoConfiguracao().lerOutrasOpcoes().extensao;
+  return extensao.isEmpty() ? QString() : QLatin1Char('.') + extensao;
+}
+
+// The dialog's filter: the backups, and the user's own extension when there is one.
+QString filtroEnvio(const QString& extensao) {
+  if (extensao.isEmpty()) return FiltroDialogo(FiltroBackups);
+  return FiltroDialogo(FiltroBackups +
+                       QStringLiteral("|Arquivos %1|*%2").arg(extensao.mid(1), extensao));
+}
+
+// The name's last segment: a save dialog proposes a file in the folder it opens in, never a path
+// the server chose.
+QString ultimoSegmento(const QString& nome) {
+  const QString segmento = nome.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
+  return segmento == QLatin1String("..") || segmento == QLatin1String(".") ? QString() : segmento;
+}
+
+}  // namespace
+
+void TControlador::enviarArquivo() {
+  if (!livre()) return;
+  const QString extensao = extensaoPersonalizada();
+  const QString arquivo =
+      FDialogos.abrirArquivo(QStringLiteral("Selecione o Arquivo"),
+                             QCoreApplication::applicationDirPath(), filtroEnvio(extensao));
+  if (arquivo.isEmpty()) return;
+  executar(QStringLiteral("Aguarde, enviando arquivo..."),
+           [this, arquivo, extensao](TTrabalho& trabalho) {
+             if (arquivoAceito(trabalho, arquivo, extensao)) enviarNoTrabalho(trabalho, arquivo);
+           });
+}
+
+// The user's own extension counts from the first drop, not only after the upload dialog ran.
+void TControlador::soltarArquivos(const QStringList& arquivos) {
+  if (!livre()) return;
+  if (!FArmazenamento->conectado()) {
+    FDialogos.mensagem(TTipoMensagem::Erro, TituloAplicacao(),
+                       QStringLiteral("Conecte ao FTP/Cloud para enviar o arquivo!"));
+    return;
+  }
+  if (arquivos.size() != 1)
+    throw EUserException(QStringLiteral("Apenas Um Arquivo Pode ser Enviado"));
+  const QString arquivo = arquivos.first();
+  const QString extensao = extensaoPersonalizada();
+  executar(QStringLiteral("Aguarde, enviando arquivo..."), [this, arquivo,
+                                                            extensao](TTrabalho& trabalho) {
+    abrirPastaNoTrabalho(trabalho);
+    const QString tipo = extensaoArquivo(arquivo);
+    const bool aceita = tipo == QLatin1String(".zip") || tipo == QLatin1String(".7z") ||
+                        tipo == QLatin1String(".fbk") || (!extensao.isEmpty() && tipo == extensao);
+    if (!aceita) {
+      trabalho.dialogos().mensagem(TTipoMensagem::Erro, TituloAplicacao(),
+                                   QStringLiteral("Extensão do arquivo inválida!"));
+      return;
+    }
+    if (arquivoAceito(trabalho, arquivo, extensao)) enviarNoTrabalho(trabalho, arquivo);
+  });
+}
+
+// The name check and, for archives, the look inside; false after telling the user why not.
+bool TControlador::arquivoAceito(TTrabalho& trabalho, const QString& caminho,
+                                 const QString& extensao) {
+  switch (ValidarArquivo(caminho, extensao)) {
+    case NomeInvalido:
+      trabalho.dialogos().mensagem(TTipoMensagem::Erro, TituloAplicacao(),
+                                   QStringLiteral("Nome do arquivo inválido!"));
+      return false;
+    case SemBancoDeDados:
+      trabalho.dialogos().mensagem(TTipoMensagem::Erro, TituloAplicacao(),
+                                   QStringLiteral("O arquivo não contem banco de dados!"));
+      return false;
+    default:
+      return true;
+  }
+}
+
+void TControlador::enviarNoTrabalho(TTrabalho& trabalho, const QString& caminho) {
+  if (FSessao.pasta.isEmpty()) carregarDadosCliente(trabalho);
+  if (FSessao.baseCorrompida) {
+    enviarBaseCorrompida(trabalho, caminho);
+    return;
+  }
+  if (enviarArquivoCliente(trabalho, caminho) &&
+      FArmazenamento->tipo() == TTipoArmazenamento::ServidorFTP)
+    trabalho.dialogos().mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
+                                 QStringLiteral("Arquivo Enviado com Sucesso"));
+}
+
+bool TControlador::enviarArquivoCliente(TTrabalho& trabalho, const QString& caminho) {
+  criarPastaCliente(trabalho);
+  const QString nome = QFileInfo(caminho).fileName();
+  if (FArmazenamento->tamanho(nome) >= 0 &&
+      !trabalho.dialogos().pergunta(
+          QStringLiteral("Substituir"),
+          QStringLiteral("O Arquivo Já Existe no %1. Deseja Substituir?").arg(nomeArmazenamento())))
+    return false;
+  Transferir([&] { FArmazenamento->enviar(caminho, nome); });
+  atualizarNoTrabalho(trabalho);
+  return true;
+}
+
+// Domain, user and time name the upload; a name already taken gets a number, so no upload
+// replaces another.
+QString TControlador::nomeUnicoBaseCorrompida(const QString& caminho) {
+  const QString base =
+      QStringLiteral("%1_%2-%3")
+          .arg(TZEVFuncoesAPI::GetEnvVar(QStringLiteral("USERDOMAIN")),
+               TZEVFuncoesAPI::GetEnvVar(QStringLiteral("USERNAME")),
+               QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")));
+  const QString arquivo = QFileInfo(caminho).fileName();
+  QString nome = base + u'_' + arquivo;
+  for (int numero = 2; FArmazenamento->tamanho(nome) >= 0; ++numero)
+    nome = QStringLiteral("%1-%2_%3").arg(base).arg(numero).arg(arquivo);
+  return nome;
+}
+
+void TControlador::enviarBaseCorrompida(TTrabalho& trabalho, const QString& caminho) {
+  criarPastaCliente(trabalho);
+  const QString nome = nomeUnicoBaseCorrompida(caminho);
+  trabalho.registrar(nome);
+  Transferir([&] { FArmazenamento->enviar(caminho, nome); });
+  QMetaObject::invokeMethod(this, [this] { FEstado.baseCorrompidaEnviada = true; });
+  emit baseCorrompidaEnviada(nome);
+  if (FArmazenamento->tipo() == TTipoArmazenamento::ServidorFTP)
+    trabalho.dialogos().mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
+                                 QStringLiteral("Arquivo Enviado com Sucesso"));
+}
+
+void TControlador::baixarArquivo(const QString& nome) {
+  if (!livre()) return;
+  const QString local =
+      FDialogos.salvarArquivo(QStringLiteral("Salvar Arquivo"), QString(), ultimoSegmento(nome));
+  if (local.isEmpty()) return;
+  executar(QStringLiteral("Aguarde, baixando arquivo..."),
+           [this, nome, local](TTrabalho& trabalho) { baixarNoTrabalho(trabalho, nome, local); });
+}
+
+void TControlador::baixarNoTrabalho(TTrabalho& trabalho, const QString& nome,
+                                    const QString& local) {
+  criarPastaCliente(trabalho);
+  if (FArmazenamento->tamanho(nome) < 0) {
+    atualizarNoTrabalho(trabalho);
+    throw EUserException(QStringLiteral("Arquivo Não Encontrado no %1").arg(nomeArmazenamento()));
+  }
+  if (QFileInfo::exists(local) &&
+      !trabalho.dialogos().pergunta(QStringLiteral("Substituir Arquivo Local"),
+                                    QStringLiteral("Deseja Substituir o Arquivo %1 ?").arg(local)))
+    return;
+  Transferir([&] { FArmazenamento->baixar(nome, local); });
+  trabalho.dialogos().mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
+                               QStringLiteral("Arquivo Baixado com Sucesso"));
+}
+
+// The row goes only once the storage confirmed; a refusal is the user's to read.
+void TControlador::excluirArquivo(const QString& nome) {
+  if (!livre() ||
+      !FDialogos.pergunta(QStringLiteral("Excluir"),
+                          QStringLiteral("Confirma a Exclusão do Arquivo Selecionado?")))
+    return;
+  executar(QStringLiteral("Excluindo arquivo..."), [this, nome](TTrabalho&) {
+    try {
+      FArmazenamento->excluir(nome);
+    } catch (const ECancelado&) {
+      throw;
+    } catch (const Exception& e) {
+      throw EUserException(
+          QStringLiteral("Não foi possível excluir o arquivo %1: %2").arg(nome, e.mensagem()));
+    }
+    emit arquivoExcluido(nome);
+  });
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "controller/dialogos_do_trabalho.h"
+#include "storage/armazenamento_remoto.h"
+
+// One user action at work (connect, refresh, upload, download, delete, link, e-mail): its code
+// runs on the controller's worker thread, never the window's; what it tells (log lines, the
+// progress of a transfer) and how it ends reach the window's thread through queued signals. It
+// has its own stop request: cancelar() stops this job and no other.
+class TTrabalho : public QObject, public IAcompanhamento {
+  Q_OBJECT
+
+ public:
+  using TExecucao = std::function<void(TTrabalho& trabalho)>;
+
+  // `janela` is an object of the window's thread, where the job's prompts are shown.
+  TTrabalho(QString descricao, TExecucao execucao, IDialogos& dialogos, QObject* janela);
+
+  const QString& descricao() const { return FDescricao; }
+  // The prompts, shown on the window's thread while the job waits for the answer.
+  IDialogos& dialogos() { return FDialogos; }
+
+  // From the window's thread.
+  void cancelar() { FCancelamento.cancelar(); }
+  // On the worker thread: runs the job and reports its end.
+  void executar();
+
+  const TCancelamento& cancelamento() const override { return FCancelamento; }
+  void registrar(const QString& texto) override;
+  void transferenciaIniciada(TSentido sentido, qint64 total) override;
+  void transferenciaAvancou(TSentido sentido, qint64 feito) override;
+  void transferenciaTerminada(TSentido sentido) override;
+
+ signals:
+  void nota(const QString& texto);
+  void inicioTransferencia(TSentido sentido, qint64 total);
+  void avanco(qint64 feito);
+  void fimTransferencia();
+  // Once, last: no exception when it went well.
+  void terminado(std::exception_ptr falha);
+
+ private:
+  QString FDescricao;
+  TExecucao FExecucao;
+  TCancelamento FCancelamento;
+  TDialogosDoTrabalho FDialogos;
+  QElapsedTimer FDesdeAvanco;
+  qint64 FFeito = 0;
+};
+
+// Owns a job: it is deleted on the window's thread, whichever thread lets it go last.
+using TTrabalhoPtr = std::shared_ptr<TTrabalho>;
+TTrabalhoPtr CriarTrabalho(QString descricao, TTrabalho::TExecucao execucao, IDialogos& dialogos,
+                           QObject* janela);

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include "support/cancelamento.h"
+#include "support/excecoes.h"
+
+// One entry of a remote folder, as the file list shows it.
+struct TItemRemoto {
+  QString nome;
+  bool pasta = false;
+  qint64 tamanho = 0;
+  QDateTime modificacao;  // UTC; invalid when the storage gave none
+  QString id;             // the storage's own reference: the name on FTP, an id or path on a drive
+};
+
+// What kind of place a storage is: a server the links name by host and path, or a drive that
+// makes its own links.
+enum class TTipoArmazenamento { ServidorFTP, DriveNuvem };
+
+// Which way a file moves.
+enum class TSentido { Envio, Recebimento };
+
+// What an operation tells while it runs, and how it learns it must stop. A storage holds one
+// while a job works with it; every call may come from the job's thread.
+class IAcompanhamento {
+ public:
+  virtual ~IAcompanhamento() = default;
+  virtual const TCancelamento& cancelamento() const = 0;
+  // A line for the status log: a server's reply, a note of the storage's own. Never a secret.
+  virtual void registrar(const QString& texto) = 0;
+  // One file transfer: begun with its size (0 when unknown), `feito` bytes of it in place, ended
+  // (done or not).
+  virtual void transferenciaIniciada(TSentido sentido, qint64 total) = 0;
+  virtual void transferenciaAvancou(TSentido sentido, qint64 feito) = 0;
+  virtual void transferenciaTerminada(TSentido sentido) = 0;
+};
+
+// Hears nothing and is never cancelled: what a storage uses while no job watches it.
+IAcompanhamento& AcompanhamentoNulo();
+
+// A storage operation failed; the text says why, for the user.
+class EArmazenamento : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A remote place the client's files are kept in: an FTP server, a cloud drive, memory. The program
+// holds one and does not ask which kind it is. Operations raise EArmazenamento (or another
+// Exception) with a text for the user, and ECancelado once the operation was cancelled.
+class IArmazenamentoRemoto {
+ public:
+  virtual ~IArmazenamentoRemoto() = default;
+
+  virtual TTipoArmazenamento tipo() const = 0;
+  // The host download links and the share message name; empty for a drive.
+  virtual QString endereco() const = 0;
+
+  virtual bool conectado() const = 0;
+  virtual void desconectar() noexcept = 0;
+
+  // Makes the folder "/a/b/c" the current one, creating what is missing of the chain.
+  virtual void abrirPasta(const QString& pasta) = 0;
+  // The entries of the current folder that the file list shows.
+  virtual QList<TItemRemoto> listar() = 0;
+  // Operations on one file of the current folder, named as listed.
+  virtual qint64 tamanho(const QString& nome) = 0;  // -1 when there is no such file
+  // Replaces a file of that name only once the new one is whole.
+  virtual void enviar(const QString& local, const QString& nome) = 0;
+  // The local file appears only whole; one that was there is replaced then.
+  virtual void baixar(const QString& nome, const QString& local) = 0;
+  virtual void excluir(const QString& nome) = 0;
+  // Where support staff download the file.
+  virtual QString linkCompartilhado(const QString& nome) = 0;
+
+  // Who hears the operations from now on; nullptr for nobody.
+  virtual void setAcompanhamento(IAcompanhamento* acompanhamento) = 0;
+};
