@@ -42,7 +42,8 @@ void TControlador::executar(const QString& descricao, TTrabalho::TExecucao execu
   TTrabalho* origem = trabalho.get();
   connect(origem, &TTrabalho::nota, this, &TControlador::nota);
   connect(origem, &TTrabalho::inicioTransferencia, this, &TControlador::transferenciaIniciada);
-  connect(origem, &TTrabalho::avanco, this, &TControlador::transferenciaAvancou);
+  connect(origem, &TTrabalho::avanco, this,
+          [this, origem] { emit transferenciaAvancou(origem->feito()); });
   connect(origem, &TTrabalho::fimTransferencia, this, &TControlador::transferenciaTerminada);
   connect(origem, &TTrabalho::terminado, this,
           [this, aoConcluir = std::move(aoConcluir)](std::exception_ptr falha) {

@@ -123,7 +123,8 @@ class TControlador : public QObject {
   // The new session in place of the old one, which ends.
   void trocarArmazenamento(std::shared_ptr<IArmazenamentoRemoto> novo, TTrabalho& trabalho);
   void conectarFTPNoTrabalho(TTrabalho& trabalho, const TDadosFTP& dados, TOrigemFTP origem);
-  void enviarNoTrabalho(TTrabalho& trabalho, const QString& caminho);
+  // `avisar`: a box says the upload went well (the button's uploads; a drop's do not).
+  void enviarNoTrabalho(TTrabalho& trabalho, const QString& caminho, bool avisar);
   bool arquivoAceito(TTrabalho& trabalho, const QString& caminho, const QString& extensao);
   bool enviarArquivoCliente(TTrabalho& trabalho, const QString& caminho);
   void enviarBaseCorrompida(TTrabalho& trabalho, const QString& caminho);

@@ -45,7 +45,8 @@ void TControlador::enviarArquivo() {
   if (arquivo.isEmpty()) return;
   executar(QStringLiteral("Aguarde, enviando arquivo..."),
            [this, arquivo, extensao](TTrabalho& trabalho) {
-             if (arquivoAceito(trabalho, arquivo, extensao)) enviarNoTrabalho(trabalho, arquivo);
+             if (arquivoAceito(trabalho, arquivo, extensao))
+               enviarNoTrabalho(trabalho, arquivo, true);
            });
 }
 
@@ -72,7 +73,7 @@ void TControlador::soltarArquivos(const QStringList& arquivos) {
                                    QStringLiteral("Extensão do arquivo inválida!"));
       return;
     }
-    if (arquivoAceito(trabalho, arquivo, extensao)) enviarNoTrabalho(trabalho, arquivo);
+    if (arquivoAceito(trabalho, arquivo, extensao)) enviarNoTrabalho(trabalho, arquivo, false);
   });
 }
 
@@ -93,14 +94,13 @@ bool TControlador::arquivoAceito(TTrabalho& trabalho, const QString& caminho,
   }
 }
 
-void TControlador::enviarNoTrabalho(TTrabalho& trabalho, const QString& caminho) {
+void TControlador::enviarNoTrabalho(TTrabalho& trabalho, const QString& caminho, bool avisar) {
   if (FSessao.pasta.isEmpty()) carregarDadosCliente(trabalho);
-  if (FSessao.baseCorrompida) {
+  if (FSessao.baseCorrompida)
     enviarBaseCorrompida(trabalho, caminho);
+  else if (!enviarArquivoCliente(trabalho, caminho))
     return;
-  }
-  if (enviarArquivoCliente(trabalho, caminho) &&
-      FArmazenamento->tipo() == TTipoArmazenamento::ServidorFTP)
+  if (avisar && FArmazenamento->tipo() == TTipoArmazenamento::ServidorFTP)
     trabalho.dialogos().mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
                                  QStringLiteral("Arquivo Enviado com Sucesso"));
 }
@@ -140,9 +140,6 @@ void TControlador::enviarBaseCorrompida(TTrabalho& trabalho, const QString& cami
   Transferir([&] { FArmazenamento->enviar(caminho, nome); });
   QMetaObject::invokeMethod(this, [this] { FEstado.baseCorrompidaEnviada = true; });
   emit baseCorrompidaEnviada(nome);
-  if (FArmazenamento->tipo() == TTipoArmazenamento::ServidorFTP)
-    trabalho.dialogos().mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
-                                 QStringLiteral("Arquivo Enviado com Sucesso"));
 }
 
 void TControlador::baixarArquivo(const QString& nome) {

@@ -1,12 +1,5 @@
 #include "controller/trabalho.h"
 
-namespace {
-
-// The window hears of a transfer's progress at most this often.
-constexpr qint64 IntervaloAvancoMs = 50;
-
-}  // namespace
-
 TTrabalho::TTrabalho(QString descricao, TExecucao execucao, IDialogos& dialogos, QObject* janela)
     : FDescricao(std::move(descricao)),
       FExecucao(std::move(execucao)),
@@ -28,19 +21,21 @@ void TTrabalho::registrar(const QString& texto) {
 
 void TTrabalho::transferenciaIniciada(TSentido sentido, qint64 total) {
   FFeito = 0;
-  FDesdeAvanco.start();
   emit inicioTransferencia(sentido, total);
 }
 
 void TTrabalho::transferenciaAvancou(TSentido /*sentido*/, qint64 feito) {
   FFeito = feito;
-  if (FDesdeAvanco.isValid() && FDesdeAvanco.elapsed() < IntervaloAvancoMs) return;
-  FDesdeAvanco.start();
-  emit avanco(feito);
+  if (!FAvancoPendente.exchange(true)) emit avanco();
+}
+
+// The flag goes down before the count is read: a step that comes in between sends its own signal.
+qint64 TTrabalho::feito() {
+  FAvancoPendente = false;
+  return FFeito;
 }
 
 void TTrabalho::transferenciaTerminada(TSentido /*sentido*/) {
-  emit avanco(FFeito);
   emit fimTransferencia();
 }
 

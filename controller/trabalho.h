@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -28,6 +28,8 @@ class TTrabalho : public QObject, public IAcompanhamento {
 
   // From the window's thread.
   void cancelar() { FCancelamento.cancelar(); }
+  // The bytes the transfer has in place; from the window's thread, on `avanco`.
+  qint64 feito();
   // On the worker thread: runs the job and reports its end.
   void executar();
 
@@ -40,7 +42,9 @@ class TTrabalho : public QObject, public IAcompanhamento {
  signals:
   void nota(const QString& texto);
   void inicioTransferencia(TSentido sentido, qint64 total);
-  void avanco(qint64 feito);
+  // The transfer moved: feito() tells how far. One at a time waits in the window's queue, so a
+  // fast transfer never floods it, and the last step always arrives.
+  void avanco();
   void fimTransferencia();
   // Once, last: no exception when it went well.
   void terminado(std::exception_ptr falha);
@@ -50,8 +54,8 @@ class TTrabalho : public QObject, public IAcompanhamento {
   TExecucao FExecucao;
   TCancelamento FCancelamento;
   TDialogosDoTrabalho FDialogos;
-  QElapsedTimer FDesdeAvanco;
-  qint64 FFeito = 0;
+  std::atomic<qint64> FFeito = 0;
+  std::atomic<bool> FAvancoPendente = false;
 };
 
 // Owns a job: it is deleted on the window's thread, whichever thread lets it go last.

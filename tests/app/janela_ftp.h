@@ -72,7 +72,7 @@ class JanelaFTP : public JanelaTeste {
     ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("CertificadoCA"), certificadoCA);
   }
 
-  void conectarExterno() { controle<QAction>("mmFTPExterno")->trigger(); }
+  void conectarExterno() { acionar("mmFTPExterno"); }
 
   // The server's replies while the client folder was being made.
   QStringList respostasCriandoPasta() const {
@@ -137,6 +137,7 @@ class JanelaFTP : public JanelaTeste {
     ASSERT_TRUE(entrada.isAccepted());
     QDropEvent soltura(QPointF(10, 10), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(janela.get(), &soltura);
+    esperarOcioso();
   }
 
   TServidorFirebirdTeste banco;

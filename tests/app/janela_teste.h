@@ -2,17 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTest>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 #include "app/lista_arquivos.h"
 #include "app/principal.h"
 #include "comum/dialogos_roteiro.h"
+#include "storage/armazenamento_memoria.h"
 
 // A fresh main window per test, shown offscreen, with scripted prompts and no settings file.
 class JanelaTeste : public ::testing::Test {
@@ -34,7 +41,47 @@ class JanelaTeste : public ::testing::Test {
     roteiro = dialogos.get();
     janela = std::make_unique<TfPrincipal>(std::move(dialogos));
     janela->show();
+    esperarOcioso();
+  }
+
+  // Until the job in flight has ended and the window has shown what it reported; fails the test
+  // after `limiteMs`.
+  void esperarOcioso(int limiteMs = 30000) const {
+    QElapsedTimer relogio;
+    relogio.start();
     QCoreApplication::processEvents();
+    while (janela->controlador().estado().ocupado && relogio.elapsed() < limiteMs) QTest::qWait(5);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(janela->controlador().estado().ocupado) << "o trabalho não terminou";
+  }
+
+  // A click as the user's, and the job it started run to its end.
+  void clicar(const char* nome) const {
+    controle<QAbstractButton>(nome)->click();
+    esperarOcioso();
+  }
+  void acionar(const char* nome) const {
+    controle<QAction>(nome)->trigger();
+    esperarOcioso();
+  }
+
+  // Lets the window work until the condition holds; false when it did not within `limiteMs`.
+  static bool esperarAte(const std::function<bool()>& condicao, int limiteMs = 10000) {
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!condicao()) {
+      if (relogio.elapsed() > limiteMs) return false;
+      QTest::qWait(5);
+    }
+    return true;
+  }
+
+  // An in-memory storage in use, as a connect would leave one, of the kind given.
+  std::shared_ptr<TArmazenamentoMemoria> usarMemoria(
+      TTipoArmazenamento tipo = TTipoArmazenamento::ServidorFTP) const {
+    auto memoria = std::make_shared<TArmazenamentoMemoria>(tipo);
+    janela->controlador().usarArmazenamento(memoria);
+    return memoria;
   }
 
   static QString beiraDoExecutavel(const QString& nome) {

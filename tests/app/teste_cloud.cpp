@@ -47,7 +47,7 @@ class JanelaCloud : public JanelaFTP, public ::testing::WithParamInterface<TDriv
     };
   }
 
-  void conectarCloud() { controle<QAction>("mmCloud")->trigger(); }
+  void conectarCloud() { acionar("mmCloud"); }
 
   qsizetype mensagensCom(const QString& texto) const {
     return std::count_if(roteiro->mensagens.begin(), roteiro->mensagens.end(),
@@ -71,7 +71,7 @@ TEST_P(JanelaCloud, ConectaEnviaListaBaixaCompartilhaEExcluiNaPastaDoCliente) {
   const QByteArray conteudo(300000, 'q');
   roteiro->arquivos = {arquivoLocal(QStringLiteral("qmrt_backup.fbk"), conteudo)};
   roteiro->mensagens.clear();
-  controle<QPushButton>("btnUpload")->click();
+  clicar("btnUpload");
   EXPECT_TRUE(roteiro->mensagens.empty());  // a drive shows no box after an upload
   EXPECT_EQ(nomesListados(), QStringList{QStringLiteral("qmrt_backup.fbk")});
   EXPECT_TRUE(controle("btnUpload")->isEnabled());
@@ -79,20 +79,21 @@ TEST_P(JanelaCloud, ConectaEnviaListaBaixaCompartilhaEExcluiNaPastaDoCliente) {
   const QString destino = local.filePath(QStringLiteral("baixado.fbk"));
   selecionar(QStringLiteral("qmrt_backup.fbk"));
   roteiro->arquivos = {destino};
-  controle<QPushButton>("btnDownloadSelected")->click();
+  clicar("btnDownloadSelected");
   esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("Arquivo Baixado com Sucesso"));
   EXPECT_EQ(ler(destino), conteudo);
 
   selecionar(QStringLiteral("qmrt_backup.fbk"));
-  controle<QAction>("miCopiarLink")->trigger();
-  EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("https://")))
-      << QGuiApplication::clipboard()->text().toStdString();
+  acionar("miCopiarLink");
+  ASSERT_FALSE(roteiro->copiados.empty());
+  EXPECT_TRUE(roteiro->copiados.back().startsWith(QStringLiteral("https://")))
+      << roteiro->copiados.back().toStdString();
 
   selecionar(QStringLiteral("qmrt_backup.fbk"));
   roteiro->respostas = {true};
-  controle<QPushButton>("btnDelete")->click();
+  clicar("btnDelete");
   EXPECT_TRUE(nomesListados().isEmpty());
-  controle<QPushButton>("btnRefresh")->click();
+  clicar("btnRefresh");
   EXPECT_TRUE(nomesListados().isEmpty());
 
   // The tokens are kept: a new session goes without the browser.
@@ -108,13 +109,13 @@ TEST_P(JanelaCloud, BaseCorrompidaEnviaAoDriveEBaixaPeloNome) {
   EXPECT_EQ(controle<QTabWidget>("PageControl1")->currentWidget()->objectName(),
             QStringLiteral("TabSheet2"));
   roteiro->arquivos = {arquivoLocal(QStringLiteral("qmrt.fbk"), "base corrompida")};
-  controle<QPushButton>("btnUpload")->click();
+  clicar("btnUpload");
   const QString nome = controle<QLineEdit>("edtUploadUniqueName")->text();
   EXPECT_TRUE(nome.endsWith(QStringLiteral("_qmrt.fbk"))) << nome.toStdString();
 
   const QString destino = local.filePath(QStringLiteral("devolvido.fbk"));
   roteiro->arquivos = {destino};
-  controle<QPushButton>("btnDownloadFinal")->click();
+  clicar("btnDownloadFinal");
   esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("Arquivo Baixado com Sucesso"));
   EXPECT_EQ(ler(destino), QByteArray("base corrompida"));
 }
@@ -138,14 +139,14 @@ TEST_P(JanelaCloud, AguardandoONavegadorCancelarDesiste) {
 }
 
 TEST_P(JanelaCloud, TestarCloudUsaOsValoresDaPaginaSoComChaveESegredo) {
-  controle<QAction>("mmConfigCloud")->trigger();
+  acionar("mmConfigCloud");
   controle<QLineEdit>("edtAPISecret")->clear();
-  controle<QPushButton>("btnTestarCloud")->click();
+  clicar("btnTestarCloud");
   EXPECT_TRUE(roteiro->abertos.empty());
   EXPECT_TRUE(roteiro->mensagens.empty());
 
   controle<QLineEdit>("edtAPISecret")->setText(nuvem.segredo);
-  controle<QPushButton>("btnTestarCloud")->click();
+  clicar("btnTestarCloud");
   esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("Cloud conectado com sucesso."));
   EXPECT_EQ(navegador.aberturas(), 1);
 }
@@ -154,7 +155,7 @@ TEST_P(JanelaCloud, TestarCloudUsaOsValoresDaPaginaSoComChaveESegredo) {
 TEST_P(JanelaCloud, ManualBaixadoEAbertoUmaFalhaGuardaOAnterior) {
   const QString manual = beiraDoExecutavel(QStringLiteral("Manual de Integração com Cloud.pdf"));
   QFile::remove(manual);
-  controle<QPushButton>("SpeedButton2")->click();
+  clicar("SpeedButton2");
   EXPECT_TRUE(ler(manual).startsWith("%PDF"));
   ASSERT_FALSE(roteiro->abertos.empty());
   EXPECT_EQ(roteiro->abertos.back(), QUrl::fromLocalFile(manual));
@@ -167,7 +168,7 @@ TEST_P(JanelaCloud, ManualBaixadoEAbertoUmaFalhaGuardaOAnterior) {
                                {QStringLiteral("tipo"), QStringLiteral("500")},
                                {QStringLiteral("vezes"), TClienteHttp::Tentativas}}}}});
   roteiro->abertos.clear();
-  controle<QPushButton>("SpeedButton1")->click();
+  clicar("SpeedButton1");
   ASSERT_FALSE(roteiro->mensagens.empty());
   EXPECT_TRUE(roteiro->mensagens.back().texto.startsWith(
       QStringLiteral("Falha ao realizar download do arquivo ") + nuvem.dropbox));

@@ -1,6 +1,4 @@
-#include <QClipboard>
 #include <QCryptographicHash>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QUrlQuery>
 
@@ -37,7 +35,7 @@ class JanelaCompartilhamento : public JanelaFTP {
     QFile(arquivoLocal(QStringLiteral("base"), "base")).copy(naPastaCliente(Arquivo));
     QFile(arquivoLocal(QStringLiteral("outra"), "outra"))
         .copy(naPastaCliente(QStringLiteral("qmrt_outra.fbk")));
-    controle<QPushButton>("btnRefresh")->click();
+    clicar("btnRefresh");
     selecionar(Arquivo);
   }
 
@@ -46,9 +44,9 @@ class JanelaCompartilhamento : public JanelaFTP {
     for (const auto& [chave, valor] : valores) implantacao.gravarTexto(secao, chave, valor);
   }
 
-  void acionar(const char* item) { controle<QAction>(item)->trigger(); }
-
-  static QString areaTransferencia() { return QGuiApplication::clipboard()->text(); }
+  QString areaTransferencia() const {
+    return roteiro->copiados.empty() ? QString() : roteiro->copiados.back();
+  }
 
   // The share message of the selected file, line by line.
   static QStringList linhasFTP(const QString& arquivo, const QString& link) {
@@ -90,14 +88,13 @@ TEST_F(JanelaCompartilhamento, CopiarLinkPoeOLinkCurtoOuOLongoNaAreaDeTransferen
 }
 
 TEST_F(JanelaCompartilhamento, SemArquivoEscolhidoNadaSai) {
-  QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
   lista()->clearSelection();
   acionar("miCopiarLink");
   esperarMensagem(TTipoMensagem::Aviso, QStringLiteral("Selecione um arquivo"));
   acionar("mmAreaTransferencia");
   esperarMensagem(TTipoMensagem::Erro,
                   QStringLiteral("Arquivo Inválido, Selecione um arquivo para continuar."));
-  EXPECT_EQ(areaTransferencia(), QStringLiteral("antes"));
+  EXPECT_TRUE(roteiro->copiados.empty());
 }
 
 TEST_F(JanelaCompartilhamento, AreaDeTransferenciaEGerenciadorDeEmailLinhaALinha) {

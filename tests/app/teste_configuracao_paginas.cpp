@@ -13,7 +13,7 @@ namespace {
 
 class PaginasConfiguracao : public JanelaTeste {
  protected:
-  void abrir(const char* item) { controle<QAction>(item)->trigger(); }
+  void abrir(const char* item) { acionar(item); }
   QString paginaAtiva() {
     return controle<QTabWidget>("PageControl1")->currentWidget()->objectName();
   }

@@ -118,7 +118,7 @@ TEST_F(JanelaFTP, EnviarPerguntaAntesDeSubstituir) {
   conectarCliente();
   const QString backup = arquivoLocal(QStringLiteral("qmrt_backup.fbk"), QByteArray(300000, 'a'));
   roteiro->arquivos = {backup, backup, backup};
-  controle<QPushButton>("btnUpload")->click();
+  clicar("btnUpload");
   esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("Arquivo Enviado com Sucesso"));
   EXPECT_EQ(ler(naPastaCliente(QStringLiteral("qmrt_backup.fbk"))), ler(backup));
   EXPECT_TRUE(nomesListados().contains(QStringLiteral("qmrt_backup.fbk")));
@@ -126,12 +126,12 @@ TEST_F(JanelaFTP, EnviarPerguntaAntesDeSubstituir) {
   arquivoLocal(QStringLiteral("qmrt_backup.fbk"), "novo");
   roteiro->mensagens.clear();
   roteiro->respostas = {false};
-  controle<QPushButton>("btnUpload")->click();
+  clicar("btnUpload");
   EXPECT_TRUE(roteiro->mensagens.empty());
   EXPECT_EQ(ler(naPastaCliente(QStringLiteral("qmrt_backup.fbk"))).size(), 300000);
 
   roteiro->respostas = {true};
-  controle<QPushButton>("btnUpload")->click();
+  clicar("btnUpload");
   EXPECT_EQ(roteiro->perguntas.back(),
             QStringLiteral("Substituir: O Arquivo Já Existe no FTP. Deseja Substituir?"));
   esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("Arquivo Enviado com Sucesso"));
@@ -142,7 +142,7 @@ TEST_F(JanelaFTP, EnviarPerguntaAntesDeSubstituir) {
 TEST_F(JanelaFTP, EnviarRecusaNomeSemCodigoDeProduto) {
   conectarCliente();
   roteiro->arquivos = {arquivoLocal(QStringLiteral("backup.fbk"), "x")};
-  controle<QPushButton>("btnUpload")->click();
+  clicar("btnUpload");
   esperarMensagem(TTipoMensagem::Erro, QStringLiteral("Nome do arquivo inválido!"));
   EXPECT_FALSE(QFile::exists(naPastaCliente(QStringLiteral("backup.fbk"))));
 }
@@ -151,20 +151,20 @@ TEST_F(JanelaFTP, BaixarSubstituiSoComConsentimento) {
   conectarCliente();
   QFile(arquivoLocal(QStringLiteral("remoto"), "conteudo remoto"))
       .copy(naPastaCliente(QStringLiteral("zev.fbk")));
-  controle<QPushButton>("btnRefresh")->click();
+  clicar("btnRefresh");
   const QString destino = arquivoLocal(QStringLiteral("baixado.fbk"), "local");
 
   selecionar(QStringLiteral("zev.fbk"));
   roteiro->arquivos = {destino};
   roteiro->respostas = {false};
-  controle<QPushButton>("btnDownloadSelected")->click();
+  clicar("btnDownloadSelected");
   EXPECT_EQ(ler(destino), QByteArray("local"));
   EXPECT_TRUE(roteiro->mensagens.empty());
   EXPECT_TRUE(controle("btnRefresh")->isEnabled());
 
   roteiro->arquivos = {destino};
   roteiro->respostas = {true};
-  controle<QPushButton>("btnDownloadSelected")->click();
+  clicar("btnDownloadSelected");
   EXPECT_EQ(
       roteiro->perguntas.back(),
       QStringLiteral("Substituir Arquivo Local: Deseja Substituir o Arquivo %1 ?").arg(destino));
@@ -175,11 +175,11 @@ TEST_F(JanelaFTP, BaixarSubstituiSoComConsentimento) {
 TEST_F(JanelaFTP, BaixarArquivoRemovidoDesdeAListagem) {
   conectarCliente();
   QFile(arquivoLocal(QStringLiteral("r"), "r")).copy(naPastaCliente(QStringLiteral("kol.fbk")));
-  controle<QPushButton>("btnRefresh")->click();
+  clicar("btnRefresh");
   QFile::remove(naPastaCliente(QStringLiteral("kol.fbk")));
   selecionar(QStringLiteral("kol.fbk"));
   roteiro->arquivos = {local.filePath(QStringLiteral("kol.fbk"))};
-  controle<QPushButton>("btnDownloadSelected")->click();
+  clicar("btnDownloadSelected");
   esperarMensagem(TTipoMensagem::Erro, QStringLiteral("Arquivo Não Encontrado no FTP"));
   EXPECT_EQ(roteiro->mensagens.back().titulo, QStringLiteral("Erro"));
   EXPECT_TRUE(nomesListados().isEmpty());
@@ -195,7 +195,7 @@ TEST_F(JanelaFTP, ExcluirSoTiraALinhaQuandoOServidorConfirma) {
   roteiro->mensagens.clear();
   selecionar(QStringLiteral("a.fbk"));
   roteiro->respostas = {true};
-  controle<QPushButton>("btnDelete")->click();
+  clicar("btnDelete");
   ASSERT_FALSE(roteiro->mensagens.empty());
   EXPECT_EQ(roteiro->mensagens.back().titulo, QStringLiteral("Erro"));
   EXPECT_TRUE(roteiro->mensagens.back().texto.startsWith(
@@ -206,7 +206,7 @@ TEST_F(JanelaFTP, ExcluirSoTiraALinhaQuandoOServidorConfirma) {
   conectarExterno();
   selecionar(QStringLiteral("a.fbk"));
   roteiro->respostas = {true};
-  controle<QPushButton>("btnDelete")->click();
+  clicar("btnDelete");
   EXPECT_TRUE(nomesListados().isEmpty());
   EXPECT_FALSE(QFile::exists(naPastaCliente(QStringLiteral("a.fbk"))));
 }
@@ -227,10 +227,10 @@ TEST_F(JanelaFTP, ConexaoCaidaAoAtualizar) {
   conectarExterno();
   roteiro->mensagens.clear();
   QThread::msleep(1500);
-  controle<QPushButton>("btnRefresh")->click();
+  clicar("btnRefresh");
   esperarMensagem(TTipoMensagem::Erro,
                   QStringLiteral("Erro ao atualizar a pasta. FTP desconectado"));
-  controle<QPushButton>("btnRefresh")->click();
+  clicar("btnRefresh");
   EXPECT_EQ(roteiro->mensagens.size(), 2u);
 }
 
@@ -243,8 +243,8 @@ TEST_F(JanelaFTP, BaseCorrompidaEnviaComNomeUnicoEBaixaPeloNome) {
 
   const QString backup = arquivoLocal(QStringLiteral("qmrt.fbk"), "base corrompida");
   roteiro->arquivos = {backup, backup};
-  controle<QPushButton>("btnUpload")->click();
-  controle<QPushButton>("btnUpload")->click();
+  clicar("btnUpload");
+  clicar("btnUpload");
   const QStringList enviados =
       QDir(ftp.home + QStringLiteral("/cidades/_corrompida")).entryList(QDir::Files);
   ASSERT_EQ(enviados.size(), 2) << enviados.join(u' ').toStdString();
@@ -258,7 +258,7 @@ TEST_F(JanelaFTP, BaseCorrompidaEnviaComNomeUnicoEBaixaPeloNome) {
 
   const QString destino = local.filePath(QStringLiteral("devolvido.fbk"));
   roteiro->arquivos = {destino};
-  controle<QPushButton>("btnDownloadFinal")->click();
+  clicar("btnDownloadFinal");
   esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("Arquivo Baixado com Sucesso"));
   EXPECT_EQ(ler(destino), QByteArray("base corrompida"));
 }

@@ -28,7 +28,7 @@ TEST_F(JanelaConfianca, CredenciaisDoUsuarioSoVaoAoServidorDoUsuario) {
   configurarExterno(QStringLiteral("127.0.0.2"), 21, QStringLiteral("conta-do-cliente"),
                     QStringLiteral("senha-do-cliente"));
   conectarExterno();
-  controle<QAction>("mmFTPTamaskel")->trigger();
+  acionar("mmFTPTamaskel");
 
   const QByteArray recebido = hostil.recebido();
   EXPECT_TRUE(recebido.contains("AUTH TLS")) << recebido.constData();
@@ -44,7 +44,7 @@ TEST_F(JanelaConfianca, FabricanteImplicitoPorEsquemaOuPorta) {
                               QStringLiteral("localhost:%1").arg(ftp.portaExplicito)}) {
     configurarFabricante(host, host, ftp.usuario, ftp.senhaUsuario, ftp.certificadoCA);
     roteiro->mensagens.clear();
-    controle<QAction>("mmFTPTamaskel")->trigger();
+    acionar("mmFTPTamaskel");
     esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("FTP conectado com sucesso."));
     EXPECT_FALSE(linhasLog().contains(AvisoSemTLS)) << host.toStdString();
   }
@@ -56,9 +56,9 @@ TEST_F(JanelaConfianca, ServidorProprioSemTLSAvisaNoLog) {
 }
 
 // Ticks a 50 ms timer while the window works and presses "Cancelar" 1.5 s in.
-class TCancelamento {
+class TCliqueCancelar {
  public:
-  explicit TCancelamento(QPushButton* cancelar) {
+  explicit TCliqueCancelar(QPushButton* cancelar) {
     QObject::connect(&FRelogio, &QTimer::timeout, [this] { ++FBatidas; });
     FRelogio.start(50);
     FClique.setSingleShot(true);
@@ -86,7 +86,7 @@ class TCancelamento {
 // A server that never greets: "Cancelar" ends the connect without a retry.
 TEST_F(JanelaConfianca, CancelarEncerraAConexaoSemCongelarAJanela) {
   configurarExterno(QStringLiteral("127.0.0.1"), hostil.portaMudo, ftp.usuario, ftp.senhaUsuario);
-  const TCancelamento cancelamento(controle<QPushButton>("btnCancelar"));
+  const TCliqueCancelar cancelamento(controle<QPushButton>("btnCancelar"));
   conectarExterno();
   cancelamento.conferir();
   const QStringList log = linhasLog();
@@ -113,8 +113,8 @@ TEST_F(JanelaConfianca, CancelarEncerraATransferenciaParada) {
   const QString destino = local.filePath(QStringLiteral("parado.fbk"));
   roteiro->arquivos = {destino};
   roteiro->mensagens.clear();
-  const TCancelamento cancelamento(controle<QPushButton>("btnCancelar"));
-  controle<QPushButton>("btnDownloadSelected")->click();
+  const TCliqueCancelar cancelamento(controle<QPushButton>("btnCancelar"));
+  clicar("btnDownloadSelected");
   cancelamento.conferir();
   EXPECT_TRUE(linhasLog().contains(QStringLiteral("Transferência cancelada")));
   EXPECT_EQ(controle<QLabel>("lbVerbose")->text(), QStringLiteral("Transferência cancelada"));
@@ -131,7 +131,7 @@ TEST_F(JanelaConfianca, FalhaDoEnvioApareceNoPainelENumaCaixa) {
   conectarExterno();
   roteiro->mensagens.clear();
   roteiro->arquivos = {arquivoLocal(QStringLiteral("qmrt_recusado.fbk"), "dados")};
-  controle<QPushButton>("btnUpload")->click();
+  clicar("btnUpload");
   ASSERT_EQ(roteiro->mensagens.size(), 1u);
   EXPECT_EQ(roteiro->mensagens.back().tipo, TTipoMensagem::Erro);
   EXPECT_FALSE(roteiro->mensagens.back().texto.isEmpty());
@@ -157,7 +157,7 @@ TEST_F(JanelaConfianca, SalvarPropoeSoOUltimoSegmentoDoNome) {
   conectarExterno();
   controle<QLineEdit>("edtNomeArquivo")->setText(QStringLiteral("../../etc\\cron.d/qmrt.fbk"));
   roteiro->arquivos = {QString()};
-  controle<QPushButton>("btnDownloadFinal")->click();
+  clicar("btnDownloadFinal");
   ASSERT_EQ(roteiro->sugeridos.size(), 1u);
   EXPECT_EQ(roteiro->sugeridos.front(), QStringLiteral("qmrt.fbk"));
 }

@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include "comum/firebird_teste.h"
@@ -35,9 +36,18 @@ class IdentidadeJanela : public JanelaTeste {
     abrirJanela();
   }
 
+  // "Ver arquivos" over an in-memory storage: the identity is read on this first need.
+  std::shared_ptr<TArmazenamentoMemoria> abrirPastaCliente() {
+    auto memoria = usarMemoria();
+    controle<QPushButton>("btnViewFiles")->click();
+    esperarOcioso();
+    return memoria;
+  }
+
   void esperarModoCorrompido(const QString& linhaLog) {
-    EXPECT_TRUE(janela->BaseCorrompida());
-    EXPECT_EQ(janela->Diretorio(), QStringLiteral("/cidades/_corrompida"));
+    EXPECT_TRUE(janela->controlador().estado().baseCorrompida);
+    EXPECT_EQ(controle<QTabWidget>("PageControl1")->currentWidget()->objectName(),
+              QStringLiteral("TabSheet2"));
     EXPECT_EQ(controle<QLabel>("pnlCliente")->text(), QStringLiteral("Base Corrompida"));
     EXPECT_EQ(controle<QPushButton>("btnViewFiles")->text(),
               QStringLiteral("Baixar Base Corrompida"));
@@ -59,9 +69,9 @@ TEST_F(IdentidadeJanela, SistemaIdentificadoECarregaAPastaDoCliente) {
   EXPECT_EQ(linhasLog().last(), QStringLiteral("Sistema QMRT identificado"));
   EXPECT_EQ(controle<QLabel>("pnlCliente")->text(), QStringLiteral(" Selecione uma opção"));
 
-  janela->CarregarDadosCliente();
-  EXPECT_FALSE(janela->BaseCorrompida());
-  EXPECT_EQ(janela->Diretorio(), QStringLiteral("/cidades/SAO_JOAO_DALIANCA-GO/PM/QMRT"));
+  const auto memoria = abrirPastaCliente();
+  EXPECT_FALSE(janela->controlador().estado().baseCorrompida);
+  EXPECT_TRUE(memoria->existePasta(QStringLiteral("/cidades/SAO_JOAO_DALIANCA-GO/PM/QMRT")));
   EXPECT_EQ(controle<QLabel>("pnlCliente")->text(),
             QStringLiteral("  QMRT: PM de SAO_JOAO_DALIANCA/GO"));
   EXPECT_EQ(controle<QPushButton>("btnUpload")->text(), QStringLiteral("Enviar Arquivo"));
@@ -69,14 +79,14 @@ TEST_F(IdentidadeJanela, SistemaIdentificadoECarregaAPastaDoCliente) {
 
 TEST_F(IdentidadeJanela, ClienteSemCidadeVaiParaBaseCorrompida) {
   instalarQMRT({"insert into cadcli values (1, null, 'GO')"});
-  janela->CarregarDadosCliente();
+  abrirPastaCliente();
   esperarModoCorrompido(QStringLiteral("Não foi possível determinar a pasta do cliente"));
 }
 
 TEST_F(IdentidadeJanela, SemSistemaInstaladoAbreNormalmenteEVaiParaBaseCorrompida) {
   EXPECT_EQ(linhasLog().last(), QStringLiteral("Nenhum sistema Tamaskel identificado"));
   EXPECT_TRUE(controle("btnConectar")->isEnabled());
-  janela->CarregarDadosCliente();
+  abrirPastaCliente();
   esperarModoCorrompido(QString());
 }
 
@@ -87,7 +97,7 @@ TEST_F(IdentidadeJanela, SistemaSemConsultaVaiParaBaseCorrompida) {
   ini.close();
   abrirJanela();
   EXPECT_TRUE(linhasLog().last().startsWith(QStringLiteral("Sistema NEK ")));
-  janela->CarregarDadosCliente();
+  abrirPastaCliente();
   esperarModoCorrompido(QString());
 }
 

@@ -127,7 +127,10 @@ TEST_F(Principal, TodoControleTemNomeAcessivel) {
 // A screen reader says what the screen shows: a label or button is read by its text, also after
 // the text changed; a caption broken over two lines is read as one.
 TEST_F(Principal, RotulosEBotoesLidosComoAparecem) {
-  janela->CarregarDadosCliente();  // no system: corrupted-database captions
+  // No system installed: opening the client folder gives the corrupted-database captions.
+  usarMemoria();
+  controle<QPushButton>("btnViewFiles")->click();
+  esperarOcioso();
   ASSERT_EQ(controle<QLabel>("pnlCliente")->text(), QStringLiteral("Base Corrompida"));
   for (QWidget* w : janela->findChildren<QWidget*>()) {
     QString texto;

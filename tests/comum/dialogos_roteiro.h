@@ -9,7 +9,7 @@
 
 #include "controller/dialogos.h"
 
-// Answers the window's prompts from a script and records what was shown.
+// Answers the window's prompts from a script and records what was shown and copied.
 class TDialogosRoteiro : public IDialogos {
  public:
   struct TMensagem {
@@ -30,6 +30,8 @@ class TDialogosRoteiro : public IDialogos {
   std::vector<QString> sugeridos;  // names the save dialog proposed
   // Answers of the direct e-mail dialog; empty stands for "Cancelar".
   std::deque<std::optional<TRespostaEmail>> emails;
+  // What went to the clipboard, oldest first.
+  std::vector<QString> copiados;
 
   void mensagem(TTipoMensagem tipo, const QString& titulo, const QString& texto) override {
     mensagens.push_back({tipo, titulo, texto});
@@ -60,6 +62,7 @@ class TDialogosRoteiro : public IDialogos {
     if (aoAbrir) aoAbrir(endereco);
     return true;
   }
+  void copiar(const QString& texto) override { copiados.push_back(texto); }
   std::optional<TRespostaEmail> emailDireto() override {
     if (emails.empty()) {
       ADD_FAILURE() << "diálogo de email sem resposta no roteiro";
