@@ -52,10 +52,13 @@ QByteArray TRespostaHttp::cabecalho(const QByteArray& nome) const {
 struct TClienteHttp::TTentativa {
   const TPedidoHttp& pedido;
   const TProgressoHttp& progresso;
+  const TCancelamento* cancelamento;
   TRespostaHttp resposta;
   qint64 enviados = 0;
   bool falhaDestino = false;
   char erro[CURL_ERROR_SIZE] = {};
+
+  bool cancelada() const { return cancelamento && cancelamento->cancelado(); }
 };
 
 TClienteHttp::TClienteHttp(const QString& arquivoCA)
@@ -67,7 +70,7 @@ TClienteHttp::~TClienteHttp() = default;
 
 TRespostaHttp TClienteHttp::executar(const TPedidoHttp& pedido, const TProgressoHttp& progresso) {
   for (int numero = 1;; ++numero) {
-    TTentativa tentativa{pedido, progresso, {}, 0, false, {}};
+    TTentativa tentativa{pedido, progresso, FCancelamento, {}, 0, false, {}};
     // A second attempt writes the file from its start again.
     if (pedido.destino && !(pedido.destino->seek(0) && pedido.destino->resize(0)))
       throw ERede(QStringLiteral("Não foi possível gravar o arquivo: %1")
@@ -118,7 +121,7 @@ CURLcode TClienteHttp::tentar(TTentativa& tentativa) {
                                                                           curl_slist_free_all);
   configurar(tentativa, cabecalhos);
   const TResultadoCurl resultado = FExecutor.executar(FCurl.get(), FCancelamento);
-  if (resultado.cancelado) throw ECancelado();
+  if (resultado.cancelado || (FCancelamento && FCancelamento->cancelado())) throw ECancelado();
   curl_easy_getinfo(FCurl.get(), CURLINFO_RESPONSE_CODE, &tentativa.resposta.status);
   return resultado.codigo;
 }
@@ -165,6 +168,7 @@ void TClienteHttp::configurar(TTentativa& tentativa, curl_slist* cabecalhos) {
 
 size_t TClienteHttp::aoReceber(char* dados, size_t tamanho, size_t quantos, void* contexto) {
   auto* tentativa = static_cast<TTentativa*>(contexto);
+  if (tentativa->cancelada()) return 0;
   const size_t total = tamanho * quantos;
   QFileDevice* destino = tentativa->pedido.destino;
   // An error's body is the service's explanation, not the file.
@@ -181,6 +185,7 @@ size_t TClienteHttp::aoReceber(char* dados, size_t tamanho, size_t quantos, void
 
 size_t TClienteHttp::aoEnviar(char* dados, size_t tamanho, size_t quantos, void* contexto) {
   auto* tentativa = static_cast<TTentativa*>(contexto);
+  if (tentativa->cancelada()) return CURL_READFUNC_ABORT;
   const qint64 restante = tentativa->pedido.tamanho - tentativa->enviados;
   const qint64 lidos = tentativa->pedido.origem->read(
       dados, std::min(restante, static_cast<qint64>(tamanho * quantos)));
@@ -214,9 +219,12 @@ size_t TClienteHttp::aoCabecalho(char* dados, size_t tamanho, size_t quantos, vo
   return total;
 }
 
+// A cancel stops the request also within one pass of libcurl's loop, where a fast link moves
+// megabytes.
 int TClienteHttp::aoProgredir(void* contexto, curl_off_t, curl_off_t recebidos, curl_off_t,
                               curl_off_t enviados) {
   auto* tentativa = static_cast<TTentativa*>(contexto);
+  if (tentativa->cancelada()) return 1;
   if (tentativa->progresso) tentativa->progresso(enviados, recebidos);
   return 0;
 }

@@ -36,6 +36,7 @@ void TArmazenamentoFTP::setAcompanhamento(IAcompanhamento* acompanhamento) {
 void TArmazenamentoFTP::conectar(const TConfiguracaoSessaoFTP& sessao, const QString& endereco) {
   FSessao.reset();
   FPastaServidor.clear();
+  FInicio.clear();
   FCliente.conectar(sessao);
   FSessao = sessao;
   FEndereco = endereco;
@@ -43,6 +44,7 @@ void TArmazenamentoFTP::conectar(const TConfiguracaoSessaoFTP& sessao, const QSt
 
 void TArmazenamentoFTP::entrar(const QString& pasta) {
   FPastaServidor.clear();
+  FInicio.clear();
   FCliente.mudarPasta(pasta);
 }
 
@@ -53,12 +55,19 @@ QString TArmazenamentoFTP::endereco() const {
       .host;
 }
 
-// A refresh of the folder the session is already in costs no round trip: the session stays there
-// until it is lost, and a new one starts with no folder known.
+// The chain is made from the session's start folder, where the server put the login: servers
+// that start elsewhere than the root keep the client folder below it, and a start folder that
+// already is the client folder is used as it is. A refresh of the folder the session is already
+// in costs no round trip: the session stays there until it is lost, and a new one starts with no
+// folder known.
 void TArmazenamentoFTP::abrirPasta(const QString& pasta) {
   if (FCliente.conectado() && pasta == FPasta && !FPastaServidor.isEmpty()) return;
+  if (FInicio.isEmpty())
+    FInicio = FCliente.pastaAtual();
+  else if (!FPastaServidor.isEmpty())
+    FCliente.mudarPasta(FInicio);
   FPastaServidor.clear();
-  QString atual = FCliente.pastaAtual();
+  QString atual = FInicio;
   if (!atual.contains(pasta)) {
     anotar(QStringLiteral("Criando Pasta do Cliente"));
     for (const QString& parte : pasta.split(u'/', Qt::SkipEmptyParts)) entrarCriandoPasta(parte);

@@ -48,4 +48,5 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
   QString FEndereco;
   QString FPasta;          // the client folder last opened
   QString FPastaServidor;  // the same, as the server's absolute path
+  QString FInicio;         // the session's start folder, as the server's absolute path
 };

@@ -122,6 +122,12 @@ void TConexaoFTP::configurarTLS(const TConfiguracaoSessaoFTP& configuracao, long
   CURL* curl = FCurl.get();
   curl_easy_setopt(curl, CURLOPT_USE_SSL, nivelTLS);
   FConfianca.aplicar(curl);
+  // TLS 1.2 only: with 1.3, libcurl resumes a data connection with a ticket that the last data
+  // connection used up, and servers that require resumption (vsftpd's default) refuse the next
+  // transfer of the session.
+  curl_easy_setopt(
+      curl, CURLOPT_SSLVERSION,
+      static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
   if (configuracao.chavePublicaFixa.isEmpty()) return;
   // The user trusts this very key, whoever signed its certificate and for whatever name.
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
@@ -349,8 +355,16 @@ int TConexaoFTP::aoEnviarComando(CURL*, curl_infotype tipo, char* dados, size_t 
   return 0;
 }
 
+// A cancel stops the transfer at the next block, also within one pass of libcurl's loop, where a
+// fast link moves megabytes.
+bool TConexaoFTP::interrompida() {
+  FCancelada = FCancelada || (FCancelamento && FCancelamento->cancelado());
+  return FCancelada;
+}
+
 size_t TConexaoFTP::aoReceber(char* dados, size_t, size_t quantidade, void* dadosConexao) {
   auto* conexao = static_cast<TConexaoFTP*>(dadosConexao);
+  if (conexao->interrompida()) return 0;
   if (!conexao->FDestino) return quantidade;
   const bool segue = conexao->protegido([&] {
     conexao->FDestino->receber(QByteArrayView(dados, static_cast<qsizetype>(quantidade)));
@@ -362,7 +376,7 @@ size_t TConexaoFTP::aoReceber(char* dados, size_t, size_t quantidade, void* dado
 size_t TConexaoFTP::aoEnviar(char* destino, size_t tamanho, size_t quantidade, void* dadosConexao) {
   auto* conexao = static_cast<TConexaoFTP*>(dadosConexao);
   qint64 lidos = 0;
-  const bool segue = conexao->FOrigem && conexao->protegido([&] {
+  const bool segue = conexao->FOrigem && !conexao->interrompida() && conexao->protegido([&] {
     lidos = conexao->FOrigem->ler(destino,
                                   static_cast<qint64>(tamanho) * static_cast<qint64>(quantidade));
     return true;
@@ -371,5 +385,5 @@ size_t TConexaoFTP::aoEnviar(char* destino, size_t tamanho, size_t quantidade, v
 }
 
 int TConexaoFTP::aoProgredir(void* dadosConexao, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<TConexaoFTP*>(dadosConexao)->FCancelada ? 1 : 0;
+  return static_cast<TConexaoFTP*>(dadosConexao)->interrompida() ? 1 : 0;
 }

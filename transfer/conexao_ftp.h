@@ -101,6 +101,7 @@ class TConexaoFTP {
 
   template <typename F>
   bool protegido(F&& acao) noexcept;
+  bool interrompida();
   static size_t aoResponder(char* dados, size_t tamanho, size_t quantidade, void* conexao);
   static int aoEnviarComando(CURL*, curl_infotype tipo, char* dados, size_t tamanho, void* conexao);
   static size_t aoReceber(char* dados, size_t tamanho, size_t quantidade, void* conexao);

@@ -2,17 +2,15 @@
 // renames over an existing file, and refuses writes to a read-only login.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
-#include <stdexcept>
 #include <utility>
 
 #include "comum/acompanhamento_teste.h"
 #include "comum/arquivos_teste.h"
-#include "comum/estado_peer.h"
+#include "comum/vsftpd_teste.h"
 #include "transfer/armazenamento_ftp.h"
 
 namespace {
@@ -21,49 +19,6 @@ constexpr qsizetype MiB = qsizetype{1024} * 1024;
 constexpr qsizetype Tamanho = 3 * MiB + 7;
 // Big enough that a cancel lands well before the end.
 constexpr qsizetype Grande = 64 * MiB;
-
-struct TVsftpd {
-  TVsftpd() {
-    const TEstadoPeer estado("vsftpd", "vsftpd de teste não iniciado");
-    porta = estado.porta("VSFTPD_PORTA");
-    usuario = estado.texto("VSFTPD_USUARIO");
-    senhaUsuario = estado.texto("VSFTPD_SENHA_USUARIO");
-    leitor = estado.texto("VSFTPD_LEITOR");
-    senhaLeitor = estado.texto("VSFTPD_SENHA_LEITOR");
-    home = estado.texto("VSFTPD_HOME");
-    certificadoCA = estado.texto("VSFTPD_CA");
-    log = estado.texto("VSFTPD_LOG");
-    if (!porta || senhaUsuario.isEmpty() || senhaLeitor.isEmpty() || home.isEmpty() ||
-        log.isEmpty())
-      estado.incompleto();
-  }
-
-  // The server's log lines of one kind of transfer ("UPLOAD", "DOWNLOAD"), finished well or not:
-  // "OK UPLOAD: Client ..., "/path", 123 bytes, ...".
-  QList<QByteArray> transferencias(const char* tipo) const {
-    QFile arquivo(log);
-    if (!arquivo.open(QIODevice::ReadOnly)) throw std::runtime_error("log do vsftpd ilegível");
-    const QByteArray marca = QByteArray(tipo) + ':';
-    QList<QByteArray> linhas = arquivo.readAll().split('\n');
-    linhas.removeIf([&](const QByteArray& linha) { return !linha.contains(marca); });
-    return linhas;
-  }
-
-  // Until the server has logged `quantas` transfers of that kind.
-  void esperarTransferencias(const char* tipo, qsizetype quantas) const {
-    QDeadlineTimer limite(10000);
-    while (transferencias(tipo).size() < quantas && !limite.hasExpired()) QThread::msleep(20);
-  }
-
-  qint64 bytesDaUltima(const char* tipo) const {
-    const QList<QByteArray> linhas = transferencias(tipo);
-    if (linhas.isEmpty() || !linhas.last().contains(" OK ")) return -1;
-    return linhas.last().split(',').at(2).trimmed().split(' ').at(0).toLongLong();
-  }
-
-  quint16 porta = 0;
-  QString usuario, senhaUsuario, leitor, senhaLeitor, home, certificadoCA, log;
-};
 
 // Each test makes its own folder under the home folder through the server, so the server's user
 // owns it; the test reads and writes the files there directly as well.

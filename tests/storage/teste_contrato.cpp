@@ -1,0 +1,344 @@
+// The storage contract, one suite for every implementation: the in-memory one, the FTP session
+// against pyftpdlib and vsftpd, and the three drives against their stand-ins. What a case asks is
+// what the program relies on, whatever the storage.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+#include <QJsonArray>
+
+#include "cloud/fabrica_nuvem.h"
+#include "cloud/provedor_nuvem.h"
+#include "comum/acompanhamento_teste.h"
+#include "comum/arquivos_teste.h"
+#include "comum/ftp_teste.h"
+#include "comum/nuvem_teste.h"
+#include "comum/vsftpd_teste.h"
+#include "storage/armazenamento_memoria.h"
+#include "tests/cloud/provedores_teste.h"
+#include "transfer/armazenamento_ftp.h"
+
+namespace {
+
+constexpr qint64 MiB = qint64{1024} * 1024;
+
+// One implementation as the suite drives it: new sessions on the same remote place, a folder of
+// the test's own in it, and a session whose next upload loses its connection midway.
+class IBancada {
+ public:
+  virtual ~IBancada() = default;
+  virtual std::shared_ptr<IArmazenamentoRemoto> conectar() = 0;
+  virtual std::shared_ptr<IArmazenamentoRemoto> conectarComQueda(TAcompanhamentoTeste& aviso) = 0;
+  // Big enough that the drop lands midway.
+  virtual qint64 tamanhoQueda() const { return 3 * MiB + 7; }
+  QString raiz;  // the test's folder, made by the first abrirPasta
+};
+
+class TBancadaMemoria : public IBancada {
+ public:
+  TBancadaMemoria() { raiz = QStringLiteral("/contrato/memoria"); }
+  std::shared_ptr<IArmazenamentoRemoto> conectar() override {
+    FMemoria->conectar();
+    return FMemoria;
+  }
+  std::shared_ptr<IArmazenamentoRemoto> conectarComQueda(TAcompanhamentoTeste&) override {
+    FMemoria->derrubarNaProxima();
+    return conectar();
+  }
+
+ private:
+  std::shared_ptr<TArmazenamentoMemoria> FMemoria = std::make_shared<TArmazenamentoMemoria>();
+};
+
+// A folder of the test's own under the server's home, emptied first through the file system.
+QString raizFTP(const QString& home, const char* servidor) {
+  const QString nome =
+      QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+          .section(u'/', 0, 0);
+  const QString raiz = QStringLiteral("/contrato/%1_%2").arg(nome, QLatin1String(servidor));
+  QDir(home + raiz).removeRecursively();
+  return raiz;
+}
+
+class TBancadaPyftpdlib : public IBancada {
+ public:
+  TBancadaPyftpdlib() { raiz = raizFTP(FServidores.home, "pyftpdlib"); }
+  std::shared_ptr<IArmazenamentoRemoto> conectar() override {
+    return sessao(FServidores.portaSimples);
+  }
+  // This server cuts each session 1 MiB into the first transfer of each file.
+  std::shared_ptr<IArmazenamentoRemoto> conectarComQueda(TAcompanhamentoTeste&) override {
+    return sessao(FServidores.portaQueda);
+  }
+
+ private:
+  std::shared_ptr<IArmazenamentoRemoto> sessao(quint16 porta) const {
+    TConfiguracaoSessaoFTP configuracao;
+    configuracao.host = QStringLiteral("localhost");
+    configuracao.porta = porta;
+    configuracao.usuario = FServidores.usuario;
+    configuracao.senha = FServidores.senhaUsuario;
+    auto ftp = std::make_shared<TArmazenamentoFTP>();
+    ftp->conectar(configuracao, QStringLiteral("localhost"));
+    return ftp;
+  }
+  TServidoresFTPTeste FServidores;
+};
+
+class TBancadaVsftpd : public IBancada {
+ public:
+  TBancadaVsftpd() { raiz = raizFTP(FVsftpd.home, "vsftpd"); }
+  std::shared_ptr<IArmazenamentoRemoto> conectar() override {
+    TConfiguracaoSessaoFTP configuracao;
+    configuracao.host = QStringLiteral("localhost");
+    configuracao.porta = FVsftpd.porta;
+    configuracao.usuario = FVsftpd.usuario;
+    configuracao.senha = FVsftpd.senhaUsuario;
+    configuracao.tls = TModoTLS::Explicito;
+    configuracao.certificadoCA = FVsftpd.certificadoCA;
+    auto ftp = std::make_shared<TArmazenamentoFTP>();
+    ftp->conectar(configuracao, QStringLiteral("localhost"));
+    return ftp;
+  }
+  // The server's session processes die 1 MiB in, once.
+  std::shared_ptr<IArmazenamentoRemoto> conectarComQueda(TAcompanhamentoTeste& aviso) override {
+    aviso.aoAvancar = [this, &aviso](qint64 feito) {
+      if (feito < MiB) return;
+      aviso.aoAvancar = nullptr;
+      FVsftpd.derrubarSessoes();
+    };
+    return conectar();
+  }
+
+ private:
+  TVsftpd FVsftpd;
+};
+
+// A drive against its stand-in, emptied first; its tokens from one browser authorization.
+class TBancadaDrive : public IBancada {
+ public:
+  explicit TBancadaDrive(const TDriveTeste& drive) : FDrive(drive) {
+    FNuvem.esvaziar();
+    raiz = QStringLiteral("/contrato");
+  }
+  std::shared_ptr<IArmazenamentoRemoto> conectar() override {
+    std::shared_ptr<IZEVCloudFNC> cloud =
+        CriarCloud(FDrive.tipo, FNuvem.enderecos(), FPasta.path());
+    cloud->SetAppKey(FNuvem.chave);
+    cloud->SetAppSecret(FNuvem.segredo);
+    cloud->SetPortaCallback(PortaLivre());
+    TInteracaoTeste interacao(FNuvem.certificadoCA);
+    if (!ConectarNoTeste(*cloud, interacao)) throw std::runtime_error("drive não conectado");
+    return cloud;
+  }
+  // The stand-in drops the connection of one upload part after storing it.
+  std::shared_ptr<IArmazenamentoRemoto> conectarComQueda(TAcompanhamentoTeste&) override {
+    auto cloud = conectar();
+    FNuvem.controlar(
+        {{QStringLiteral("falhas"),
+          QJsonArray{QJsonObject{{QStringLiteral("rota"), QLatin1String(FDrive.rotaParte)},
+                                 {QStringLiteral("tipo"), QStringLiteral("cortar")},
+                                 {QStringLiteral("vezes"), 1}}}}});
+    return cloud;
+  }
+  qint64 tamanhoQueda() const override { return 24 * MiB + 7; }
+
+ private:
+  TDriveTeste FDrive;
+  TNuvemTeste FNuvem;
+  QTemporaryDir FPasta;
+};
+
+struct TImplementacao {
+  const char* nome;
+  std::function<std::unique_ptr<IBancada>()> criar;
+};
+
+void PrintTo(const TImplementacao& implementacao, std::ostream* saida) {
+  *saida << implementacao.nome;
+}
+
+std::string NomeDoCaso(const ::testing::TestParamInfo<TImplementacao>& caso) {
+  return caso.param.nome;
+}
+
+class Contrato : public ::testing::TestWithParam<TImplementacao> {
+ protected:
+  void SetUp() override {
+    bancada = GetParam().criar();
+    armazenamento = bancada->conectar();
+    armazenamento->setAcompanhamento(&aviso);
+    armazenamento->abrirPasta(bancada->raiz);
+  }
+  void TearDown() override {
+    if (armazenamento) armazenamento->setAcompanhamento(nullptr);
+  }
+
+  QString local(const QString& nome, const QByteArray& conteudo) const {
+    const QString caminho = pasta.filePath(nome);
+    GravarArquivo(caminho, conteudo);
+    return caminho;
+  }
+  QStringList nomes() const {
+    QStringList lista;
+    for (const TItemRemoto& item : armazenamento->listar()) lista << item.nome;
+    lista.sort();
+    return lista;
+  }
+  // A new session on the same place, in the test's folder.
+  void reconectar() {
+    armazenamento->setAcompanhamento(nullptr);
+    armazenamento = bancada->conectar();
+    armazenamento->abrirPasta(bancada->raiz);
+  }
+
+  std::unique_ptr<IBancada> bancada;
+  std::shared_ptr<IArmazenamentoRemoto> armazenamento;
+  TAcompanhamentoTeste aviso;
+  QTemporaryDir pasta;
+};
+
+TEST_P(Contrato, CadeiaDePastasFeitaUmaVezEListadaDeCima) {
+  const QString cliente = bancada->raiz + QStringLiteral("/cidades/SAO_PAULO-SP/PM");
+  armazenamento->abrirPasta(cliente);
+  armazenamento->abrirPasta(cliente);
+  armazenamento->enviar(local(QStringLiteral("a"), "a"), QStringLiteral("qmrt.fbk"));
+  EXPECT_EQ(nomes(), QStringList{QStringLiteral("qmrt.fbk")});
+  armazenamento->abrirPasta(bancada->raiz + QStringLiteral("/cidades/SAO_PAULO-SP"));
+  const QList<TItemRemoto> itens = armazenamento->listar();
+  ASSERT_EQ(itens.size(), 1);
+  EXPECT_EQ(itens[0].nome, QStringLiteral("PM"));
+  EXPECT_TRUE(itens[0].pasta);
+  armazenamento->abrirPasta(cliente);
+  EXPECT_EQ(nomes(), QStringList{QStringLiteral("qmrt.fbk")});
+}
+
+TEST_P(Contrato, EnviaListaESubstituiInteiro) {
+  const QByteArray primeiro = DadosAleatorios(MiB + 3, 1);
+  const QByteArray segundo = DadosAleatorios(2 * MiB + 5, 2);
+  armazenamento->enviar(local(QStringLiteral("1"), primeiro), QStringLiteral("base d'água.fbk"));
+  EXPECT_EQ(armazenamento->tamanho(QStringLiteral("base d'água.fbk")), primeiro.size());
+  EXPECT_EQ(armazenamento->tamanho(QStringLiteral("outra.fbk")), -1);
+  armazenamento->enviar(local(QStringLiteral("2"), segundo), QStringLiteral("base d'água.fbk"));
+  const QList<TItemRemoto> itens = armazenamento->listar();
+  ASSERT_EQ(itens.size(), 1);
+  EXPECT_EQ(itens[0].nome, QStringLiteral("base d'água.fbk"));
+  EXPECT_EQ(itens[0].tamanho, segundo.size());
+  EXPECT_FALSE(itens[0].pasta);
+  reconectar();
+  const QString baixado = pasta.filePath(QStringLiteral("baixado"));
+  armazenamento->baixar(QStringLiteral("base d'água.fbk"), baixado);
+  EXPECT_TRUE(LerArquivo(baixado) == segundo);
+}
+
+// The download is the same bytes, replaces a local file of that name whole, and tells its
+// progress up to the whole size.
+TEST_P(Contrato, BaixaOsMesmosBytesSobreOArquivoLocal) {
+  const QByteArray dados = DadosAleatorios(3 * MiB + 7, 3);
+  armazenamento->enviar(local(QStringLiteral("origem"), dados), QStringLiteral("qmrt.7z"));
+  const QString destino = local(QStringLiteral("destino"), "antigo");
+  aviso.eventos.clear();
+  armazenamento->baixar(QStringLiteral("qmrt.7z"), destino);
+  EXPECT_TRUE(LerArquivo(destino) == dados);
+  ASSERT_GE(aviso.eventos.size(), 3);
+  EXPECT_EQ(aviso.eventos.first().tipo, 'I');
+  EXPECT_EQ(aviso.eventos.first().sentido, TSentido::Recebimento);
+  EXPECT_EQ(aviso.eventos.last().tipo, 'F');
+  EXPECT_EQ(aviso.eventos[aviso.eventos.size() - 2].valor, dados.size());
+  EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({"destino", "origem"}));
+}
+
+TEST_P(Contrato, ExcluiEONomeQueNaoHaEErro) {
+  armazenamento->enviar(local(QStringLiteral("a"), "a"), QStringLiteral("a.zip"));
+  armazenamento->enviar(local(QStringLiteral("b"), "b"), QStringLiteral("b.zip"));
+  armazenamento->excluir(QStringLiteral("a.zip"));
+  EXPECT_EQ(armazenamento->tamanho(QStringLiteral("a.zip")), -1);
+  EXPECT_EQ(nomes(), QStringList{QStringLiteral("b.zip")});
+  EXPECT_THROW(armazenamento->excluir(QStringLiteral("a.zip")), Exception);
+  EXPECT_THROW(armazenamento->baixar(QStringLiteral("a.zip"), pasta.filePath(QStringLiteral("x"))),
+               Exception);
+  EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("x"))));
+}
+
+TEST_P(Contrato, LinkDeCadaArquivoERepetirDaOMesmo) {
+  armazenamento->enviar(local(QStringLiteral("a"), "a"), QStringLiteral("a.zip"));
+  armazenamento->enviar(local(QStringLiteral("b"), "b"), QStringLiteral("b.zip"));
+  const QString link = armazenamento->linkCompartilhado(QStringLiteral("a.zip"));
+  EXPECT_TRUE(link.startsWith(QStringLiteral("http"))) << link.toStdString();
+  EXPECT_NE(armazenamento->linkCompartilhado(QStringLiteral("b.zip")), link);
+  EXPECT_EQ(armazenamento->linkCompartilhado(QStringLiteral("a.zip")), link);
+}
+
+// Cancelled 1 MiB in, either way: the operation ends with ECancelado, the remote file and the
+// local one are as they were; a new session then works as before.
+TEST_P(Contrato, CancelarNoMeioNaoDeixaNadaPelaMetade) {
+  const QByteArray antigo = DadosAleatorios(1000, 4);
+  const QByteArray novo = DadosAleatorios(4 * MiB + 1, 5);
+  armazenamento->enviar(local(QStringLiteral("antigo"), antigo), QStringLiteral("base.fbk"));
+  aviso.cancelarApos(MiB);
+  EXPECT_THROW(
+      armazenamento->enviar(local(QStringLiteral("novo"), novo), QStringLiteral("base.fbk")),
+      ECancelado);
+  armazenamento->setAcompanhamento(nullptr);
+
+  reconectar();
+  const QString destino = pasta.filePath(QStringLiteral("destino"));
+  armazenamento->baixar(QStringLiteral("base.fbk"), destino);
+  EXPECT_TRUE(LerArquivo(destino) == antigo);
+  armazenamento->enviar(local(QStringLiteral("novo"), novo), QStringLiteral("grande.fbk"));
+
+  TAcompanhamentoTeste cancelado;
+  cancelado.cancelarApos(MiB);
+  armazenamento->setAcompanhamento(&cancelado);
+  EXPECT_THROW(armazenamento->baixar(QStringLiteral("grande.fbk"), destino), ECancelado);
+  armazenamento->setAcompanhamento(nullptr);
+  EXPECT_TRUE(LerArquivo(destino) == antigo);
+
+  reconectar();
+  EXPECT_EQ(nomes(), QStringList({"base.fbk", "grande.fbk"}));
+  EXPECT_EQ(armazenamento->tamanho(QStringLiteral("grande.fbk")), novo.size());
+}
+
+// A connection lost midway: the storage either finishes the file whole (resuming) or fails with
+// an error; the file at the target is never a mix.
+TEST_P(Contrato, ConexaoCaidaTerminaInteiroOuFalhaSemTocarNoAlvo) {
+  const QByteArray antigo = DadosAleatorios(1000, 6);
+  const QByteArray novo = DadosAleatorios(bancada->tamanhoQueda(), 7);
+  armazenamento->enviar(local(QStringLiteral("antigo"), antigo), QStringLiteral("base.fbk"));
+  armazenamento->setAcompanhamento(nullptr);
+  TAcompanhamentoTeste queda;
+  armazenamento = bancada->conectarComQueda(queda);
+  armazenamento->setAcompanhamento(&queda);
+  armazenamento->abrirPasta(bancada->raiz);
+  bool enviado = true;
+  try {
+    armazenamento->enviar(local(QStringLiteral("novo"), novo), QStringLiteral("base.fbk"));
+  } catch (const Exception& e) {
+    enviado = false;
+    EXPECT_FALSE(e.mensagem().isEmpty());
+  }
+  armazenamento->setAcompanhamento(nullptr);
+  reconectar();
+  const QString destino = pasta.filePath(QStringLiteral("destino"));
+  armazenamento->baixar(QStringLiteral("base.fbk"), destino);
+  EXPECT_TRUE(LerArquivo(destino) == (enviado ? novo : antigo)) << "enviado: " << enviado;
+  EXPECT_EQ(nomes(), QStringList{QStringLiteral("base.fbk")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Implementacoes, Contrato,
+    ::testing::Values(
+        TImplementacao{"Memoria", [] { return std::make_unique<TBancadaMemoria>(); }},
+        TImplementacao{"Pyftpdlib", [] { return std::make_unique<TBancadaPyftpdlib>(); }},
+        TImplementacao{"Vsftpd", [] { return std::make_unique<TBancadaVsftpd>(); }},
+        TImplementacao{"Dropbox", [] { return std::make_unique<TBancadaDrive>(Drives[0]); }},
+        TImplementacao{"GoogleDrive", [] { return std::make_unique<TBancadaDrive>(Drives[1]); }},
+        TImplementacao{"OneDrive", [] { return std::make_unique<TBancadaDrive>(Drives[2]); }}),
+    NomeDoCaso);
+
+}  // namespace
