@@ -33,7 +33,34 @@ void TArmazenamentoFTP::setAcompanhamento(IAcompanhamento* acompanhamento) {
   FCliente.setAcompanhamento(acompanhamento);
 }
 
+template <typename Operacao>
+auto TArmazenamentoFTP::operar(Operacao&& operacao) {
+  religar();
+  try {
+    return operacao();
+  } catch (const ECancelado&) {
+    FReabrir = FSessao.has_value() && !FCliente.conectado();
+    throw;
+  }
+}
+
+void TArmazenamentoFTP::religar() {
+  if (!std::exchange(FReabrir, false) || FCliente.conectado()) return;
+  anotar(QStringLiteral("Conectando de novo ao servidor após o cancelamento."));
+  FCliente.conectar(*FSessao);
+  if (!FPastaServidor.isEmpty())
+    FCliente.mudarPasta(FPastaServidor);
+  else if (!FInicio.isEmpty())
+    FCliente.mudarPasta(FInicio);
+}
+
+void TArmazenamentoFTP::desconectar() noexcept {
+  FReabrir = false;
+  FCliente.desconectar();
+}
+
 void TArmazenamentoFTP::conectar(const TConfiguracaoSessaoFTP& sessao, const QString& endereco) {
+  FReabrir = false;
   FSessao.reset();
   FPastaServidor.clear();
   FInicio.clear();
@@ -61,6 +88,10 @@ QString TArmazenamentoFTP::endereco() const {
 // in costs no round trip: the session stays there until it is lost, and a new one starts with no
 // folder known.
 void TArmazenamentoFTP::abrirPasta(const QString& pasta) {
+  operar([&] { abrirPastaNaSessao(pasta); });
+}
+
+void TArmazenamentoFTP::abrirPastaNaSessao(const QString& pasta) {
   if (FCliente.conectado() && pasta == FPasta && !FPastaServidor.isEmpty()) return;
   if (FInicio.isEmpty())
     FInicio = FCliente.pastaAtual();
@@ -98,7 +129,7 @@ void TArmazenamentoFTP::entrarCriandoPasta(const QString& pasta) {
 }
 
 QList<TItemRemoto> TArmazenamentoFTP::listar() {
-  const QList<TEntradaFTP> entradas = FCliente.listar();
+  const QList<TEntradaFTP> entradas = operar([&] { return FCliente.listar(); });
   QList<TItemRemoto> itens;
   itens.reserve(entradas.size());
   for (const TEntradaFTP& entrada : entradas) itens << itemDe(entrada);
@@ -107,22 +138,22 @@ QList<TItemRemoto> TArmazenamentoFTP::listar() {
 
 qint64 TArmazenamentoFTP::tamanho(const QString& nome) {
   ValidarNomeRemoto(nome);
-  return FCliente.tamanho(nome);
+  return operar([&] { return FCliente.tamanho(nome); });
 }
 
 void TArmazenamentoFTP::enviar(const QString& local, const QString& nome) {
   ValidarNomeRemoto(nome);
-  retomando([&] { FCliente.enviar(local, nome); });
+  operar([&] { retomando([&] { FCliente.enviar(local, nome); }); });
 }
 
 void TArmazenamentoFTP::baixar(const QString& nome, const QString& local) {
   ValidarNomeRemoto(nome);
-  retomando([&] { FCliente.baixar(nome, local); });
+  operar([&] { retomando([&] { FCliente.baixar(nome, local); }); });
 }
 
 void TArmazenamentoFTP::excluir(const QString& nome) {
   ValidarNomeRemoto(nome);
-  FCliente.excluir(nome);
+  operar([&] { FCliente.excluir(nome); });
 }
 
 QString TArmazenamentoFTP::linkCompartilhado(const QString& nome) {

@@ -10,7 +10,9 @@
 // An FTP server as the remote storage: the maker's or the user's own. Notes of its own (the
 // client folder being made) reach the status log as the server's replies do. File operations take
 // one name of the current folder (ValidarNomeRemoto). A transfer cut by a lost connection is
-// resumed once, after logging in again and returning to the folder; a cancel is not.
+// resumed once, after logging in again and returning to the folder; a cancel is not. A cancel
+// closes the connection (it may stand mid-transfer): the next operation logs in again and returns
+// to the folder.
 class TArmazenamentoFTP : public IArmazenamentoRemoto {
  public:
   // Logs in; `endereco` is the host that links and messages name from then on.
@@ -22,9 +24,9 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
   // The host of the session, or the maker's primary host before any.
   QString endereco() const override;
 
-  bool conectado() const override { return FCliente.conectado(); }
+  bool conectado() const override { return FCliente.conectado() || FReabrir; }
   bool criptografado() const { return FCliente.criptografado(); }
-  void desconectar() noexcept override { FCliente.desconectar(); }
+  void desconectar() noexcept override;
 
   // From the current folder, one segment at a time: servers that start elsewhere than the root
   // keep the client folder below their start folder.
@@ -38,9 +40,14 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
   void setAcompanhamento(IAcompanhamento* acompanhamento) override;
 
  private:
+  void abrirPastaNaSessao(const QString& pasta);
   void entrarCriandoPasta(const QString& pasta);
   void anotar(const QString& texto);
   void retomando(const std::function<void()>& transferencia);
+  // Runs an operation, logging in again first when a cancel closed the connection.
+  template <typename Operacao>
+  auto operar(Operacao&& operacao);
+  void religar();
 
   IAcompanhamento* FAcompanhamento = &AcompanhamentoNulo();
   TClienteFTP FCliente;
@@ -49,4 +56,5 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
   QString FPasta;          // the client folder last opened
   QString FPastaServidor;  // the same, as the server's absolute path
   QString FInicio;         // the session's start folder, as the server's absolute path
+  bool FReabrir = false;   // a cancel closed the connection; the next operation opens another
 };

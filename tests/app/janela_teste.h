@@ -7,9 +7,15 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QWidget>
@@ -74,6 +80,40 @@ class JanelaTeste : public ::testing::Test {
       QTest::qWait(5);
     }
     return true;
+  }
+
+  // Which of the window's own controls are enabled, by name (Qt's inner parts aside).
+  QMap<QString, bool> habilitados() const {
+    QMap<QString, bool> estados;
+    for (QWidget* w : janela->findChildren<QWidget*>())
+      if (!w->objectName().isEmpty() && !qobject_cast<QTabBar*>(w->parentWidget()))
+        estados.insert(w->objectName(), w->isEnabled());
+    for (QAction* a : janela->findChildren<QAction*>())
+      if (!a->objectName().isEmpty()) estados.insert(a->objectName(), a->isEnabled());
+    return estados;
+  }
+
+  // As a clerk would while a job runs: every button that shows and every menu item, "Cancelar"
+  // aside, then every button that shows after that, and a file dropped on the window.
+  void clicarTudoQueAparece(const QString& arquivoSolto) {
+    const auto botoes = [this] {
+      for (QAbstractButton* b : janela->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->objectName() != QLatin1String("btnCancelar")) b->click();
+    };
+    botoes();
+    for (QAction* a : janela->findChildren<QAction*>())
+      if (!a->objectName().isEmpty()) a->trigger();
+    botoes();
+    for (QMenu* m : janela->findChildren<QMenu*>()) m->close();
+    QMimeData dados;
+    dados.setUrls({QUrl::fromLocalFile(arquivoSolto)});
+    QDragEnterEvent entrada(QPoint(10, 10), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(janela.get(), &entrada);
+    if (entrada.isAccepted()) {
+      QDropEvent soltura(QPointF(10, 10), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(janela.get(), &soltura);
+    }
+    QCoreApplication::processEvents();
   }
 
   // An in-memory storage in use, as a connect would leave one, of the kind given.

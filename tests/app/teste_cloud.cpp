@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QLabel>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include "comum/nuvem_teste.h"
@@ -175,6 +177,39 @@ TEST_P(JanelaCloud, ManualBaixadoEAbertoUmaFalhaGuardaOAnterior) {
   EXPECT_TRUE(roteiro->abertos.empty());
   EXPECT_EQ(ler(manual), antes);
   QFile::remove(manual);
+}
+
+// An upload the drive stops taking: nothing else starts meanwhile, and "Cancelar" leaves the
+// window as before, with no file of that name on the drive.
+TEST_P(JanelaCloud, DuranteUmEnvioParadoNadaMaisComecaECancelarDevolveAJanela) {
+  instalarCliente();
+  navegarAoAbrir();
+  conectarCloud();
+  const QMap<QString, bool> antes = habilitados();
+  nuvem.controlar(
+      {{QStringLiteral("falhas"),
+        QJsonArray{QJsonObject{{QStringLiteral("rota"), QLatin1String(GetParam().rotaParte)},
+                               {QStringLiteral("tipo"), QStringLiteral("travar")}}}}});
+  roteiro->arquivos = {arquivoLocal(QStringLiteral("qmrt_grande.fbk"), QByteArray(24 << 20, 'g'))};
+  roteiro->mensagens.clear();
+  controle<QPushButton>("btnUpload")->click();
+  auto* rotulo = controle<QLabel>("lbVerbose");
+  ASSERT_TRUE(
+      esperarAte([&] { return rotulo->text() == QStringLiteral("Aguarde, enviando arquivo..."); }));
+
+  QSignalSpy novos(&janela->controlador(), &TControlador::trabalhoIniciado);
+  clicarTudoQueAparece(arquivoLocal(QStringLiteral("qmrt_solto.fbk"), "x"));
+  EXPECT_EQ(novos.count(), 0);
+  EXPECT_TRUE(roteiro->mensagens.empty());
+  ASSERT_TRUE(janela->controlador().estado().ocupado);
+
+  clicar("btnCancelar");
+  EXPECT_EQ(rotulo->text(), QStringLiteral("Transferência cancelada"));
+  const QMap<QString, bool> depois = habilitados();
+  for (auto estado = antes.cbegin(); estado != antes.cend(); ++estado)
+    EXPECT_EQ(depois.value(estado.key()), estado.value()) << estado.key().toStdString();
+  clicar("btnRefresh");
+  EXPECT_TRUE(nomesListados().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, JanelaCloud, ::testing::ValuesIn(Drives));

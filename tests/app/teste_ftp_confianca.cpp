@@ -3,9 +3,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include "app/painel_progresso.h"
+#include "comum/arquivos_teste.h"
 #include "comum/hostil_teste.h"
 #include "tests/app/janela_ftp.h"
 
@@ -160,6 +162,79 @@ TEST_F(JanelaConfianca, SalvarPropoeSoOUltimoSegmentoDoNome) {
   clicar("btnDownloadFinal");
   ASSERT_EQ(roteiro->sugeridos.size(), 1u);
   EXPECT_EQ(roteiro->sugeridos.front(), QStringLiteral("qmrt.fbk"));
+}
+
+// A download that stops 1 MiB in: every control the clerk clicks meanwhile starts nothing and
+// asks nothing; "Cancelar" then leaves the window as it was before, with nothing at the target;
+// a refresh lists, and a download that fits under the stall comes whole.
+TEST_F(JanelaConfianca, DuranteUmDownloadParadoNadaMaisComecaECancelarDevolveAJanela) {
+  QDir().mkpath(ftp.home + PastaDoCliente);
+  const QByteArray pequeno(100000, 's');
+  GravarArquivo(ftp.home + PastaDoCliente + QStringLiteral("/qmrt_parado.fbk"),
+                QByteArray(qsizetype{3} * 1024 * 1024, 'p'));
+  GravarArquivo(ftp.home + PastaDoCliente + QStringLiteral("/qmrt_pequeno.fbk"), pequeno);
+  instalarCliente();
+  configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaParada, ftp.usuario, ftp.senhaUsuario);
+  conectarExterno();
+  selecionar(QStringLiteral("qmrt_parado.fbk"));
+  const QMap<QString, bool> antes = habilitados();
+  const QString destino = local.filePath(QStringLiteral("parado.fbk"));
+  roteiro->arquivos = {destino};
+  roteiro->mensagens.clear();
+  controle<QPushButton>("btnDownloadSelected")->click();
+  auto* barra = controle<QProgressBar>("pgbr");
+  ASSERT_TRUE(esperarAte([&] { return barra->value() > 0; }));
+
+  QSignalSpy novos(&janela->controlador(), &TControlador::trabalhoIniciado);
+  clicarTudoQueAparece(arquivoLocal(QStringLiteral("qmrt_solto.fbk"), "x"));
+  selecionar(QStringLiteral("qmrt_pequeno.fbk"));
+  controle<QAction>("miCopiarLink")->trigger();
+  EXPECT_EQ(novos.count(), 0);
+  EXPECT_TRUE(roteiro->mensagens.empty());
+  EXPECT_TRUE(roteiro->perguntas.empty());
+  ASSERT_TRUE(janela->controlador().estado().ocupado);
+
+  clicar("btnCancelar");
+  EXPECT_EQ(controle<QLabel>("lbVerbose")->text(), QStringLiteral("Transferência cancelada"));
+  EXPECT_FALSE(QFileInfo::exists(destino));
+  const QMap<QString, bool> depois = habilitados();
+  for (auto estado = antes.cbegin(); estado != antes.cend(); ++estado)
+    EXPECT_EQ(depois.value(estado.key()), estado.value()) << estado.key().toStdString();
+
+  clicar("btnRefresh");
+  EXPECT_EQ(nomesListados(), QStringList({"qmrt_parado.fbk", "qmrt_pequeno.fbk"}));
+  selecionar(QStringLiteral("qmrt_pequeno.fbk"));
+  roteiro->arquivos = {local.filePath(QStringLiteral("pequeno.fbk"))};
+  clicar("btnDownloadSelected");
+  EXPECT_EQ(ler(local.filePath(QStringLiteral("pequeno.fbk"))), pequeno);
+}
+
+// Closing the window during a stalled download cancels it and closes within the wait it allows,
+// leaving nothing at the target.
+TEST_F(JanelaConfianca, FecharDuranteODownloadCancelaEFecha) {
+  QDir().mkpath(ftp.home + PastaDoCliente);
+  GravarArquivo(ftp.home + PastaDoCliente + QStringLiteral("/qmrt_parado.fbk"),
+                QByteArray(qsizetype{3} * 1024 * 1024, 'p'));
+  instalarCliente();
+  configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaParada, ftp.usuario, ftp.senhaUsuario);
+  conectarExterno();
+  selecionar(QStringLiteral("qmrt_parado.fbk"));
+  const QString destino = local.filePath(QStringLiteral("parado.fbk"));
+  roteiro->arquivos = {destino};
+  roteiro->mensagens.clear();
+  controle<QPushButton>("btnDownloadSelected")->click();
+  auto* barra = controle<QProgressBar>("pgbr");
+  ASSERT_TRUE(esperarAte([&] { return barra->value() > 0; }));
+
+  QElapsedTimer relogio;
+  relogio.start();
+  janela->close();
+  EXPECT_TRUE(
+      esperarAte([&] { return !janela->isVisible(); }, TfPrincipal::EsperaFechamentoMs + 1000));
+  EXPECT_LT(relogio.elapsed(), TfPrincipal::EsperaFechamentoMs + 1000);
+  EXPECT_FALSE(janela->controlador().estado().ocupado);
+  EXPECT_FALSE(QFileInfo::exists(destino));
+  for (const auto& mensagem : roteiro->mensagens) ADD_FAILURE() << mensagem.texto.toStdString();
 }
 
 TEST(TextoAndamento, BytesVelocidadeETempoRestante) {

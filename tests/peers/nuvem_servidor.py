@@ -12,12 +12,13 @@ folders in memory; several folders may share a name), OneDrive likewise under PA
 redirects the browser to the callback address with a code.
 
 Tests steer the stand-ins through POST /_teste (JSON) on any service:
-  {"falhas": [{"rota": "/2/..." or "PUT /upload/..." (ending in "/": every path below), "tipo": "429" | "500" | "403limite" | "json" | "cortar" | "parado", "vezes": 1}]}
+  {"falhas": [{"rota": "/2/..." or "PUT /upload/..." (ending in "/": every path below), "tipo": "429" | "500" | "403limite" | "json" | "cortar" | "parado" | "travar", "vezes": 1}]}
       the next requests to that path fail so: 429 or 500 with Retry-After 0, Drive's rate-limit
       403 (403limite), a 200 whose JSON is
       broken (json), (cortar) the request is carried out and the connection closed before any
-      answer, or (parado) an upload part is dropped and the answer says the session stands where
-      it stood;
+      answer, (parado) an upload part is dropped and the answer says the session stands where
+      it stood, or (travar) the request is neither read nor answered for a minute, as a link that
+      stops;
   {"consentimento": "negar" | "estado_errado" | "sem_codigo"}   the next authorization only;
   {"expirar": true}   every access token lapses;   {"revogar": true}   refresh tokens too;
   {"esvaziar": true}   every drive loses its files and folders, and pending orders are dropped.
@@ -208,6 +209,12 @@ class Servico(BaseHTTPRequestHandler):
         if falha == "json":
             self.corpo()
             return self.responder(200, "{quebrado")
+        if falha == "travar":
+            # A link that stops: the request is neither read nor answered for a minute, and the
+            # connection is closed then.
+            self.close_connection = True
+            time.sleep(60)
+            return
         self.close_connection = falha == "cortar"
         self.parado = falha == "parado"
         self.rota(metodo, partes.path, consulta, cortar=falha == "cortar")

@@ -610,7 +610,7 @@ TEST_F(TesteClienteFTP, TransferenciaCortadaContinuaAposReconectar) {
             QStringList({"descida.bin", "subida.bin"}));
 }
 
-TEST_F(TesteClienteFTP, CancelarNaoReconecta) {
+TEST_F(TesteClienteFTP, CancelarNaoReconectaNaHoraMasAProximaOperacaoSim) {
   GravarArquivo(local(FPasta + QStringLiteral("/parado.bin")), aleatorio(TamanhoTransferencia));
   const QString destino = temporaria.filePath(QStringLiteral("parado.bin"));
   TArmazenamentoFTP armazenamento;
@@ -623,8 +623,14 @@ TEST_F(TesteClienteFTP, CancelarNaoReconecta) {
   armazenamento.abrirPasta(u'/' + FPasta);
   EXPECT_THROW(armazenamento.baixar(QStringLiteral("parado.bin"), destino), ECancelado);
   cancelador.join();
-  EXPECT_FALSE(armazenamento.conectado());
   EXPECT_EQ(status.linhas.filter(QStringLiteral("Login successful")).size(), 1);
+  // The next operation logs in again, in the same folder.
+  armazenamento.setAcompanhamento(nullptr);
+  TAcompanhamentoTeste depois;
+  armazenamento.setAcompanhamento(&depois);
+  ASSERT_EQ(armazenamento.listar().size(), 1);
+  EXPECT_TRUE(depois.contem(QStringLiteral("após o cancelamento")));
+  EXPECT_EQ(depois.linhas.filter(QStringLiteral("Login successful")).size(), 1);
   EXPECT_FALSE(QFile::exists(destino));
 }
 
