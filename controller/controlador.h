@@ -136,7 +136,7 @@ class TControlador : public QObject {
 
   // --- Cloud connection steps (window's thread between jobs)
   std::shared_ptr<IZEVCloudFNC> criarDrive(const TDadosCloud& dados) const;
-  void conectarDrive(std::shared_ptr<IZEVCloudFNC> drive, bool usar);
+  void conectarDrive(std::shared_ptr<IZEVCloudFNC> drive, bool usar, const TDadosCloud& dados);
   void autorizarNoNavegador(std::shared_ptr<IZEVCloudFNC> drive, bool usar);
   void driveConectado(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar);
 
@@ -153,4 +153,7 @@ class TControlador : public QObject {
   std::shared_ptr<IArmazenamentoRemoto> FArmazenamento;
   std::shared_ptr<ITamaskelConexao> FSistema;
   TSessaoCliente FSessao;
+  // The drive last put in use, and the settings it was connected with.
+  std::shared_ptr<IZEVCloudFNC> FDrive;
+  TDadosCloud FDadosDrive;
 };

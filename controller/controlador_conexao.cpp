@@ -98,18 +98,31 @@ std::shared_ptr<IZEVCloudFNC> TControlador::criarDrive(const TDadosCloud& dados)
   return drive;
 }
 
+// Connecting again to the drive in use, with the same key, keeps its session: the folders it
+// found and its listing are not asked of the service again.
 void TControlador::conectarCloud() {
-  if (livre()) conectarDrive(criarDrive(TArquivoConfiguracao().lerCloud()), true);
+  if (!livre()) return;
+  const TDadosCloud dados = TArquivoConfiguracao().lerCloud();
+  const bool mesmo = FDrive && FArmazenamento == FDrive && FDrive->conectado() &&
+                     dados.tipo == FDadosDrive.tipo && dados.apiKey == FDadosDrive.apiKey &&
+                     dados.apiSecret == FDadosDrive.apiSecret &&
+                     dados.portaCallback == FDadosDrive.portaCallback;
+  if (mesmo)
+    driveConectado(FDrive, true);
+  else
+    conectarDrive(criarDrive(dados), true, dados);
 }
 
 // The tokens it obtains let a later connection to the same drive skip the browser.
 void TControlador::testarCloud(const TDadosCloud& dados) {
   if (livre() && !dados.apiKey.isEmpty() && !dados.apiSecret.isEmpty())
-    conectarDrive(criarDrive(dados), false);
+    conectarDrive(criarDrive(dados), false, dados);
 }
 
 // The stored tokens first; the browser only when they are missing or refused.
-void TControlador::conectarDrive(std::shared_ptr<IZEVCloudFNC> drive, bool usar) {
+void TControlador::conectarDrive(std::shared_ptr<IZEVCloudFNC> drive, bool usar,
+                                 const TDadosCloud& dados) {
+  if (usar) FDadosDrive = dados;
   auto conectado = std::make_shared<bool>(false);
   executar(
       QStringLiteral("Conectando..."),
@@ -168,7 +181,8 @@ void TControlador::driveConectado(const std::shared_ptr<IZEVCloudFNC>& drive, bo
     return;
   }
   executar(QStringLiteral("Abrindo a pasta do cliente..."), [this, drive](TTrabalho& trabalho) {
-    trocarArmazenamento(drive, trabalho);
+    if (FArmazenamento != drive) trocarArmazenamento(drive, trabalho);
+    FDrive = drive;
     QMetaObject::invokeMethod(this, [this] { FEstado.sessaoIniciada = true; });
     trabalho.dialogos().mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
                                  QStringLiteral("Cloud conectado com sucesso."));

@@ -1,0 +1,177 @@
+// The requests a drive costs the clerk: connect, open the client folder, upload a backup (its
+// check for a file of that name, the upload, the refresh), copy its link; done twice, as the
+// window's use cases make them, against each drive's loopback stand-in, counted by the stand-in.
+//   bench_pedidos PASTA_TRABALHO
+// The stand-ins' state file (tests/peers/nuvem.sh) comes in TMK_BENCH_NUVEM. The second round is
+// the one the session's folder ids and listing serve; "today" is the same sequence counted on the
+// drives before they kept them.
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSettings>
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+#include "bench/medicao.h"
+#include "cloud/fabrica_nuvem.h"
+#include "net/cliente_http.h"
+
+namespace {
+
+const QString PastaCliente = QStringLiteral("/cidades/SAO_PAULO-SP/PM/QMRT");
+const QString Nome = QStringLiteral("qmrt_backup.fbk");
+
+struct TDrive {
+  TZEVCloudDriveFNC tipo;
+  const char* figura;
+  int hoje;  // the second round before folder ids and the listing were kept
+};
+
+// Counted on this same sequence with the drives and window as they were before: a new drive at
+// each connect, the folder chain walked and the folder listed afresh for every step.
+const TDrive Drives[] = {
+    {TZEVCloudDriveFNC::cDropbox, "cloud_requests_round2_dropbox", 22},
+    {TZEVCloudDriveFNC::cGoogleDrive, "cloud_requests_round2_googledrive", 25},
+    {TZEVCloudDriveFNC::cOneDrive, "cloud_requests_round2_onedrive", 20},
+};
+
+// The browser, unattended: curl follows the stand-in's consent page back to the program, which
+// answers it from its event loop meanwhile.
+class TNavegadorCurl : public IInteracaoAutorizacao {
+ public:
+  explicit TNavegadorCurl(QString certificadoCA) : FCertificadoCA(std::move(certificadoCA)) {}
+  ~TNavegadorCurl() override { FCurl.waitForFinished(); }
+  TNavegadorCurl(const TNavegadorCurl&) = delete;
+  TNavegadorCurl& operator=(const TNavegadorCurl&) = delete;
+  bool abrirNavegador(const QUrl& endereco) override {
+    FCurl.start(QStringLiteral("curl"), {QStringLiteral("-sSL"), QStringLiteral("--cacert"),
+                                         FCertificadoCA, endereco.toString(QUrl::FullyEncoded),
+                                         QStringLiteral("-o"), QStringLiteral("/dev/null")});
+    return FCurl.waitForStarted();
+  }
+  void aguardando(const std::function<void()>&) override {}
+  void fimEspera() override {}
+
+ private:
+  QString FCertificadoCA;
+  QProcess FCurl;
+};
+
+class TBancada {
+ public:
+  explicit TBancada(const QString& trabalho) : FTrabalho(trabalho) {
+    const QSettings estado(variavel("TMK_BENCH_NUVEM"), QSettings::IniFormat);
+    FEnderecos.dropboxAutorizacao = FEnderecos.dropboxApi = FEnderecos.dropboxConteudo =
+        estado.value(QStringLiteral("NUVEM_DROPBOX")).toString();
+    FEnderecos.googleAutorizacao = FEnderecos.googleToken = FEnderecos.googleApi =
+        estado.value(QStringLiteral("NUVEM_GOOGLE")).toString();
+    FEnderecos.microsoftAutorizacao = FEnderecos.microsoftGraph =
+        estado.value(QStringLiteral("NUVEM_MICROSOFT")).toString();
+    FEnderecos.certificadoCA = estado.value(QStringLiteral("NUVEM_CA")).toString();
+    FChave = estado.value(QStringLiteral("NUVEM_CHAVE")).toString();
+    FSegredo = estado.value(QStringLiteral("NUVEM_SEGREDO")).toString();
+    FArquivo = FTrabalho.filePath(Nome);
+    QFile arquivo(FArquivo);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(QByteArray(100000, 'b')) < 0)
+      throw std::runtime_error("não foi possível criar o arquivo enviado");
+  }
+
+  void medir(const TDrive& drive) {
+    std::shared_ptr<IZEVCloudFNC> cloud = CriarCloud(drive.tipo, FEnderecos, FTrabalho.path());
+    cloud->SetAppKey(FChave);
+    cloud->SetAppSecret(FSegredo);
+    cloud->SetPortaCallback(8890);
+    autorizar(*cloud);
+    const qint64 antes = pedidos();
+    rodada(*cloud, true);
+    const qint64 primeira = pedidos() - antes;
+    rodada(*cloud, false);
+    const qint64 segunda = pedidos() - antes - primeira;
+    detalhe(QStringLiteral("%1: primeira rodada %2 pedidos, segunda %3, hoje %4")
+                .arg(QLatin1String(drive.figura))
+                .arg(primeira)
+                .arg(segunda)
+                .arg(drive.hoje));
+    imprimirFigura(QLatin1String(drive.figura), static_cast<double>(segunda), 0,
+                   "<=", drive.hoje / 2.0, 0);
+  }
+
+ private:
+  // As the controller does: a connect (the drive it keeps is not asked again), the folder opened
+  // and listed, the upload's check, upload and refresh, the link.
+  void rodada(IZEVCloudFNC& cloud, bool conectar) const {
+    if (conectar && !cloud.conectarComTokens())
+      throw std::runtime_error("os tokens guardados não serviram");
+    cloud.abrirPasta(PastaCliente);
+    cloud.listar();
+    cloud.abrirPasta(PastaCliente);
+    cloud.tamanho(Nome);
+    cloud.enviar(FArquivo, Nome);
+    cloud.abrirPasta(PastaCliente);
+    cloud.listar();
+    cloud.linkCompartilhado(Nome);
+  }
+
+  // The tokens of one consent, as the user gave it once before.
+  void autorizar(IZEVCloudFNC& cloud) const {
+    if (cloud.conectarComTokens()) return;
+    std::optional<TCodigoAutorizacao> codigo;
+    std::exception_ptr falha;
+    QEventLoop espera;
+    TAutorizacaoNavegador autorizacao(
+        cloud.consentimento(), [&](std::optional<TCodigoAutorizacao> c, std::exception_ptr f) {
+          codigo = std::move(c);
+          falha = std::move(f);
+          espera.quit();
+        });
+    TNavegadorCurl navegador(FEnderecos.certificadoCA);
+    autorizacao.iniciar(navegador);
+    espera.exec();
+    if (falha) std::rethrow_exception(falha);
+    if (!codigo) throw std::runtime_error("a autorização não voltou");
+    cloud.conectarComCodigo(*codigo);
+  }
+
+  // Every request the stand-ins have answered so far.
+  qint64 pedidos() const {
+    TPedidoHttp pedido;
+    pedido.url = FEnderecos.dropboxApi + QStringLiteral("/_teste");
+    const TRespostaHttp resposta = TClienteHttp(FEnderecos.certificadoCA).executar(pedido);
+    const QJsonObject contas =
+        QJsonDocument::fromJson(resposta.corpo).object().value(QLatin1String("pedidos")).toObject();
+    qint64 total = 0;
+    for (auto conta = contas.begin(); conta != contas.end(); ++conta)
+      total += conta.value().toInteger();
+    return total;
+  }
+
+  QDir FTrabalho;
+  TEnderecosNuvem FEnderecos;
+  QString FChave;
+  QString FSegredo;
+  QString FArquivo;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication aplicacao(argc, argv);
+  const QStringList argumentos = QCoreApplication::arguments();
+  if (argumentos.size() != 2) {
+    std::fprintf(stderr, "uso: bench_pedidos PASTA_TRABALHO\n");
+    return 2;
+  }
+  try {
+    TBancada bancada(argumentos[1]);
+    for (const TDrive& drive : Drives) bancada.medir(drive);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_pedidos: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
