@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -42,12 +43,14 @@ T* controle(const QWidget& janela, const char* nome) {
   return achado;
 }
 
+constexpr int LimiteTrabalhoMs = 600000;
+
 // Until the job the click started has ended and the window has shown what it reported.
 void esperarOcioso(TfPrincipal& janela) {
-  QCoreApplication::processEvents();
-  while (janela.controlador().estado().ocupado)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  QCoreApplication::processEvents();
+  QTest::qWait(0);
+  if (!QTest::qWaitFor([&] { return !janela.controlador().estado().ocupado; }, LimiteTrabalhoMs))
+    throw std::runtime_error("a janela não terminou o trabalho");
+  QTest::qWait(0);
 }
 
 // One refresh click, until the window has handled what the click left pending.

@@ -4,13 +4,13 @@
 // The stand-in's state file (tests/peers/nuvem.sh) comes in TMK_BENCH_NUVEM.
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
+#include <QTest>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -64,15 +64,16 @@ void conectar(IZEVCloudFNC& drive, IInteracaoAutorizacao& navegador) {
   if (drive.conectarComTokens()) return;
   std::optional<TCodigoAutorizacao> codigo;
   std::exception_ptr falha;
-  QEventLoop espera;
+  bool concluida = false;
   TAutorizacaoNavegador autorizacao(drive.consentimento(),
                                     [&](std::optional<TCodigoAutorizacao> c, std::exception_ptr f) {
                                       codigo = std::move(c);
                                       falha = std::move(f);
-                                      espera.quit();
+                                      concluida = true;
                                     });
   autorizacao.iniciar(navegador);
-  espera.exec();
+  if (!QTest::qWaitFor([&] { return concluida; }, TAutorizacaoNavegador::EsperaMs + 5000))
+    throw std::runtime_error("a autorização não terminou");
   if (falha) std::rethrow_exception(falha);
   if (!codigo) throw std::runtime_error("a autorização não voltou");
   drive.conectarComCodigo(*codigo);

@@ -7,12 +7,12 @@
 // drives before they kept them.
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
+#include <QTest>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -122,16 +122,17 @@ class TBancada {
     if (cloud.conectarComTokens()) return;
     std::optional<TCodigoAutorizacao> codigo;
     std::exception_ptr falha;
-    QEventLoop espera;
+    bool concluida = false;
     TAutorizacaoNavegador autorizacao(
         cloud.consentimento(), [&](std::optional<TCodigoAutorizacao> c, std::exception_ptr f) {
           codigo = std::move(c);
           falha = std::move(f);
-          espera.quit();
+          concluida = true;
         });
     TNavegadorCurl navegador(FEnderecos.certificadoCA);
     autorizacao.iniciar(navegador);
-    espera.exec();
+    if (!QTest::qWaitFor([&] { return concluida; }, TAutorizacaoNavegador::EsperaMs + 5000))
+      throw std::runtime_error("a autorização não terminou");
     if (falha) std::rethrow_exception(falha);
     if (!codigo) throw std::runtime_error("a autorização não voltou");
     cloud.conectarComCodigo(*codigo);

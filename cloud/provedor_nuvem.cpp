@@ -200,7 +200,7 @@ QList<TItemRemoto> TZEVCloudBase::listar() {
 const QHash<QString, TItemRemoto>& TZEVCloudBase::listagem() {
   if (!FListagem) {
     QHash<QString, TItemRemoto> itens;
-    for (TItemRemoto& item : listarItens(FPasta)) itens.insert(item.nome, std::move(item));
+    for (const TItemRemoto& item : listarItens(FPasta)) itens.insert(item.nome, item);
     FListagem = std::move(itens);
   }
   return *FListagem;
@@ -227,8 +227,7 @@ void TZEVCloudBase::enviar(const QString& local, const QString& nome) {
       existente != listagem().cend() ? TItemNuvem(*existente) : TItemNuvem(std::nullopt);
   if (sobre && sobre->pasta)
     throw ENuvem(QStringLiteral("Já existe uma pasta %1 no Cloud.").arg(nome));
-  TItemRemoto enviado = enviarPara(FPasta, sobre, local, nome);
-  FListagem->insert(nome, std::move(enviado));
+  FListagem->insert(nome, enviarPara(FPasta, sobre, local, nome));
 }
 
 void TZEVCloudBase::baixar(const QString& nome, const QString& local) {

@@ -46,8 +46,8 @@ void TControlador::executar(const QString& descricao, TTrabalho::TExecucao execu
           [this, origem] { emit transferenciaAvancou(origem->feito()); });
   connect(origem, &TTrabalho::fimTransferencia, this, &TControlador::transferenciaTerminada);
   connect(origem, &TTrabalho::terminado, this,
-          [this, aoConcluir = std::move(aoConcluir)](std::exception_ptr falha) {
-            trabalhoAcabou(std::exchange(FTrabalho, nullptr), std::move(falha), aoConcluir);
+          [this, aoConcluir = std::move(aoConcluir)](const std::exception_ptr& falha) {
+            trabalhoAcabou(std::exchange(FTrabalho, nullptr), falha, aoConcluir);
           });
   FTrabalho = trabalho;
   FArmazenamento->setAcompanhamento(origem);
@@ -58,7 +58,7 @@ void TControlador::executar(const QString& descricao, TTrabalho::TExecucao execu
 }
 
 // On the window's thread, once the job returned: what it changed of the session shows now.
-void TControlador::trabalhoAcabou(const TTrabalhoPtr& trabalho, std::exception_ptr falha,
+void TControlador::trabalhoAcabou(const TTrabalhoPtr& trabalho, const std::exception_ptr& falha,
                                   const std::function<void()>& aoConcluir) {
   FArmazenamento->setAcompanhamento(nullptr);
   FEstado.ocupado = false;

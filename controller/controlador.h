@@ -109,7 +109,7 @@ class TControlador : public QObject {
   // Starts a job unless one runs; `aoConcluir` runs on the window's thread when it went well.
   void executar(const QString& descricao, TTrabalho::TExecucao execucao,
                 std::function<void()> aoConcluir = {});
-  void trabalhoAcabou(const TTrabalhoPtr& trabalho, std::exception_ptr falha,
+  void trabalhoAcabou(const TTrabalhoPtr& trabalho, const std::exception_ptr& falha,
                       const std::function<void()>& aoConcluir);
   void mudarEstado(const std::function<void(TEstadoControlador&)>& mudanca);
   bool livre() const { return !FEstado.ocupado; }
@@ -136,8 +136,9 @@ class TControlador : public QObject {
 
   // --- Cloud connection steps (window's thread between jobs)
   std::shared_ptr<IZEVCloudFNC> criarDrive(const TDadosCloud& dados) const;
-  void conectarDrive(std::shared_ptr<IZEVCloudFNC> drive, bool usar, const TDadosCloud& dados);
-  void autorizarNoNavegador(std::shared_ptr<IZEVCloudFNC> drive, bool usar);
+  void conectarDrive(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar,
+                     const TDadosCloud& dados);
+  void autorizarNoNavegador(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar);
   void driveConectado(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar);
 
   IDialogos& FDialogos;

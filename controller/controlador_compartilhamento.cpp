@@ -7,9 +7,8 @@
 
 // The storage's link, shortened; the long one when the shortener fails.
 QString TControlador::encurtarLink(TTrabalho& trabalho, const QString& nome) {
-  const QString link =
-      TEncurtador(TConfiguracaoEncurtador::daImplantacao(TImplantacao()))
-          .encurtar(FArmazenamento->linkCompartilhado(nome), &trabalho.cancelamento());
+  QString link = TEncurtador(TConfiguracaoEncurtador::daImplantacao(TImplantacao()))
+                     .encurtar(FArmazenamento->linkCompartilhado(nome), &trabalho.cancelamento());
   trabalho.cancelamento().verificar();
   return link;
 }

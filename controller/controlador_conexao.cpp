@@ -120,7 +120,7 @@ void TControlador::testarCloud(const TDadosCloud& dados) {
 }
 
 // The stored tokens first; the browser only when they are missing or refused.
-void TControlador::conectarDrive(std::shared_ptr<IZEVCloudFNC> drive, bool usar,
+void TControlador::conectarDrive(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar,
                                  const TDadosCloud& dados) {
   if (usar) FDadosDrive = dados;
   auto conectado = std::make_shared<bool>(false);
@@ -140,10 +140,10 @@ void TControlador::conectarDrive(std::shared_ptr<IZEVCloudFNC> drive, bool usar,
 
 // Waits in the event loop for the browser: the window stays whole, and "Cancelar" of the wait
 // box or of the busy panel gives up.
-void TControlador::autorizarNoNavegador(std::shared_ptr<IZEVCloudFNC> drive, bool usar) {
+void TControlador::autorizarNoNavegador(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar) {
   FAutorizacao.reset(new TAutorizacaoNavegador(
-      drive->consentimento(),
-      [this, drive, usar](std::optional<TCodigoAutorizacao> codigo, std::exception_ptr erro) {
+      drive->consentimento(), [this, drive, usar](const std::optional<TCodigoAutorizacao>& codigo,
+                                                  const std::exception_ptr& erro) {
         FAutorizacao.reset();
         mudarEstado([](TEstadoControlador& estado) { estado.ocupado = false; });
         if (erro) {

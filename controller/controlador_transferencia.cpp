@@ -60,7 +60,7 @@ void TControlador::soltarArquivos(const QStringList& arquivos) {
   }
   if (arquivos.size() != 1)
     throw EUserException(QStringLiteral("Apenas Um Arquivo Pode ser Enviado"));
-  const QString arquivo = arquivos.first();
+  const QString& arquivo = arquivos.first();
   const QString extensao = extensaoPersonalizada();
   executar(QStringLiteral("Aguarde, enviando arquivo..."), [this, arquivo,
                                                             extensao](TTrabalho& trabalho) {

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QMenu>
@@ -53,12 +52,11 @@ class JanelaTeste : public ::testing::Test {
   // Until the job in flight has ended and the window has shown what it reported; fails the test
   // after `limiteMs`.
   void esperarOcioso(int limiteMs = 30000) const {
-    QElapsedTimer relogio;
-    relogio.start();
-    QCoreApplication::processEvents();
-    while (janela->controlador().estado().ocupado && relogio.elapsed() < limiteMs) QTest::qWait(5);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(janela->controlador().estado().ocupado) << "o trabalho não terminou";
+    QTest::qWait(1);
+    const bool ocioso =
+        QTest::qWaitFor([this] { return !janela->controlador().estado().ocupado; }, limiteMs);
+    QTest::qWait(1);
+    EXPECT_TRUE(ocioso) << "o trabalho não terminou";
   }
 
   // A click as the user's, and the job it started run to its end.
@@ -73,13 +71,7 @@ class JanelaTeste : public ::testing::Test {
 
   // Lets the window work until the condition holds; false when it did not within `limiteMs`.
   static bool esperarAte(const std::function<bool()>& condicao, int limiteMs = 10000) {
-    QElapsedTimer relogio;
-    relogio.start();
-    while (!condicao()) {
-      if (relogio.elapsed() > limiteMs) return false;
-      QTest::qWait(5);
-    }
-    return true;
+    return QTest::qWaitFor(condicao, limiteMs);
   }
 
   // Which of the window's own controls are enabled, by name (Qt's inner parts aside).
@@ -113,7 +105,7 @@ class JanelaTeste : public ::testing::Test {
       QDropEvent soltura(QPointF(10, 10), Qt::CopyAction, &dados, Qt::LeftButton, Qt::NoModifier);
       QCoreApplication::sendEvent(janela.get(), &soltura);
     }
-    QCoreApplication::processEvents();
+    QTest::qWait(1);
   }
 
   // An in-memory storage in use, as a connect would leave one, of the kind given.

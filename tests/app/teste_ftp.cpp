@@ -92,7 +92,7 @@ TEST_F(JanelaFTP, PastaInicialRecusadaTentaDeNovo) {
 TEST_F(JanelaFTP, FecharComSessaoAbertaNaoPerguntaNada) {
   conectarCliente();
   janela->close();
-  QCoreApplication::processEvents();
+  QTest::qWait(1);
   EXPECT_TRUE(roteiro->mensagens.empty());
   EXPECT_TRUE(roteiro->perguntas.empty());
 }

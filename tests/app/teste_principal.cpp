@@ -189,7 +189,7 @@ void arrastarDivisor(QSplitter* divisor, int distancia) {
   QCoreApplication::sendEvent(alca, &pressionar);
   QCoreApplication::sendEvent(alca, &mover);
   QCoreApplication::sendEvent(alca, &soltar);
-  QCoreApplication::processEvents();
+  QTest::qWait(1);
 }
 
 TEST_F(Principal, DivisorAumentaAJanelaSoNaPrimeiraVez) {

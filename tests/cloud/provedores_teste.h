@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 
 #include "cloud/autorizacao_navegador.h"
 #include "cloud/dropbox.h"
@@ -45,15 +46,17 @@ inline bool ConectarNoTeste(IZEVCloudFNC& drive, IInteracaoAutorizacao& interaca
   if (drive.conectarComTokens()) return true;
   std::optional<TCodigoAutorizacao> codigo;
   std::exception_ptr falha;
-  QEventLoop espera;
-  TAutorizacaoNavegador autorizacao(drive.consentimento(),
-                                    [&](std::optional<TCodigoAutorizacao> c, std::exception_ptr f) {
-                                      codigo = std::move(c);
-                                      falha = std::move(f);
-                                      espera.quit();
-                                    });
+  bool concluida = false;
+  TAutorizacaoNavegador autorizacao(
+      drive.consentimento(),
+      [&](const std::optional<TCodigoAutorizacao>& c, const std::exception_ptr& f) {
+        codigo = c;
+        falha = f;
+        concluida = true;
+      });
   autorizacao.iniciar(interacao);
-  espera.exec();
+  if (!QTest::qWaitFor([&] { return concluida; }, TAutorizacaoNavegador::EsperaMs + 5000))
+    throw std::runtime_error("a autorização não terminou");
   if (falha) std::rethrow_exception(falha);
   if (!codigo) return false;
   drive.conectarComCodigo(*codigo);

@@ -1,8 +1,7 @@
 // Connecting a drive: the browser authorization, the token file and its reuse, and refusals.
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileDevice>
 #include <QJsonObject>
+#include <QTest>
 #include <QTimer>
 
 #include "cloud/erro_nuvem.h"
@@ -132,22 +131,19 @@ TEST_P(Autorizacao, RespostaDeOutroPedidoNaoEncerraAEspera) {
   };
   std::optional<TCodigoAutorizacao> codigo;
   bool concluida = false;
-  TAutorizacaoNavegador autorizacao(cloud->consentimento(),
-                                    [&](std::optional<TCodigoAutorizacao> c, std::exception_ptr) {
-                                      codigo = std::move(c);
-                                      concluida = true;
-                                    });
+  TAutorizacaoNavegador autorizacao(
+      cloud->consentimento(),
+      [&](const std::optional<TCodigoAutorizacao>& c, const std::exception_ptr&) {
+        codigo = c;
+        concluida = true;
+      });
   autorizacao.iniciar(interacao);
-  QElapsedTimer relogio;
-  relogio.start();
-  while ((intruso.aberturas() == 0 || !intruso.pronta()) && relogio.elapsed() < 10000)
-    QCoreApplication::processEvents();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return intruso.aberturas() > 0 && intruso.pronta(); }, 10000));
   EXPECT_TRUE(intruso.esperar().contains(QStringLiteral("não foi concluída")));
-  QCoreApplication::processEvents();
+  QTest::qWait(1);
   EXPECT_FALSE(concluida);
   autorizacao.cancelar();
-  while (!concluida && relogio.elapsed() < 5000) QCoreApplication::processEvents();
-  EXPECT_TRUE(concluida);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return concluida; }, 5000));
   EXPECT_FALSE(codigo);
 }
 

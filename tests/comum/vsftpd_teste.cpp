@@ -1,6 +1,6 @@
 #include "comum/vsftpd_teste.h"
 
-#include <signal.h>
+#include <csignal>
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -59,7 +59,7 @@ QString raizFTP(const QString& home, const char* servidor) {
   const QString nome =
       QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
           .section(u'/', 0, 0);
-  const QString raiz = QStringLiteral("/contrato/%1_%2").arg(nome, QLatin1String(servidor));
+  QString raiz = QStringLiteral("/contrato/%1_%2").arg(nome, QLatin1String(servidor));
   QDir(home + raiz).removeRecursively();
   return raiz;
 }
@@ -179,7 +179,7 @@ class Contrato : public ::testing::TestWithParam<TImplementacao> {
   }
 
   QString local(const QString& nome, const QByteArray& conteudo) const {
-    const QString caminho = pasta.filePath(nome);
+    QString caminho = pasta.filePath(nome);
     GravarArquivo(caminho, conteudo);
     return caminho;
   }
