@@ -78,7 +78,9 @@ class Unidade:
         return [caminho, estado.st_mtime_ns, estado.st_size]
 
     def preprocessar(self):
-        """The hash of the preprocessed text and the files it was made of, with their size and time."""
+        """The hash of the preprocessed text and the files it was made of, with their size and time
+        (None when one changed while it was read: the next run preprocesses the unit again)."""
+        inicio = time.time_ns()
         processo = subprocess.run(
             [self.compilador, *self.flags, "-E", "-C", self.fonte],
             cwd=self.diretorio,
@@ -86,9 +88,8 @@ class Unidade:
             stderr=subprocess.PIPE,
         )
         if processo.returncode != 0:
-            raise RuntimeError(
-                f"o pré-processamento de {self.fonte} falhou:\n{processo.stderr.decode(errors='replace')}"
-            )
+            erro = processo.stderr.decode(errors="replace")
+            raise RuntimeError(f"o pré-processamento de {self.fonte} falhou:\n{erro}")
         arquivos = {}
         for marca in MARCA.finditer(processo.stdout):
             nome = marca.group(1).decode(errors="surrogateescape").replace('\\"', '"')
@@ -100,12 +101,16 @@ class Unidade:
             if caminho not in arquivos:
                 estado = os.stat(caminho)
                 arquivos[caminho] = [estado.st_mtime_ns, estado.st_size]
+        if any(tempo >= inicio for tempo, _ in arquivos.values()):
+            arquivos = None
         return sha256(self.neutro(processo.stdout)), arquivos
 
 
 def inalterado(previa, unidade):
     """Whether the text kept for the unit still holds: same compiler, same files, none touched."""
-    if not previa or previa.get("compilador") != unidade.assinatura_compilador():
+    if not previa or not previa["arquivos"]:
+        return False
+    if previa["compilador"] != unidade.assinatura_compilador():
         return False
     for caminho, (tempo, tamanho) in previa["arquivos"].items():
         try:
