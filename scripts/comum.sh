@@ -41,7 +41,12 @@ instalar_dependencias() {
   como_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${faltam[@]}"
 }
 
-compilar() {
-  cmake -S "$RAIZ" -B "$COMPILACAO" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTMK_WERROR=ON "$@"
-  cmake --build "$COMPILACAO" -j "$(nproc)"
+# Configures and builds into PASTA, with any further cmake arguments.
+compilar_em() {
+  local pasta=$1
+  shift
+  cmake -S "$RAIZ" -B "$pasta" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTMK_WERROR=ON "$@"
+  cmake --build "$pasta" -j "$(nproc)"
 }
+
+compilar() { compilar_em "$COMPILACAO" "$@"; }

@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <cctype>
+#include <string>
 
 #include "comum/firebird_teste.h"
 #include "identity/banco.h"
@@ -118,11 +120,21 @@ TEST_P(BancoFirebirdNome, NomeDoBancoELoginDaFolha) {
   EXPECT_FALSE(conexao.banco().isOpen());
 }
 
+// Test names: "local" for a path alone, else the server with its signs as underscores
+// ("servidor_10_0_0_5_3051").
+std::string nomeDoCasoNome(const testing::TestParamInfo<CasoNome>& caso) {
+  std::string nome = *caso.param.servidor ? "servidor_" : "local";
+  for (const char* letra = caso.param.servidor; *letra; ++letra)
+    nome += std::isalnum(static_cast<unsigned char>(*letra)) ? *letra : '_';
+  return nome;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tabela, BancoFirebirdNome,
     testing::Values(CasoNome{"", "/dados/QMRT.FDB", "/dados/QMRT.FDB"},
                     CasoNome{"servidor", "C:\\Dados\\QMRT.FDB", "servidor:C:\\Dados\\QMRT.FDB"},
-                    CasoNome{"10.0.0.5/3051", "/dados/QMRT.FDB", "10.0.0.5/3051:/dados/QMRT.FDB"}));
+                    CasoNome{"10.0.0.5/3051", "/dados/QMRT.FDB", "10.0.0.5/3051:/dados/QMRT.FDB"}),
+    nomeDoCasoNome);
 
 TEST_F(BancoFirebird, TextoWin1252ChegaComoUnicode) {
   const QString cidade = QStringLiteral("São João d'Aliança");

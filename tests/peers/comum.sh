@@ -7,6 +7,8 @@
 PEERS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 readonly PEERS
 readonly PYTHON=/usr/bin/python3
+# Compiled modules would land beside the servers, in the checkout.
+export PYTHONDONTWRITEBYTECODE=1
 readonly ESPERA_SEGUNDOS=20
 
 falhar() {

@@ -193,6 +193,11 @@ TEST_P(ArquivoIniGravacao, MudaSoALinhaGravada) {
   EXPECT_EQ(TArquivoIni(pasta.caminho()).lerTexto(caso.secao, caso.chave), valor);
 }
 
+// Test names: the section and the key written ("Servidor_Porta").
+std::string nomeDaGravacao(const testing::TestParamInfo<CasoGravacao>& caso) {
+  return std::string(caso.param.secao) + '_' + caso.param.chave;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tabela, ArquivoIniGravacao,
     testing::Values(
@@ -218,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoGravacao{"[A]\nk=1\n[a]\nk=2\n", "a", "K", "3", "[A]\nK=3\n[a]\nk=2\n"},
         // Byte-order marks inside the file (files joined together) stay, and stay text.
         CasoGravacao{"[A]\n\xEF\xBB\xBF\xEF\xBB\xBF[B]\n", "A", "k", "v",
-                     "[A]\n\xEF\xBB\xBF\xEF\xBB\xBF[B]\nk=v\n"}));
+                     "[A]\n\xEF\xBB\xBF\xEF\xBB\xBF[B]\nk=v\n"}),
+    nomeDaGravacao);
 
 TEST(ArquivoIni, CriaArquivoEmUtf8ComCrlf) {
   PastaTemporaria pasta;

@@ -76,6 +76,21 @@ TEST_P(TesteListaValida, DaOsEnderecosEmOrdem) {
   EXPECT_EQ(enderecosDaLista(GetParam().lista), GetParam().enderecos);
 }
 
+// Test names: the list without accents, each run of other signs an underscore ("vazia" when
+// nothing is left).
+template <typename Caso>
+std::string nomeDaLista(const ::testing::TestParamInfo<Caso>& caso) {
+  std::string nome;
+  for (const QChar letra : caso.param.lista.normalized(QString::NormalizationForm_D)) {
+    if (letra.unicode() < 128 && letra.isLetterOrNumber())
+      nome += static_cast<char>(letra.unicode());
+    else if (!letra.isMark() && !nome.empty() && nome.back() != '_')
+      nome += '_';
+  }
+  while (!nome.empty() && nome.back() == '_') nome.pop_back();
+  return nome.empty() ? "vazia" : nome;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, TesteListaValida,
     ::testing::Values(
@@ -89,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         TListaValida{QStringLiteral(R"("Fulano \"Tal\" <x;y>" <f@b.com>, <g@b.com>)"),
                      {"f@b.com", "g@b.com"}},
         TListaValida{QStringLiteral(R"("a;b"@exemplo.com.br)"), {R"("a;b"@exemplo.com.br)"}},
-        TListaValida{QStringLiteral("a@b.com; A@B.COM"), {"a@b.com"}}));
+        TListaValida{QStringLiteral("a@b.com; A@B.COM"), {"a@b.com"}}),
+    nomeDaLista<TListaValida>);
 
 struct TListaInvalida {
   QString lista;
@@ -129,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                        QStringLiteral("Endereço de email inválido: a@b.com\r\nBcc: intruso@x.com")},
         TListaInvalida{QString(), QStringLiteral("Nenhum destinatário informado.")},
         TListaInvalida{QStringLiteral(" ; , (só um comentário) ;"),
-                       QStringLiteral("Nenhum destinatário informado.")}));
+                       QStringLiteral("Nenhum destinatário informado.")}),
+    nomeDaLista<TListaInvalida>);
 
 // --- Port
 

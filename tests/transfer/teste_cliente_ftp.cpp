@@ -154,6 +154,22 @@ TEST_P(TesteModoConexao, EnviaEBaixaOMesmoConteudo) {
 }
 
 using TS = TServidoresFTPTeste;
+
+// Test names: the description without accents, each run of other signs an underscore.
+template <typename Caso>
+std::string nomeDaDescricao(const ::testing::TestParamInfo<Caso>& caso) {
+  std::string nome;
+  for (const QChar letra :
+       QString::fromUtf8(caso.param.descricao).normalized(QString::NormalizationForm_D)) {
+    if (letra.unicode() < 128 && letra.isLetterOrNumber())
+      nome += static_cast<char>(letra.unicode());
+    else if (!letra.isMark() && !nome.empty() && nome.back() != '_')
+      nome += '_';
+  }
+  while (!nome.empty() && nome.back() == '_') nome.pop_back();
+  return nome;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Modos, TesteModoConexao,
     ::testing::Values(
@@ -164,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
         TModoConexao{"tls opcional e dados sem proteção", &TS::portaSemMLSD, TModoTLS::Opcional,
                      true, true},
         TModoConexao{"tls exigido e dados sem proteção", &TS::portaSemMLSD, TModoTLS::Explicito,
-                     true, true}));
+                     true, true}),
+    nomeDaDescricao<TModoConexao>);
 
 // libcurl 7.87 and 7.88 (Debian 12) stall on protected data connections in active mode.
 TEST_F(TesteClienteFTP, ModoAtivoComTLSSoComLibcurlQueOSuporta) {
@@ -237,7 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
                       [](TConfiguracaoSessaoFTP& c, const TS&) {
                         c.usuario = QStringLiteral("usuario\r\nDELE x");
                       },
-                      QStringLiteral("Nome com quebra de linha não é aceito"), true}));
+                      QStringLiteral("Nome com quebra de linha não é aceito"), true}),
+    nomeDaDescricao<TFalhaConexao>);
 
 // --- Certificates
 
@@ -293,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
                              [](TConfiguracaoSessaoFTP& c, const TS&) {
                                c.tls = TModoTLS::Opcional;
                                c.certificadoCA.clear();
-                             }}));
+                             }}),
+    nomeDaDescricao<TCertificadoRecusado>);
 
 TEST_F(TesteClienteFTP, ChaveFixaDispensaAutoridadeENome) {
   TConfiguracaoSessaoFTP configuracao = sessao(servidores.portaExplicito, TModoTLS::Explicito);
@@ -718,7 +737,8 @@ INSTANTIATE_TEST_SUITE_P(
         TConferenciaHash{"hash certo e renomear sobre um arquivo recusado", &TS::portaHash,
                          QStringLiteral("foi conferido: tamanho (1048576 bytes) e SHA-256 "
                                         "iguais.")},
-        TConferenciaHash{"hash errado", &TS::portaHashErrado, QString()}));
+        TConferenciaHash{"hash errado", &TS::portaHashErrado, QString()}),
+    nomeDaDescricao<TConferenciaHash>);
 
 // --- Local files made by downloads
 

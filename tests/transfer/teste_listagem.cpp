@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <optional>
+#include <string>
 
 #include "transfer/listagem.h"
 #include "transfer/tipos_ftp.h"
@@ -44,6 +45,21 @@ class TesteLIST : public ::testing::TestWithParam<TLinha> {};
 
 TEST_P(TesteLIST, InterpretaALinha) {
   conferir(interpretarLIST(GetParam().linha + "\r\n", Agora), GetParam().esperada);
+}
+
+// Test names: the description without accents, each run of other signs an underscore.
+template <typename Caso>
+std::string nomeDaDescricao(const ::testing::TestParamInfo<Caso>& caso) {
+  std::string nome;
+  for (const QChar letra :
+       QString::fromUtf8(caso.param.descricao).normalized(QString::NormalizationForm_D)) {
+    if (letra.unicode() < 128 && letra.isLetterOrNumber())
+      nome += static_cast<char>(letra.unicode());
+    else if (!letra.isMark() && !nome.empty() && nome.back() != '_')
+      nome += '_';
+  }
+  while (!nome.empty() && nome.back() == '_') nome.pop_back();
+  return nome;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                entrada("grande.bak", 6000000000LL, utc(2024, 3, 5, 14, 7))},
         TLinha{"lixo", "isto não é uma listagem", std::nullopt},
         TLinha{"unix sem data", "-rw-r--r-- 1 u g 10 ontem arquivo.txt", std::nullopt},
-        TLinha{"dos com data impossível", "13-45-24  10:30AM  10 x.txt", std::nullopt}));
+        TLinha{"dos com data impossível", "13-45-24  10:30AM  10 x.txt", std::nullopt}),
+    nomeDaDescricao<TLinha>);
 
 class TesteMLSD : public ::testing::TestWithParam<TLinha> {};
 
@@ -122,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                "type=file;size=99999999999999999999; enorme", entrada("enorme", -1, QDateTime())},
         TLinha{"pasta listada", "type=cdir;modify=20240115103000; .", std::nullopt},
         TLinha{"pasta de cima", "type=pdir;modify=20240115103000; ..", std::nullopt},
-        TLinha{"lixo", "semfatos", std::nullopt}, TLinha{"vazia", "", std::nullopt}));
+        TLinha{"lixo", "semfatos", std::nullopt}, TLinha{"vazia", "", std::nullopt}),
+    nomeDaDescricao<TLinha>);
 
 TEST(TesteListagem, TamanhoAlemDe64BitsNoLISTEDesconhecido) {
   const QList<TEntradaFTP> lidas =
