@@ -14,7 +14,7 @@ fi
 
 # Debian packages the build, the program and the tests need.
 PACOTES=(
-  cmake g++ make pkg-config clang-format clang-tidy libarchive-dev libzip-dev
+  cmake g++ make ccache pkg-config clang-format clang-tidy libarchive-dev libzip-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   googletest libgtest-dev libgmock-dev
   firebird3.0-server firebird3.0-utils libfbclient2 libqt6sql6-ibase libqt6sql6-odbc
@@ -41,11 +41,16 @@ instalar_dependencias() {
   como_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${faltam[@]}"
 }
 
+# Objects are kept by ccache under the user's cache, keyed with paths relative to the checkout:
+# another clone of the same sources on this machine (CI's) compiles only what differs.
+export CCACHE_BASEDIR="$RAIZ" CCACHE_NOHASHDIR=1
+
 # Configures and builds into PASTA, with any further cmake arguments.
 compilar_em() {
   local pasta=$1
   shift
-  cmake -S "$RAIZ" -B "$pasta" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTMK_WERROR=ON "$@"
+  cmake -S "$RAIZ" -B "$pasta" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTMK_WERROR=ON \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
   cmake --build "$pasta" -j "$(nproc)"
 }
 
