@@ -194,7 +194,9 @@ struct TClienteFTP::TSessao {
 
 TClienteFTP::TClienteFTP() : FSessao(std::make_unique<TSessao>()) {}
 
+// The farewell at destruction tells no one: whoever listened may already be gone.
 TClienteFTP::~TClienteFTP() {
+  setAcompanhamento(nullptr);
   desconectar();
 }
 
