@@ -18,6 +18,7 @@
 #include "app/paginas_base_corrompida.h"
 #include "app/paginas_configuracao.h"
 #include "app/painel_progresso.h"
+#include "controller/falhas.h"
 #include "support/excecoes.h"
 #include "support/versao.h"
 
@@ -147,6 +148,8 @@ void TfPrincipal::ApplicationEvents1Exception(std::exception_ptr erro) noexcept 
       std::rethrow_exception(std::move(erro));
     } catch (const EUserWarning& e) {
       FDialogos->mensagem(TTipoMensagem::Aviso, QStringLiteral("Atenção"), e.mensagem());
+    } catch (const EFalhaUsuario& e) {
+      FDialogos->mensagem(TTipoMensagem::Erro, TituloAplicacao(), e.mensagem());
     } catch (const EUserException& e) {
       FDialogos->mensagem(TTipoMensagem::Erro, QStringLiteral("Erro"), e.mensagem());
     } catch (const ECancelado&) {

@@ -189,7 +189,7 @@ TItemRemoto TZEVCloudDropbox::enviarPara(const TItemNuvem& pasta, const TItemNuv
   if (!resposta.sucesso()) falhar(operacao, resposta);
   const QJsonObject metadados = ObjetoJson(resposta);
   if (metadados.value(QLatin1String("size")).toInteger(-1) != total)
-    throw ENuvem(QStringLiteral("O Dropbox não confirmou o arquivo %1 inteiro.").arg(nome));
+    throw EConferencia(QStringLiteral("O Dropbox não confirmou o arquivo %1 inteiro.").arg(nome));
   return ItemDropbox(metadados);
 }
 

@@ -196,7 +196,8 @@ TItemRemoto TZEVCloudGoogleDrive::enviarPara(const TItemNuvem& pasta, const TIte
   // A change while the last part went is caught only now: the user hears of it all the same.
   arquivo.conferirInalterado();
   if (final.value(QLatin1String("size")).toString().toLongLong() != total)
-    throw ENuvem(QStringLiteral("O Google Drive não confirmou o arquivo %1 inteiro.").arg(nome));
+    throw EConferencia(
+        QStringLiteral("O Google Drive não confirmou o arquivo %1 inteiro.").arg(nome));
   return ItemGoogleDrive(final);
 }
 

@@ -152,7 +152,7 @@ TItemRemoto TZEVCloudOneDrive::enviarPara(const TItemNuvem& pasta, const TItemNu
     arquivo.conferirInalterado();
   }
   if (final.value(QLatin1String("size")).toInteger(-1) != total)
-    throw ENuvem(QStringLiteral("O OneDrive não confirmou o arquivo %1 inteiro.").arg(nome));
+    throw EConferencia(QStringLiteral("O OneDrive não confirmou o arquivo %1 inteiro.").arg(nome));
   return ItemOneDrive(final);
 }
 

@@ -303,7 +303,7 @@ void TZEVCloudBase::baixarPara(TPedidoHttp pedido, const QString& caminho, const
   const QString operacao = QStringLiteral("O download de %1").arg(item.nome);
   if (!resposta.sucesso()) falharResposta(operacao, resposta);
   if (destino.size() != tamanho(resposta))
-    throw ENuvem(QStringLiteral("%1 veio incompleto.").arg(operacao));
+    throw EConferencia(QStringLiteral("%1 veio incompleto.").arg(operacao));
   if (!destino.commit())
     throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                      .arg(caminho, destino.errorString()));

@@ -46,6 +46,11 @@ class TControlador : public QObject {
   ~TControlador() override;
 
   const TEstadoControlador& estado() const { return FEstado; }
+  // A system of the maker's was found beside the program (after identificarSistema).
+  bool sistemaInstalado() const;
+  // Without a window nobody can sign in to a drive in the browser: a drive without stored tokens
+  // then fails with a message saying so.
+  void setSemNavegador(bool semNavegador) { FSemNavegador = semNavegador; }
   // "FTP", "Cloud": how messages name the storage in use.
   QString nomeArmazenamento() const;
 
@@ -120,12 +125,14 @@ class TControlador : public QObject {
   void criarPastaCliente(TTrabalho& trabalho);
   void abrirPastaNoTrabalho(TTrabalho& trabalho);
   void atualizarNoTrabalho(TTrabalho& trabalho);
+  [[noreturn]] void falharAtualizacao(const QString& motivo);
   // The new session in place of the old one, which ends.
   void trocarArmazenamento(std::shared_ptr<IArmazenamentoRemoto> novo, TTrabalho& trabalho);
   void conectarFTPNoTrabalho(TTrabalho& trabalho, const TDadosFTP& dados, TOrigemFTP origem);
   // `avisar`: a box says the upload went well (the button's uploads; a drop's do not).
   void enviarNoTrabalho(TTrabalho& trabalho, const QString& caminho, bool avisar);
-  bool arquivoAceito(TTrabalho& trabalho, const QString& caminho, const QString& extensao);
+  // Raises EFalhaUsuario (EntradaInvalida) for a file the checks refuse.
+  static void conferirArquivo(const QString& caminho, const QString& extensao);
   bool enviarArquivoCliente(TTrabalho& trabalho, const QString& caminho);
   void enviarBaseCorrompida(TTrabalho& trabalho, const QString& caminho);
   QString nomeUnicoBaseCorrompida(const QString& caminho);
@@ -149,6 +156,7 @@ class TControlador : public QObject {
   std::unique_ptr<TAutorizacaoNavegador, void (*)(TAutorizacaoNavegador*)> FAutorizacao;
   TEstadoControlador FEstado;
   std::function<void()> FAoEncerrar;
+  bool FSemNavegador = false;
 
   // Touched by the job in flight only, or on the window's thread while none runs.
   std::shared_ptr<IArmazenamentoRemoto> FArmazenamento;

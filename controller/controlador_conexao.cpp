@@ -6,6 +6,7 @@
 #include "cloud/fabrica_nuvem.h"
 #include "controller/conector_ftp.h"
 #include "controller/controlador.h"
+#include "controller/falhas.h"
 #include "net/cliente_http.h"
 #include "settings/implantacao.h"
 
@@ -50,11 +51,8 @@ void TControlador::conectarFTPTamaskel() {
 void TControlador::conectarFTPExterno() {
   if (!livre()) return;
   const TDadosFTP dados = TArquivoConfiguracao().lerFTP();
-  if (dados.url.isEmpty()) {
-    FDialogos.mensagem(TTipoMensagem::Erro, TituloAplicacao(),
-                       QStringLiteral("FTP não configurado."));
-    return;
-  }
+  if (dados.url.isEmpty())
+    throw EFalhaUsuario(TMotivoFalha::EntradaInvalida, QStringLiteral("FTP não configurado."));
   executar(QStringLiteral("Conectando..."), [this, dados](TTrabalho& trabalho) {
     conectarFTPNoTrabalho(trabalho, dados, TOrigemFTP::Externo);
   });
@@ -133,6 +131,12 @@ void TControlador::conectarDrive(const std::shared_ptr<IZEVCloudFNC>& drive, boo
       [this, drive, conectado, usar] {
         if (*conectado)
           driveConectado(drive, usar);
+        else if (FSemNavegador)
+          emit falha(std::make_exception_ptr(EFalhaUsuario(
+              TMotivoFalha::EntradaInvalida,
+              QStringLiteral(
+                  "O Cloud ainda não foi autorizado neste computador: conecte-se uma vez "
+                  "pela janela do programa (Conectar > Cloud)."))));
         else
           autorizarNoNavegador(drive, usar);
       });

@@ -1,8 +1,13 @@
 // Which system is installed, who the client is, and the client folder in the storage.
 #include "controller/controlador.h"
+#include "controller/falhas.h"
 #include "identity/conexao.h"
 #include "identity/dados_cliente.h"
 #include "identity/descoberta.h"
+
+bool TControlador::sistemaInstalado() const {
+  return FSistema && FSistema->GetSistema() != kvxOutros;
+}
 
 void TControlador::identificarSistema() {
   executar(QString(), [this](TTrabalho& trabalho) {
@@ -54,7 +59,7 @@ void TControlador::abrirPastaCliente() {
            [this](TTrabalho& trabalho) { abrirPastaNoTrabalho(trabalho); });
 }
 
-// A folder that cannot be listed is told by the listing itself; the controls for uploads and
+// A folder that cannot be listed is told by the listing's failure; the controls for uploads and
 // sharing come on all the same, as the session is open.
 void TControlador::abrirPastaNoTrabalho(TTrabalho& trabalho) {
   if (FSessao.pasta.isEmpty()) carregarDadosCliente(trabalho);
@@ -62,8 +67,8 @@ void TControlador::abrirPastaNoTrabalho(TTrabalho& trabalho) {
     emit pedirNomeBaseCorrompida();
     return;
   }
-  atualizarNoTrabalho(trabalho);
   QMetaObject::invokeMethod(this, [this] { FEstado.pastaAberta = true; });
+  atualizarNoTrabalho(trabalho);
 }
 
 void TControlador::atualizarLista() {
@@ -71,7 +76,8 @@ void TControlador::atualizarLista() {
            [this](TTrabalho& trabalho) { atualizarNoTrabalho(trabalho); });
 }
 
-// Any failure ends the session: the user connects again.
+// Any failure ends the session: the user connects again, told why the server or the service
+// refused.
 void TControlador::atualizarNoTrabalho(TTrabalho& trabalho) {
   emit listaLimpa();
   try {
@@ -79,10 +85,16 @@ void TControlador::atualizarNoTrabalho(TTrabalho& trabalho) {
     emit listagem(FArmazenamento->listar());
   } catch (const ECancelado&) {
     throw;
-  } catch (const std::exception&) {
-    FArmazenamento->desconectar();
-    trabalho.dialogos().mensagem(
-        TTipoMensagem::Erro, TituloAplicacao(),
-        QStringLiteral("Erro ao atualizar a pasta. %1 desconectado").arg(nomeArmazenamento()));
+  } catch (const Exception& e) {
+    falharAtualizacao(e.mensagem());
+  } catch (const std::exception& e) {
+    falharAtualizacao(QString::fromLocal8Bit(e.what()));
   }
+}
+
+void TControlador::falharAtualizacao(const QString& motivo) {
+  FArmazenamento->desconectar();
+  throw EFalhaUsuario(TMotivoFalha::Rede,
+                      QStringLiteral("Erro ao atualizar a pasta. %1 desconectado\n%2")
+                          .arg(nomeArmazenamento(), motivo));
 }

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "controller/controlador.h"
+#include "controller/falhas.h"
 #include "controller/transferir.h"
 #include "support/funcoes_api.h"
 #include "transfer/validacao_arquivo.h"
@@ -45,8 +46,8 @@ void TControlador::enviarArquivo() {
   if (arquivo.isEmpty()) return;
   executar(QStringLiteral("Aguarde, enviando arquivo..."),
            [this, arquivo, extensao](TTrabalho& trabalho) {
-             if (arquivoAceito(trabalho, arquivo, extensao))
-               enviarNoTrabalho(trabalho, arquivo, true);
+             conferirArquivo(arquivo, extensao);
+             enviarNoTrabalho(trabalho, arquivo, true);
            });
 }
 
@@ -68,30 +69,28 @@ void TControlador::soltarArquivos(const QStringList& arquivos) {
     const QString tipo = extensaoArquivo(arquivo);
     const bool aceita = tipo == QLatin1String(".zip") || tipo == QLatin1String(".7z") ||
                         tipo == QLatin1String(".fbk") || (!extensao.isEmpty() && tipo == extensao);
-    if (!aceita) {
-      trabalho.dialogos().mensagem(TTipoMensagem::Erro, TituloAplicacao(),
-                                   QStringLiteral("Extensão do arquivo inválida!"));
-      return;
-    }
-    if (arquivoAceito(trabalho, arquivo, extensao)) enviarNoTrabalho(trabalho, arquivo, false);
+    if (!aceita)
+      throw EFalhaUsuario(TMotivoFalha::EntradaInvalida,
+                          QStringLiteral("Extensão do arquivo inválida!"));
+    conferirArquivo(arquivo, extensao);
+    enviarNoTrabalho(trabalho, arquivo, false);
   });
 }
 
-// The name check and, for archives, the look inside; false after telling the user why not.
-bool TControlador::arquivoAceito(TTrabalho& trabalho, const QString& caminho,
-                                 const QString& extensao) {
-  switch (ValidarArquivo(caminho, extensao)) {
-    case NomeInvalido:
-      trabalho.dialogos().mensagem(TTipoMensagem::Erro, TituloAplicacao(),
-                                   QStringLiteral("Nome do arquivo inválido!"));
-      return false;
-    case SemBancoDeDados:
-      trabalho.dialogos().mensagem(TTipoMensagem::Erro, TituloAplicacao(),
-                                   QStringLiteral("O arquivo não contem banco de dados!"));
-      return false;
-    default:
-      return true;
+// The name check and, for archives, the look inside. An archive that cannot be read is refused
+// as one that holds no database is.
+void TControlador::conferirArquivo(const QString& caminho, const QString& extensao) {
+  quint8 resultado = ArquivoValido;
+  try {
+    resultado = ValidarArquivo(caminho, extensao);
+  } catch (const TZEVException& e) {
+    throw EFalhaUsuario(TMotivoFalha::EntradaInvalida, e.mensagem());
   }
+  if (resultado == NomeInvalido)
+    throw EFalhaUsuario(TMotivoFalha::EntradaInvalida, QStringLiteral("Nome do arquivo inválido!"));
+  if (resultado == SemBancoDeDados)
+    throw EFalhaUsuario(TMotivoFalha::EntradaInvalida,
+                        QStringLiteral("O arquivo não contem banco de dados!"));
 }
 
 void TControlador::enviarNoTrabalho(TTrabalho& trabalho, const QString& caminho, bool avisar) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "support/cancelamento.h"
-#include "support/excecoes.h"
+#include "controller/falhas.h"
+#include "storage/armazenamento_remoto.h"
 
-// Runs a transfer whose failure the user reads in a box: a storage's own error becomes an
-// EUserException with its text; a cancel and the user errors pass as they are.
+// Runs a transfer whose failure the user reads in a box: a check that failed and the storage's
+// own errors become EFalhaUsuario with their text; a cancel and the user errors pass as they are.
 template <typename Acao>
 void Transferir(Acao&& acao) {
   try {
@@ -15,7 +15,9 @@ void Transferir(Acao&& acao) {
     throw;
   } catch (const EUserException&) {
     throw;
+  } catch (const EConferencia& e) {
+    throw EFalhaUsuario(TMotivoFalha::Conferencia, e.mensagem());
   } catch (const Exception& e) {
-    throw EUserException(e.mensagem());
+    throw EFalhaUsuario(TMotivoFalha::Rede, e.mensagem());
   }
 }

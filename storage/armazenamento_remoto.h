@@ -47,6 +47,13 @@ class EArmazenamento : public Exception {
   using Exception::Exception;
 };
 
+// A transfer ended, but what arrived is not the file that left (size, hash): nothing of it took
+// the target's place.
+class EConferencia : public EArmazenamento {
+ public:
+  using EArmazenamento::EArmazenamento;
+};
+
 // A remote place the client's files are kept in: an FTP server, a cloud drive, memory. The program
 // holds one and does not ask which kind it is. Operations raise EArmazenamento (or another
 // Exception) with a text for the user, and ECancelado once the operation was cancelled.

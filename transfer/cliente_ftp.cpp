@@ -383,10 +383,10 @@ void TClienteFTP::conferir(const TConferencia& conferencia, const TResumoLocal& 
   const QString descricao = QStringLiteral("O %1 de %2").arg(conferencia.acao, conferencia.alvo);
   if (obtido != esperado) {
     descartar();
-    throw EFTPErro(QStringLiteral("%1 não se completou: %2 de %3 bytes.")
-                       .arg(descricao)
-                       .arg(obtido)
-                       .arg(esperado));
+    throw EConferencia(QStringLiteral("%1 não se completou: %2 de %3 bytes.")
+                           .arg(descricao)
+                           .arg(obtido)
+                           .arg(esperado));
   }
   const std::optional<TComandoHash>& comando = resumo.comando();
   const QByteArray valor = comando ? hashRemoto(*comando, conferencia.remoto) : QByteArray();
@@ -400,8 +400,8 @@ void TClienteFTP::conferir(const TConferencia& conferencia, const TResumoLocal& 
   }
   if (valor != resumo.valor()) {
     descartar();
-    throw EFTPErro(QStringLiteral("%1 não confere: o %2 do servidor difere do arquivo local.")
-                       .arg(descricao, comando->nome));
+    throw EConferencia(QStringLiteral("%1 não confere: o %2 do servidor difere do arquivo local.")
+                           .arg(descricao, comando->nome));
   }
   log.anotar(QStringLiteral("%1 foi conferido: tamanho (%2 bytes) e %3 iguais.")
                  .arg(descricao)

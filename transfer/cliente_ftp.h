@@ -12,7 +12,8 @@
 #include "transfer/tipos_ftp.h"
 
 // One FTP session over one control connection. Every operation raises EFTPErro on failure (ERede
-// when the trust file cannot be read), ECancelado once cancelled; a connection found dropped is
+// when the trust file cannot be read, EConferencia when a transfer's check fails), ECancelado once
+// cancelled; a connection found dropped is
 // not dialed again behind the caller's back (conectado() turns false). Names with a line break are
 // refused before anything is sent.
 class TClienteFTP {

@@ -126,6 +126,14 @@ class JanelaFTP : public JanelaTeste {
     EXPECT_EQ(roteiro->mensagens.back().texto, texto);
   }
 
+  void esperarMensagemComecando(TTipoMensagem tipo, const QString& inicio) {
+    ASSERT_FALSE(roteiro->mensagens.empty())
+        << "nenhuma mensagem; esperada: " << inicio.toStdString();
+    EXPECT_EQ(roteiro->mensagens.back().tipo, tipo);
+    EXPECT_TRUE(roteiro->mensagens.back().texto.startsWith(inicio))
+        << roteiro->mensagens.back().texto.toStdString();
+  }
+
   // Drops the files on the window as the desktop does.
   void soltar(const QStringList& arquivos) {
     QMimeData dados;

@@ -215,8 +215,11 @@ TEST_F(JanelaFTP, PastaRecusadaPorPermissaoDesconecta) {
   instalarCliente();
   configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaSimples, ftp.leitor, ftp.senhaLeitor);
   conectarExterno();
-  esperarMensagem(TTipoMensagem::Erro,
-                  QStringLiteral("Erro ao atualizar a pasta. FTP desconectado"));
+  esperarMensagemComecando(TTipoMensagem::Erro,
+                           QStringLiteral("Erro ao atualizar a pasta. FTP desconectado\n"));
+  // The server's own reason follows.
+  EXPECT_TRUE(roteiro->mensagens.back().texto.contains(QStringLiteral("Not enough privileges")))
+      << roteiro->mensagens.back().texto.toStdString();
   EXPECT_TRUE(controle("btnUpload")->isEnabled());
   EXPECT_FALSE(QDir(ftp.home + QStringLiteral("/cidades")).exists());
 }
@@ -228,8 +231,8 @@ TEST_F(JanelaFTP, ConexaoCaidaAoAtualizar) {
   roteiro->mensagens.clear();
   QThread::msleep(1500);
   clicar("btnRefresh");
-  esperarMensagem(TTipoMensagem::Erro,
-                  QStringLiteral("Erro ao atualizar a pasta. FTP desconectado"));
+  esperarMensagemComecando(TTipoMensagem::Erro,
+                           QStringLiteral("Erro ao atualizar a pasta. FTP desconectado\n"));
   clicar("btnRefresh");
   EXPECT_EQ(roteiro->mensagens.size(), 2u);
 }

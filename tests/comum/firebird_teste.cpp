@@ -74,9 +74,9 @@ void TServidorFirebirdTeste::criarBanco(const QString& caminho, const QStringLis
                .arg(caminho, isql.errorString(), QString::fromLocal8Bit(isql.readAll())));
 }
 
-void TServidorFirebirdTeste::prepararImplantacao() const {
-  const QString destino =
-      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FTPTamaskel.deploy"));
+void TServidorFirebirdTeste::prepararImplantacao(const QString& pasta) const {
+  const QString destino = QDir(pasta.isEmpty() ? QCoreApplication::applicationDirPath() : pasta)
+                              .filePath(QStringLiteral("FTPTamaskel.deploy"));
   QFile::remove(destino);
   if (!QFile::copy(QStringLiteral(TMK_IMPLANTACAO_EXEMPLO), destino))
     falhar(QStringLiteral("não foi possível copiar o arquivo de implantação para %1").arg(destino));

@@ -19,9 +19,9 @@ class TServidorFirebirdTeste {
   // such. Every table created can be read by every user.
   void criarBanco(const QString& caminho, const QStringList& comandos) const;
 
-  // Writes the sample deployment file beside the test executable, with this server's SYSDBA
-  // password, for code under test that reads its passwords from there.
-  void prepararImplantacao() const;
+  // Writes the sample deployment file into `pasta` (beside the test executable when none is given),
+  // with this server's SYSDBA password, for code under test that reads its passwords from there.
+  void prepararImplantacao(const QString& pasta = QString()) const;
 
  private:
   quint16 FPorta = 0;

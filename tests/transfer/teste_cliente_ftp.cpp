@@ -438,7 +438,7 @@ TEST_F(TesteClienteFTP, EnvioSoTemSucessoComOTamanhoConferido) {
   try {
     cliente.enviar(origem, TamanhoFalso);
     FAIL() << "envio dado como completo";
-  } catch (const EFTPErro& erro) {
+  } catch (const EConferencia& erro) {
     EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("não se completou"))) << erro.what();
   }
   const qsizetype linhasAntes = status.linhas.size();
@@ -710,7 +710,7 @@ TEST_P(TesteConferenciaHash, EnvioEDownloadConferidos) {
       try {
         transferencia();
         ADD_FAILURE() << "aceito";
-      } catch (const EFTPErro& erro) {
+      } catch (const EConferencia& erro) {
         EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("não confere"))) << erro.what();
       }
     }

@@ -1,0 +1,350 @@
+#include "app/linha_comando.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+#include "app/dialogos_console.h"
+#include "app/painel_progresso.h"
+#include "controller/controlador.h"
+#include "controller/falhas.h"
+#include "support/formato_listagem.h"
+#include "support/versao.h"
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#define TMK_ISATTY _isatty
+#define TMK_FILENO _fileno
+#else
+#include <unistd.h>
+#define TMK_ISATTY isatty
+#define TMK_FILENO fileno
+#endif
+
+namespace {
+
+// How often the progress line is redrawn and Ctrl-C looked at.
+constexpr int IntervaloLinhaMs = 250;
+constexpr int IntervaloInterrupcaoMs = 100;
+// How long the end waits for the session's farewell to the server.
+constexpr int EsperaEncerramentoMs = 2000;
+
+std::atomic<bool> gInterrompido = false;
+
+extern "C" void aoInterromper(int) {
+  gInterrompido = true;
+}
+
+[[noreturn]] void recusar(const QString& texto) {
+  throw EFalhaUsuario(TMotivoFalha::EntradaInvalida,
+                      texto + QStringLiteral("\nVeja FTPTamaskel --help."));
+}
+
+// The exit code an error ends the command with.
+int codigoDe(const std::exception_ptr& erro) {
+  try {
+    std::rethrow_exception(erro);
+  } catch (const ECancelado&) {
+    return static_cast<int>(TMotivoFalha::Cancelado);
+  } catch (const EFalhaUsuario& e) {
+    return static_cast<int>(e.motivo());
+  } catch (const EUserWarning&) {
+    return static_cast<int>(TMotivoFalha::EntradaInvalida);
+  } catch (const Exception&) {
+    return static_cast<int>(TMotivoFalha::Rede);
+  } catch (...) {
+    return 1;
+  }
+}
+
+QString textoDe(const std::exception_ptr& erro) {
+  try {
+    std::rethrow_exception(erro);
+  } catch (const ECancelado&) {
+    return QStringLiteral("Operação cancelada.");
+  } catch (const Exception& e) {
+    return e.mensagem();
+  } catch (const std::exception& e) {
+    return QString::fromLocal8Bit(e.what());
+  } catch (...) {
+    return QStringLiteral("Erro inesperado.");
+  }
+}
+
+}  // namespace
+
+QString AjudaLinhaComando() {
+  return QStringLiteral(
+      "Uso:\n"
+      "  FTPTamaskel                              abre a janela do programa\n"
+      "  FTPTamaskel enviar ARQUIVO [opções]      envia um backup à pasta do cliente\n"
+      "  FTPTamaskel listar [opções]              lista os arquivos da pasta do cliente\n"
+      "  FTPTamaskel baixar NOME [DESTINO] [opções]\n"
+      "                                           baixa um arquivo da pasta do cliente para\n"
+      "                                           DESTINO (um arquivo ou uma pasta; sem ele, a\n"
+      "                                           pasta atual)\n"
+      "  FTPTamaskel --help                       mostra esta ajuda\n"
+      "  FTPTamaskel --version                    mostra a versão\n"
+      "\n"
+      "Opções:\n"
+      "  --destino tamaskel|externo|cloud   onde fica a pasta do cliente: o FTP da Tamaskel\n"
+      "                                     (padrão), o FTP configurado pelo usuário ou o Cloud\n"
+      "                                     autorizado antes pela janela\n"
+      "  --substituir                       substitui um arquivo de mesmo nome no destino\n"
+      "  --json                             listar: a lista em JSON\n"
+      "\n"
+      "O sistema instalado e a pasta do cliente são achados como na janela. Nenhuma pergunta é\n"
+      "feita; Ctrl-C cancela como o botão Cancelar.\n"
+      "\n"
+      "Códigos de saída:\n"
+      "  0  concluído\n"
+      "  1  erro inesperado\n"
+      "  2  entrada inválida: argumentos, arquivo recusado pela conferência (nome sem código de\n"
+      "     produto, compactado sem banco de dados), arquivo já existente sem --substituir,\n"
+      "     configuração ausente, Cloud sem autorização\n"
+      "  3  nenhum sistema Tamaskel identificado, ou a base do cliente não pôde ser lida\n"
+      "  4  falha da rede ou recusa do servidor\n"
+      "  5  conferência falhou: o que chegou não é o arquivo que saiu\n"
+      "  6  cancelado\n");
+}
+
+TComando LerComando(const QStringList& argumentos) {
+  TComando comando;
+  QStringList posicionais;
+  for (qsizetype i = 0; i < argumentos.size(); ++i) {
+    const QString& argumento = argumentos[i];
+    if (argumento == QLatin1String("--help") || argumento == QLatin1String("-h")) return {};
+    if (argumento == QLatin1String("--version")) {
+      comando.tipo = TComando::TTipo::Versao;
+      return comando;
+    }
+    if (argumento == QLatin1String("--substituir")) {
+      comando.substituir = true;
+    } else if (argumento == QLatin1String("--json")) {
+      comando.json = true;
+    } else if (argumento == QLatin1String("--destino")) {
+      if (++i >= argumentos.size()) recusar(QStringLiteral("Falta o valor de --destino."));
+      comando.destino = argumentos[i];
+      if (comando.destino != QLatin1String("tamaskel") &&
+          comando.destino != QLatin1String("externo") && comando.destino != QLatin1String("cloud"))
+        recusar(QStringLiteral("Destino desconhecido: %1.").arg(comando.destino));
+    } else if (argumento.startsWith(QLatin1String("--"))) {
+      recusar(QStringLiteral("Opção desconhecida: %1.").arg(argumento));
+    } else {
+      posicionais << argumento;
+    }
+  }
+  const QString verbo = posicionais.value(0);
+  const auto exigir = [&](qsizetype minimo, qsizetype maximo) {
+    if (posicionais.size() - 1 < minimo || posicionais.size() - 1 > maximo)
+      recusar(QStringLiteral("Argumentos errados para %1.").arg(verbo));
+  };
+  if (verbo == QLatin1String("enviar")) {
+    exigir(1, 1);
+    comando.tipo = TComando::TTipo::Enviar;
+  } else if (verbo == QLatin1String("listar")) {
+    exigir(0, 0);
+    comando.tipo = TComando::TTipo::Listar;
+  } else if (verbo == QLatin1String("baixar")) {
+    exigir(1, 2);
+    comando.tipo = TComando::TTipo::Baixar;
+    comando.destinoLocal = posicionais.value(2);
+  } else {
+    recusar(QStringLiteral("Comando desconhecido: %1.").arg(verbo));
+  }
+  comando.nome = posicionais.value(1);
+  if (comando.json && comando.tipo != TComando::TTipo::Listar)
+    recusar(QStringLiteral("--json serve só ao comando listar."));
+  return comando;
+}
+
+// A word, or one of the program's own options; other options (Qt's "-platform") go to the
+// window.
+bool TLinhaComando::pedeComando(const QStringList& argumentos) {
+  const QString primeiro = argumentos.value(1);
+  return (!primeiro.isEmpty() && !primeiro.startsWith(u'-')) ||
+         primeiro == QLatin1String("--help") || primeiro == QLatin1String("-h") ||
+         primeiro == QLatin1String("--version");
+}
+
+TLinhaComando::TLinhaComando(QStringList argumentos) : FArgumentos(std::move(argumentos)) {}
+
+TLinhaComando::~TLinhaComando() = default;
+
+int TLinhaComando::executar() {
+  try {
+    FComando = LerComando(FArgumentos.mid(1));
+  } catch (const EFalhaUsuario& e) {
+    EscreverErro(e.mensagem());
+    return static_cast<int>(e.motivo());
+  }
+  if (FComando.tipo == TComando::TTipo::Ajuda) {
+    EscreverSaida(AjudaLinhaComando());
+    return 0;
+  }
+  if (FComando.tipo == TComando::TTipo::Versao) {
+    EscreverSaida(QStringLiteral("FTPTamaskel ") + TVersao::GetVersaoExe());
+    return 0;
+  }
+  FTerminal = TMK_ISATTY(TMK_FILENO(stdout)) != 0;
+  FDialogos = std::make_unique<TDialogosConsole>(FComando.nome, FComando.destinoLocal,
+                                                 FComando.substituir, FComando.json);
+  FControlador = std::make_unique<TControlador>(*FDialogos, *FDialogos);
+  FControlador->setSemNavegador(true);
+  TControlador* c = FControlador.get();
+  connect(c, &TControlador::estadoMudou, this, &TLinhaComando::estadoMudou);
+  connect(c, &TControlador::falha, this, &TLinhaComando::falhou);
+  connect(c, &TControlador::listagem, this, &TLinhaComando::listar);
+  connect(c, &TControlador::transferenciaIniciada, this, [this](TSentido, qint64 total) {
+    FTotal = total;
+    FInicio.start();
+    FDesdeLinha.invalidate();
+  });
+  connect(c, &TControlador::transferenciaAvancou, this, &TLinhaComando::mostrarAndamento);
+  connect(c, &TControlador::transferenciaTerminada, this, [this] {
+    if (FTerminal && FDesdeLinha.isValid()) std::fputs("\n", stdout);
+  });
+  connect(c, &TControlador::baseCorrompidaEnviada, this, [](const QString& nome) {
+    EscreverSaida(QStringLiteral("Base do cliente ilegível: enviado como %1").arg(nome));
+  });
+  vigiarInterrupcao();
+  montarPassos();
+  QTimer::singleShot(0, this, &TLinhaComando::proximo);
+  return QCoreApplication::exec();
+}
+
+// Identify the system, connect (which opens the client folder and lists it), then the command.
+void TLinhaComando::montarPassos() {
+  FPassos << [this] { FControlador->identificarSistema(); };
+  FPassos << [this] {
+    if (!FControlador->sistemaInstalado())
+      throw EFalhaUsuario(TMotivoFalha::SemSistema,
+                          QStringLiteral("Nenhum sistema Tamaskel identificado ao lado do "
+                                         "programa: a pasta do cliente é desconhecida."));
+  };
+  FPassos << [this] { conectar(); };
+  switch (FComando.tipo) {
+    case TComando::TTipo::Enviar:
+      FPassos << [this] {
+        if (!QFileInfo(FComando.nome).isFile())
+          throw EFalhaUsuario(TMotivoFalha::EntradaInvalida,
+                              QStringLiteral("Arquivo não encontrado: %1").arg(FComando.nome));
+        FControlador->enviarArquivo();
+      };
+      break;
+    case TComando::TTipo::Baixar:
+      FPassos << [this] { FControlador->baixarArquivo(FComando.nome); };
+      break;
+    default:
+      FPassos << [this] {
+        if (!FListado)
+          throw EFalhaUsuario(TMotivoFalha::SemSistema,
+                              QStringLiteral("A base do cliente não pôde ser lida: a pasta do "
+                                             "cliente não pode ser listada."));
+        listar(FListagem);
+      };
+      break;
+  }
+}
+
+void TLinhaComando::conectar() {
+  if (FComando.destino == QLatin1String("externo"))
+    FControlador->conectarFTPExterno();
+  else if (FComando.destino == QLatin1String("cloud"))
+    FControlador->conectarCloud();
+  else
+    FControlador->conectarFTPTamaskel();
+}
+
+// A step either starts a job (the next step waits for its end) or is done at once.
+void TLinhaComando::proximo() {
+  if (FTerminando) return;
+  if (FCodigo != 0 || FPassos.isEmpty()) {
+    terminar(FCodigo);
+    return;
+  }
+  const TPasso passo = FPassos.takeFirst();
+  try {
+    passo();
+  } catch (...) {
+    falhou(std::current_exception());
+  }
+  FEmPasso = FControlador->estado().ocupado;
+  if (!FEmPasso) QTimer::singleShot(0, this, &TLinhaComando::proximo);
+}
+
+void TLinhaComando::estadoMudou() {
+  if (!FEmPasso || FControlador->estado().ocupado) return;
+  FEmPasso = false;
+  QTimer::singleShot(0, this, &TLinhaComando::proximo);
+}
+
+void TLinhaComando::falhou(const std::exception_ptr& erro) {
+  if (FCodigo != 0) return;
+  FCodigo = codigoDe(erro);
+  EscreverErro(textoDe(erro));
+}
+
+// The session says goodbye to the server, at most for a moment, and the program ends.
+void TLinhaComando::terminar(int codigo) {
+  FTerminando = true;
+  FControlador->encerrar(EsperaEncerramentoMs, [codigo] { QCoreApplication::exit(codigo); });
+}
+
+void TLinhaComando::listar(const QList<TItemRemoto>& itens) {
+  FListagem = itens;
+  FListado = true;
+  if (FComando.tipo != TComando::TTipo::Listar || !FPassos.isEmpty() || FEmPasso) return;
+  if (FComando.json) {
+    QJsonArray lista;
+    for (const TItemRemoto& item : itens)
+      lista.append(QJsonObject{
+          {QStringLiteral("nome"), item.nome},
+          {QStringLiteral("pasta"), item.pasta},
+          {QStringLiteral("tamanho"), item.tamanho},
+          {QStringLiteral("modificacao"),
+           item.modificacao.isValid() ? item.modificacao.toString(Qt::ISODate) : QString()}});
+    EscreverSaida(QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Indented)));
+    return;
+  }
+  const TFormatoListagem formato;
+  for (const TItemRemoto& item : itens)
+    EscreverSaida(
+        QStringLiteral("%1  %2  %3")
+            .arg(item.pasta ? QStringLiteral("<pasta>") : formato.tamanho(item.tamanho), 14)
+            .arg(formato.dataHora(item.modificacao), 19)
+            .arg(item.nome));
+}
+
+// On a terminal only: one line redrawn in place, a few times a second.
+void TLinhaComando::mostrarAndamento(qint64 feito) {
+  if (!FTerminal || (FDesdeLinha.isValid() && FDesdeLinha.elapsed() < IntervaloLinhaMs)) return;
+  FDesdeLinha.start();
+  const QString linha = QStringLiteral("\r") + TextoAndamento(feito, FTotal, FInicio.elapsed()) +
+                        QStringLiteral("   ");
+  std::fputs(linha.toUtf8().constData(), stdout);
+  std::fflush(stdout);
+}
+
+// Ctrl-C only sets a flag (nothing else is safe in a signal handler); a timer hands it on.
+void TLinhaComando::vigiarInterrupcao() {
+  std::signal(SIGINT, aoInterromper);
+  std::signal(SIGTERM, aoInterromper);
+  auto* relogio = new QTimer(this);
+  connect(relogio, &QTimer::timeout, this, [this] {
+    if (!gInterrompido.exchange(false)) return;
+    EscreverErro(QStringLiteral("Cancelando..."));
+    FPassos.clear();
+    if (FCodigo == 0) FCodigo = static_cast<int>(TMotivoFalha::Cancelado);
+    FControlador->cancelar();
+    if (!FControlador->estado().ocupado) proximo();
+  });
+  relogio->start(IntervaloInterrupcaoMs);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "storage/armazenamento_remoto.h"
+
+class TControlador;
+class TDialogosConsole;
+
+// A command as given on the command line.
+struct TComando {
+  enum class TTipo { Ajuda, Versao, Enviar, Listar, Baixar };
+  TTipo tipo = TTipo::Ajuda;
+  QString nome;          // enviar: the local file; baixar: the file in the client folder
+  QString destinoLocal;  // baixar: where to save (a file or a folder); empty: the current folder
+  QString destino = QStringLiteral("tamaskel");  // tamaskel, externo or cloud
+  bool substituir = false;
+  bool json = false;
+};
+
+// The arguments after the program's name as a command; raises EFalhaUsuario (EntradaInvalida)
+// for anything it cannot take, saying what.
+TComando LerComando(const QStringList& argumentos);
+// The help text, in Portuguese.
+QString AjudaLinhaComando();
+
+// The program without a window: a command given on the command line, run on the same controller
+// and jobs as the window's, never asking a question, ending with an exit code that says how it
+// went (0 done; see AjudaLinhaComando for the others). Ctrl-C cancels as "Cancelar" does.
+class TLinhaComando : public QObject {
+  Q_OBJECT
+
+ public:
+  // Whether the arguments (the program's name first) ask for a command: the program then runs
+  // without a window.
+  static bool pedeComando(const QStringList& argumentos);
+
+  explicit TLinhaComando(QStringList argumentos);
+  ~TLinhaComando() override;
+
+  // Runs the command in the application's event loop; the exit code.
+  int executar();
+
+ private:
+  using TPasso = std::function<void()>;
+  void montarPassos();
+  void proximo();
+  void estadoMudou();
+  void falhou(const std::exception_ptr& erro);
+  void terminar(int codigo);
+  void conectar();
+  void mostrarAndamento(qint64 feito);
+  void listar(const QList<TItemRemoto>& itens);
+  void vigiarInterrupcao();
+
+  QStringList FArgumentos;
+  TComando FComando;
+  std::unique_ptr<TDialogosConsole> FDialogos;
+  std::unique_ptr<TControlador> FControlador;
+  QList<TPasso> FPassos;
+  bool FEmPasso = false;
+  int FCodigo = 0;
+  bool FTerminando = false;
+  QList<TItemRemoto> FListagem;
+  bool FListado = false;
+  bool FTerminal = false;
+  qint64 FTotal = 0;
+  QElapsedTimer FInicio;
+  QElapsedTimer FDesdeLinha;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "support/excecoes.h"
+
+// Why a use case failed, as the command line's exit code tells it.
+enum class TMotivoFalha {
+  EntradaInvalida = 2,  // a file the checks refuse, a name that is not there, a missing setting
+  SemSistema = 3,       // no system of the maker's beside the program, or its database unread
+  Rede = 4,             // the network or the server refused
+  Conferencia = 5,      // what arrived is not what left
+  Cancelado = 6,
+};
+
+// A failure of a use case for the user to read: the window shows it in a box captioned with the
+// program's title, as its own messages are; the command line ends with the reason's code.
+class EFalhaUsuario : public EUserException {
+ public:
+  EFalhaUsuario(TMotivoFalha motivo, QString mensagem)
+      : EUserException(std::move(mensagem)), FMotivo(motivo) {}
+  TMotivoFalha motivo() const { return FMotivo; }
+
+ private:
+  TMotivoFalha FMotivo;
+};

@@ -1,0 +1,237 @@
+// The program as a command, without a window or a display: the real executable in a folder of its
+// own, beside a client's system and database, against the suite's FTP servers.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "comum/arquivos_teste.h"
+#include "comum/firebird_teste.h"
+#include "comum/ftp_teste.h"
+#include "settings/arquivo_ini.h"
+
+namespace {
+
+const QString PastaDoCliente = QStringLiteral("/cidades/SAO_JOAO_DALIANCA-GO/PM/QMRT");
+
+struct TSaida {
+  int codigo = -1;
+  QString saida;
+  QString erro;
+};
+
+class LinhaComando : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QDir(ftp.home + QStringLiteral("/cidades")).removeRecursively();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TMK_PROGRAMA), programa()));
+    QFile::setPermissions(programa(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    banco.prepararImplantacao(instalacao.path());
+    fabricante(ftp.senhaUsuario);
+  }
+
+  QString programa() const { return instalacao.filePath(QStringLiteral("FTPTamaskel")); }
+  QString implantacao() const { return instalacao.filePath(QStringLiteral("FTPTamaskel.deploy")); }
+
+  // The maker's server as the deployment file names it: TLS, its CA, the upload account.
+  void fabricante(const QString& senha) const {
+    TArquivoIni ini(implantacao());
+    const QString secao = QStringLiteral("FTP");
+    ini.gravarTexto(secao, QStringLiteral("Host"),
+                    QStringLiteral("localhost:%1").arg(ftp.portaExplicito));
+    ini.gravarTexto(secao, QStringLiteral("HostAlternativo"), QString());
+    ini.gravarTexto(secao, QStringLiteral("Usuario"), ftp.usuario);
+    ini.gravarTexto(secao, QStringLiteral("Senha"), senha);
+    ini.gravarTexto(secao, QStringLiteral("CertificadoCA"), ftp.certificadoCA);
+  }
+
+  // The user's own server, plain FTP.
+  void externo(quint16 porta) const {
+    TArquivoIni ini(instalacao.filePath(QStringLiteral("FTPTamaskel.tmk")));
+    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("URL"), QStringLiteral("127.0.0.1"));
+    ini.gravarInteiro(QStringLiteral("FTP"), QStringLiteral("PORTA"), porta);
+    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("USUARIO"), ftp.usuario);
+    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("SENHA"), ftp.senhaUsuario);
+    ini.gravarBooleano(QStringLiteral("FTP"), QStringLiteral("MODOPASSIVO"), true);
+  }
+
+  // The accounting system beside the program, its client in São João d'Aliança.
+  void instalarCliente() const {
+    const QString dados = local.filePath(QStringLiteral("dados"));
+    QDir().mkpath(dados + QStringLiteral("/ARQ2024"));
+    banco.criarBanco(dados + QStringLiteral("/ARQ2024/QMRT2024.FDB"),
+                     {"create table cadcli (empresa integer, cid varchar(60), est varchar(2))",
+                      "create table TABEMPRESA (EMPRESA integer, TIPO integer)",
+                      "insert into cadcli values (1, 'São João d''Aliança', 'GO')",
+                      "insert into TABEMPRESA values (1, 1)"});
+    TArquivoIni ini(instalacao.filePath(QStringLiteral("qmrt.ini")));
+    ini.gravarTexto(QStringLiteral("QMRT"), QStringLiteral("Servidor"),
+                    QStringLiteral("127.0.0.1/%1").arg(banco.porta()));
+    ini.gravarTexto(QStringLiteral("QMRT"), QStringLiteral("Caminho_Base_Dados"), dados + u'/');
+    ini.gravarTexto(QStringLiteral("QMRT"), QStringLiteral("Ano"), QStringLiteral("2024"));
+  }
+
+  // The program's environment: no display, and the user's folders in the test's own.
+  QProcess* processo(const QStringList& argumentos) {
+    auto* p = new QProcess;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.remove(QStringLiteral("DISPLAY"));
+    ambiente.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (const char* variavel : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+      ambiente.insert(QLatin1String(variavel), usuario.filePath(QLatin1String(variavel)));
+    p->setProcessEnvironment(ambiente);
+    p->setWorkingDirectory(local.path());
+    p->setProgram(programa());
+    p->setArguments(argumentos);
+    return p;
+  }
+
+  TSaida rodar(const QStringList& argumentos) {
+    std::unique_ptr<QProcess> p(processo(argumentos));
+    p->start();
+    EXPECT_TRUE(p->waitForFinished(120000)) << argumentos.join(u' ').toStdString();
+    return {p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1,
+            QString::fromUtf8(p->readAllStandardOutput()),
+            QString::fromUtf8(p->readAllStandardError())};
+  }
+
+  QString noServidor(const QString& nome) const { return ftp.home + PastaDoCliente + u'/' + nome; }
+  QString arquivoLocal(const QString& nome, const QByteArray& conteudo) const {
+    const QString caminho = local.filePath(nome);
+    GravarArquivo(caminho, conteudo);
+    return caminho;
+  }
+
+  TServidorFirebirdTeste banco;
+  TServidoresFTPTeste ftp;
+  QTemporaryDir instalacao;
+  QTemporaryDir local;
+  QTemporaryDir usuario;
+};
+
+// enviar, listar and baixar against the maker's server over TLS: the backup goes up checked, the
+// listing shows it, the download is the same bytes; a second upload of that name needs
+// --substituir.
+TEST_F(LinhaComando, EnviaListaEBaixaNaPastaDoCliente) {
+  instalarCliente();
+  const QByteArray dados = DadosAleatorios(300000, 11);
+  const QString backup = arquivoLocal(QStringLiteral("qmrt_backup.fbk"), dados);
+
+  const TSaida envio = rodar({QStringLiteral("enviar"), backup});
+  EXPECT_EQ(envio.codigo, 0) << envio.erro.toStdString();
+  EXPECT_TRUE(LerArquivo(noServidor(QStringLiteral("qmrt_backup.fbk"))) == dados);
+  EXPECT_TRUE(envio.saida.contains(QStringLiteral("Arquivo Enviado com Sucesso")));
+
+  const TSaida lista = rodar({QStringLiteral("listar"), QStringLiteral("--json")});
+  ASSERT_EQ(lista.codigo, 0) << lista.erro.toStdString();
+  const QJsonArray itens = QJsonDocument::fromJson(lista.saida.toUtf8()).array();
+  ASSERT_EQ(itens.size(), 1) << lista.saida.toStdString();
+  EXPECT_EQ(itens[0][QLatin1String("nome")].toString(), QStringLiteral("qmrt_backup.fbk"));
+  EXPECT_EQ(itens[0][QLatin1String("tamanho")].toInteger(), dados.size());
+
+  const QString destino = local.filePath(QStringLiteral("de_volta.fbk"));
+  const TSaida baixa =
+      rodar({QStringLiteral("baixar"), QStringLiteral("qmrt_backup.fbk"), destino});
+  EXPECT_EQ(baixa.codigo, 0) << baixa.erro.toStdString();
+  EXPECT_TRUE(LerArquivo(destino) == dados);
+
+  const TSaida repetido = rodar({QStringLiteral("enviar"), backup});
+  EXPECT_EQ(repetido.codigo, 2);
+  EXPECT_TRUE(repetido.erro.contains(QStringLiteral("--substituir")))
+      << repetido.erro.toStdString();
+  EXPECT_EQ(rodar({QStringLiteral("enviar"), backup, QStringLiteral("--substituir")}).codigo, 0);
+}
+
+// Each way a command can end has its code.
+TEST_F(LinhaComando, CadaDesfechoTemSeuCodigo) {
+  instalarCliente();
+  const QString semCodigo = arquivoLocal(QStringLiteral("backup.fbk"), "x");
+  const QString valido =
+      arquivoLocal(QStringLiteral("qmrt_conferido.fbk"), DadosAleatorios(5000, 3));
+  struct TCaso {
+    const char* caso;
+    std::function<void()> preparar;
+    QStringList argumentos;
+    int codigo;
+    const char* trecho;  // in the standard error (or output, for 0)
+  };
+  const TCaso casos[] = {
+      {"argumentos", nullptr, {QStringLiteral("enviar")}, 2, "Argumentos errados"},
+      {"opção", nullptr, {QStringLiteral("listar"), QStringLiteral("--x")}, 2, "--x"},
+      {"nome sem código",
+       nullptr,
+       {QStringLiteral("enviar"), semCodigo},
+       2,
+       "Nome do arquivo inválido"},
+      {"arquivo ausente",
+       nullptr,
+       {QStringLiteral("enviar"), QStringLiteral("nao.fbk")},
+       2,
+       "não encontrado"},
+      {"login recusado",
+       [this] { fabricante(QStringLiteral("errada")); },
+       {QStringLiteral("listar")},
+       4,
+       ""},
+      {"conferência",
+       [this] { externo(ftp.portaHashErrado); },
+       {QStringLiteral("enviar"), valido, QStringLiteral("--destino"), QStringLiteral("externo")},
+       5,
+       "não confere"},
+      {"ajuda", nullptr, {QStringLiteral("--help")}, 0, "Códigos de saída"},
+  };
+  for (const TCaso& caso : casos) {
+    SCOPED_TRACE(caso.caso);
+    fabricante(ftp.senhaUsuario);
+    if (caso.preparar) caso.preparar();
+    const TSaida saida = rodar(caso.argumentos);
+    EXPECT_EQ(saida.codigo, caso.codigo) << saida.erro.toStdString();
+    EXPECT_TRUE(
+        (caso.codigo == 0 ? saida.saida : saida.erro).contains(QString::fromUtf8(caso.trecho)))
+        << saida.erro.toStdString();
+  }
+}
+
+TEST_F(LinhaComando, SemSistemaInstaladoNaoHaPastaDoCliente) {
+  const TSaida saida = rodar({QStringLiteral("listar")});
+  EXPECT_EQ(saida.codigo, 3);
+  EXPECT_TRUE(saida.erro.contains(QStringLiteral("Nenhum sistema Tamaskel")))
+      << saida.erro.toStdString();
+}
+
+// Ctrl-C during a download that stopped moving ends it as "Cancelar" does: code 6, nothing at the
+// target.
+TEST_F(LinhaComando, InterrupcaoCancelaSemDeixarNadaNoDestino) {
+  instalarCliente();
+  QDir().mkpath(ftp.home + PastaDoCliente);
+  GravarArquivo(noServidor(QStringLiteral("qmrt_parado.fbk")), QByteArray(3 << 20, 'p'));
+  externo(ftp.portaParada);
+  const QString destino = local.filePath(QStringLiteral("parado.fbk"));
+  std::unique_ptr<QProcess> p(
+      processo({QStringLiteral("baixar"), QStringLiteral("qmrt_parado.fbk"), destino,
+                QStringLiteral("--destino"), QStringLiteral("externo")}));
+  p->start();
+  ASSERT_TRUE(p->waitForStarted());
+  // The stall is 1 MiB in: by then the temporary beside the target has grown.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const QFileInfo& parte : QDir(local.path()).entryInfoList({"parado.fbk.*"}))
+          if (parte.size() > 0) return true;
+        return false;
+      },
+      30000));
+  ::kill(static_cast<pid_t>(p->processId()), SIGINT);
+  ASSERT_TRUE(p->waitForFinished(10000));
+  EXPECT_EQ(p->exitCode(), 6) << p->readAllStandardError().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(destino));
+}
+
+}  // namespace
