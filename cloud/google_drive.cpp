@@ -201,7 +201,8 @@ TItemRemoto TZEVCloudGoogleDrive::enviarPara(const TItemNuvem& pasta, const TIte
 }
 
 // The offset the service confirms after this part (308 with its Range), or the file's metadata
-// in `final` once the last part is in. The last part goes only if the file did not change.
+// in `final` once the last part is in. The last part goes only if the file did not change. The
+// session's address carries the token only where it lies under the API address.
 qint64 TZEVCloudGoogleDrive::enviarParte(const QString& sessao, TArquivoEnvio& arquivo,
                                          qint64 deslocamento, qint64 total,
                                          const TTrabalho& trabalho, QJsonObject& final) {
@@ -220,7 +221,8 @@ qint64 TZEVCloudGoogleDrive::enviarParte(const QString& sessao, TArquivoEnvio& a
                                                  .arg(total)
                                                  .toLatin1()};
   const TRespostaHttp resposta =
-      chamar(pedido, [&](qint64 enviados, qint64) { trabalho.avancar(deslocamento + enviados); });
+      chamarSessao(pedido, FEnderecos.googleApi,
+                   [&](qint64 enviados, qint64) { trabalho.avancar(deslocamento + enviados); });
   if (resposta.status == 308) {
     const qint64 proximo = ProximoDeslocamentoGoogleDrive(resposta, total);
     if (proximo >= 0) return proximo;

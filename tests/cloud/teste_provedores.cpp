@@ -253,4 +253,40 @@ TEST_P(Provedores, ExcluiEONomeQueNaoHaEDito) {
 
 INSTANTIATE_TEST_SUITE_P(Drives, Provedores, ::testing::ValuesIn(Drives));
 
+// The drives whose services hand back addresses to call: upload sessions (both) and the next page
+// of a listing (OneDrive).
+using EnderecosDevolvidos = ProvedoresTeste;
+
+// Handed out at another origin, an upload session is called without the bearer token and the
+// upload completes; a next page there is refused before anything reaches it.
+TEST_P(EnderecosDevolvidos, ForaDaApiNaoRecebemOToken) {
+  std::shared_ptr<IZEVCloudFNC> cloud = conectado();
+  cloud->abrirPasta(QStringLiteral("/cidades"));
+  for (const char* nome : {"a", "b", "c", "d"})
+    drive->criarNoDrive(std::nullopt, QLatin1String(nome));
+  nuvem.controlar({{QStringLiteral("desviar"), true}});
+  const QByteArray conteudo = aleatorio(qint64{9} * 1024 * 1024);
+  cloud->enviar(arquivoLocal(QStringLiteral("base"), conteudo), QStringLiteral("base.fbk"));
+  EXPECT_EQ(cloud->tamanho(QStringLiteral("base.fbk")), conteudo.size());
+
+  const bool paginasDevolvidas = GetParam().tipo == TZEVCloudDriveFNC::cOneDrive;
+  try {
+    EXPECT_EQ(drive->listarNoDrive(std::nullopt).size(), 5);
+    EXPECT_FALSE(paginasDevolvidas) << "listou";
+  } catch (const ENuvem& e) {
+    EXPECT_TRUE(paginasDevolvidas) << e.what();
+    EXPECT_TRUE(e.mensagem().contains(QStringLiteral("próxima página"))) << e.what();
+  }
+
+  const QJsonArray desviados = nuvem.estado().value(QLatin1String("desviados")).toArray();
+  EXPECT_FALSE(desviados.isEmpty());
+  for (const QJsonValue pedido : desviados) {
+    EXPECT_FALSE(pedido[QLatin1String("autorizacao")].toBool())
+        << pedido[QLatin1String("rota")].toString().toStdString();
+    EXPECT_FALSE(pedido[QLatin1String("rota")].toString().contains(QLatin1String("children")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, EnderecosDevolvidos, ::testing::Values(Drives[1], Drives[2]));
+
 }  // namespace
