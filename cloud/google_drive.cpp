@@ -109,7 +109,8 @@ void TZEVCloudGoogleDrive::testarAcesso() {
 TListaNuvem TZEVCloudGoogleDrive::buscar(const QString& consulta) {
   TListaNuvem lista;
   QString pagina;
-  do {
+  for (int lidas = 0;; ++lidas) {
+    if (lidas > 0) exigirOutraPagina(lidas);
     const TParametros pares{
         {QStringLiteral("q"), consulta},
         {QStringLiteral("orderBy"), QStringLiteral("createdTime")},
@@ -123,8 +124,8 @@ TListaNuvem TZEVCloudGoogleDrive::buscar(const QString& consulta) {
     for (const QJsonValue arquivo : resposta.value(QLatin1String("files")).toArray())
       lista << ItemGoogleDrive(arquivo.toObject());
     pagina = resposta.value(QLatin1String("nextPageToken")).toString();
-  } while (!pagina.isEmpty());
-  return lista;
+    if (pagina.isEmpty()) return lista;
+  }
 }
 
 TListaNuvem TZEVCloudGoogleDrive::listarItens(const TItemNuvem& pasta) {

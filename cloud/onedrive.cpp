@@ -91,7 +91,8 @@ void TZEVCloudOneDrive::testarAcesso() {
 TListaNuvem TZEVCloudOneDrive::listarItens(const TItemNuvem& pasta) {
   TListaNuvem lista;
   QString pagina = caminhoItem(pasta) + QStringLiteral("/children?$select=") + Campos;
-  while (!pagina.isEmpty()) {
+  for (int lidas = 0; !pagina.isEmpty(); ++lidas) {
+    if (lidas > 0) exigirOutraPagina(lidas);
     const QJsonObject resposta = pedirJson("GET", pagina, QStringLiteral("A listagem"));
     for (const QJsonValue entrada : resposta.value(QLatin1String("value")).toArray())
       lista << ItemOneDrive(entrada.toObject());

@@ -205,6 +205,12 @@ TRespostaHttp TZEVCloudBase::chamar(const TPedidoHttp& pedido, const TProgressoH
   }
 }
 
+void TZEVCloudBase::exigirOutraPagina(int lidas) {
+  if (lidas >= PaginasMaximas)
+    throw ENuvem(QStringLiteral("A listagem do Cloud passou de %1 páginas e foi interrompida.")
+                     .arg(PaginasMaximas));
+}
+
 TRespostaHttp TZEVCloudBase::chamarSessao(const TPedidoHttp& pedido, const QString& api,
                                           const TProgressoHttp& progresso) {
   if (EnderecoDevolvido(ExigirEnderecoAceito(pedido.url, api, QStringLiteral("o envio")), api) ==

@@ -58,6 +58,8 @@ class TZEVCloudBase : public IZEVCloudFNC {
 
   // Parts in a row the service may answer without taking the upload further.
   static constexpr int PartesSemAvanco = 6;
+  // Pages of one listing: a service that keeps saying there is more is failing.
+  static constexpr int PaginasMaximas = 1000;
 
  protected:
   TZEVCloudBase(QString arquivoTokens, const QString& certificadoCA);
@@ -106,6 +108,8 @@ class TZEVCloudBase : public IZEVCloudFNC {
   void baixarPara(TPedidoHttp pedido, const QString& caminho, const TItemRemoto& item,
                   bool comToken, const std::function<qint64(const TRespostaHttp&)>& tamanho);
   IAcompanhamento& acompanhamento() const { return *FAcompanhamento; }
+  // Before the next page of a listing, `lidas` pages in: raises ENuvem past PaginasMaximas.
+  static void exigirOutraPagina(int lidas);
 
   // Brackets a transfer for the progress the job shows.
   class TTrabalho {

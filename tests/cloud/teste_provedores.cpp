@@ -19,11 +19,14 @@ QByteArray aleatorio(qint64 tamanho) {
   return dados;
 }
 
+QJsonObject regra(const char* rota, const char* tipo, int vezes) {
+  return {{QStringLiteral("rota"), QLatin1String(rota)},
+          {QStringLiteral("tipo"), QLatin1String(tipo)},
+          {QStringLiteral("vezes"), vezes}};
+}
+
 QJsonObject falha(const char* rota, const char* tipo, int vezes = 1) {
-  return {{QStringLiteral("falhas"),
-           QJsonArray{QJsonObject{{QStringLiteral("rota"), QLatin1String(rota)},
-                                  {QStringLiteral("tipo"), QLatin1String(tipo)},
-                                  {QStringLiteral("vezes"), vezes}}}}};
+  return {{QStringLiteral("falhas"), QJsonArray{regra(rota, tipo, vezes)}}};
 }
 
 QStringList nomes(const TListaNuvem& lista) {
@@ -226,6 +229,32 @@ TEST_P(Provedores, RepeteOQuePassaEDizOQueFica) {
     } catch (const ENuvem& e) {
       EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(caso.trecho))) << e.what();
     }
+  }
+}
+
+// An answer kept in memory past its limit, or a listing whose pages never end, is a service that
+// is failing: the user hears so instead of the program taking memory or time without end.
+TEST_P(Provedores, RespostaEnormeEListagemSemFimTerminamComErro) {
+  std::shared_ptr<IZEVCloudFNC> cloud = conectado();
+  nuvem.controlar(falha(GetParam().rotaListagem, "enorme"));
+  try {
+    drive->listarNoDrive(std::nullopt);
+    ADD_FAILURE() << "listou";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.mensagem().contains(QStringLiteral("passou de 4 MiB"))) << e.what();
+  }
+
+  // Past the limit the stand-in ends the listing, so a loop without one would list.
+  const int vezes = TZEVCloudBase::PaginasMaximas + 10;
+  QJsonArray regras{regra(GetParam().rotaListagem, "sem_fim", vezes)};
+  if (GetParam().tipo == TZEVCloudDriveFNC::cDropbox)
+    regras << regra("/2/files/list_folder/continue", "sem_fim", vezes);
+  nuvem.controlar({{QStringLiteral("falhas"), regras}});
+  try {
+    drive->listarNoDrive(std::nullopt);
+    ADD_FAILURE() << "listou";
+  } catch (const ENuvem& e) {
+    EXPECT_TRUE(e.mensagem().contains(QStringLiteral("passou de 1000 páginas"))) << e.what();
   }
 }
 

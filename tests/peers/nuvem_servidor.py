@@ -12,10 +12,11 @@ folders in memory; several folders may share a name), OneDrive likewise under PA
 redirects the browser to the callback address with a code.
 
 Tests steer the stand-ins through POST /_teste (JSON) on any service:
-  {"falhas": [{"rota": "/2/..." or "PUT /upload/..." (ending in "/": every path below), "tipo": "429" | "500" | "403limite" | "json" | "cortar" | "parado" | "travar", "vezes": 1}]}
+  {"falhas": [{"rota": "/2/..." or "PUT /upload/..." (ending in "/": every path below), "tipo": "429" | "500" | "403limite" | "json" | "enorme" | "sem_fim" | "cortar" | "parado" | "travar", "vezes": 1}]}
       the next requests to that path fail so: 429 or 500 with Retry-After 0, Drive's rate-limit
       403 (403limite), a 200 whose JSON is
-      broken (json), (cortar) the request is carried out and the connection closed before any
+      broken (json), a 200 whose JSON object is 5 MiB long (enorme), (sem_fim) a listing page
+      that is empty and says there is another, in each service's form, (cortar) the request is carried out and the connection closed before any
       answer, (parado) an upload part is dropped and the answer says the session stands where
       it stood, or (travar) the request is neither read nor answered for a minute, as a link that
       stops;
@@ -161,6 +162,9 @@ class Contas:
 
 class Servico(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body leave in two writes: with Nagle's algorithm each answer would wait for the
+    # client's delayed acknowledgement (some 40 ms).
+    disable_nagle_algorithm = True
     contas = None
     # The service's other listener (see "desviar"), and whether this is it.
     porta_desvio = None
@@ -231,6 +235,15 @@ class Servico(BaseHTTPRequestHandler):
         if falha == "json":
             self.corpo()
             return self.responder(200, "{quebrado")
+        if falha == "enorme":
+            self.corpo()
+            return self.responder(200, {"entries": [], "has_more": False, "files": [], "value": [],
+                                        "enchimento": "x" * (5 << 20)})
+        if falha == "sem_fim":
+            self.corpo()
+            seguinte = "https://%s%s?$skiptoken=0" % (self.headers["Host"], partes.path)
+            return self.responder(200, {"entries": [], "has_more": True, "cursor": "c", "files": [],
+                                        "nextPageToken": "0", "value": [], "@odata.nextLink": seguinte})
         if falha == "travar":
             # A link that stops: the request is neither read nor answered for a minute, and the
             # connection is closed then.
