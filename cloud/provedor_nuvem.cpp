@@ -251,10 +251,14 @@ TItemNuvem TZEVCloudBase::localizarRaiz(const QString& nome) {
 
 // --- Files of the current folder, by name
 
+// Files only: a drive's folder can be neither downloaded nor linked.
 QList<TItemRemoto> TZEVCloudBase::listar() {
   exigirConexao();
   FListagem.reset();
-  return listagem().values();
+  QList<TItemRemoto> arquivos;
+  for (const TItemRemoto& item : listagem())
+    if (!item.pasta) arquivos << item;
+  return arquivos;
 }
 
 const QHash<QString, TItemRemoto>& TZEVCloudBase::listagem() {

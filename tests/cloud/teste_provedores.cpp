@@ -134,6 +134,16 @@ TEST_P(Provedores, EnviaEmPartesListaEBaixaOsMesmosBytes) {
   EXPECT_EQ(ler(baixado), conteudo);
 }
 
+// A folder inside the client folder is no row of the list: it can be neither downloaded nor
+// linked.
+TEST_P(Provedores, ListagemMostraSoArquivos) {
+  std::shared_ptr<IZEVCloudFNC> cloud = conectado();
+  cloud->abrirPasta(QStringLiteral("/cidades/GO/antigos"));
+  cloud->abrirPasta(QStringLiteral("/cidades/GO"));
+  cloud->enviar(arquivoLocal(QStringLiteral("a"), "a"), QStringLiteral("a.fbk"));
+  EXPECT_EQ(nomes(cloud->listar()), QStringList{QStringLiteral("a.fbk")});
+}
+
 TEST_P(Provedores, EnviarDeNovoSubstituiOArquivo) {
   std::shared_ptr<IZEVCloudFNC> cloud = conectado();
   cloud->abrirPasta(QStringLiteral("/cidades"));
