@@ -80,7 +80,7 @@ void TPaginaFTPExterno::salvar() const {
   TArquivoConfiguracao().gravarFTP({edtFTPServidor->text(), portaFTPInformada(edtFTPPorta->text()),
                                     edtFTPUsuario->text(), edtFTPSenha->text(),
                                     ckPassiveMode->isChecked(),
-                                    pastaFTPInformada(edtFTPPasta->text()), QString()});
+                                    pastaFTPInformada(edtFTPPasta->text()), QString(), QString()});
 }
 
 TPaginaCloud::TPaginaCloud()

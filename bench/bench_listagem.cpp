@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
                        variavel("TMK_BENCH_SENHA"),
                        true,
                        QStringLiteral("/"),
+                       QString(),
                        QString()};
     TArquivoConfiguracao(configuracao).gravarFTP(servidor);
 

@@ -133,12 +133,13 @@ TListaNuvem TZEVCloudDropbox::listarItens(const TItemNuvem& pasta) {
       {{QStringLiteral("path"), pasta ? pasta->id : QString()}, {QStringLiteral("limit"), Limite}},
       operacao);
   TListaNuvem lista;
-  for (;;) {
+  for (int lidas = 1;; ++lidas) {
     for (const QJsonValue entrada : pagina.value(QLatin1String("entries")).toArray()) {
       const QJsonObject metadados = entrada.toObject();
       if (textoDe(metadados, ".tag") != QLatin1String("deleted")) lista << ItemDropbox(metadados);
     }
     if (!pagina.value(QLatin1String("has_more")).toBool()) return lista;
+    exigirOutraPagina(lidas);
     pagina = rpc(QStringLiteral("files/list_folder/continue"),
                  {{QStringLiteral("cursor"), textoDe(pagina, "cursor")}}, operacao);
   }

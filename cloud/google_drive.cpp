@@ -109,7 +109,8 @@ void TZEVCloudGoogleDrive::testarAcesso() {
 TListaNuvem TZEVCloudGoogleDrive::buscar(const QString& consulta) {
   TListaNuvem lista;
   QString pagina;
-  do {
+  for (int lidas = 0;; ++lidas) {
+    if (lidas > 0) exigirOutraPagina(lidas);
     const TParametros pares{
         {QStringLiteral("q"), consulta},
         {QStringLiteral("orderBy"), QStringLiteral("createdTime")},
@@ -123,8 +124,8 @@ TListaNuvem TZEVCloudGoogleDrive::buscar(const QString& consulta) {
     for (const QJsonValue arquivo : resposta.value(QLatin1String("files")).toArray())
       lista << ItemGoogleDrive(arquivo.toObject());
     pagina = resposta.value(QLatin1String("nextPageToken")).toString();
-  } while (!pagina.isEmpty());
-  return lista;
+    if (pagina.isEmpty()) return lista;
+  }
 }
 
 TListaNuvem TZEVCloudGoogleDrive::listarItens(const TItemNuvem& pasta) {
@@ -202,7 +203,8 @@ TItemRemoto TZEVCloudGoogleDrive::enviarPara(const TItemNuvem& pasta, const TIte
 }
 
 // The offset the service confirms after this part (308 with its Range), or the file's metadata
-// in `final` once the last part is in. The last part goes only if the file did not change.
+// in `final` once the last part is in. The last part goes only if the file did not change. The
+// session's address carries the token only where it lies under the API address.
 qint64 TZEVCloudGoogleDrive::enviarParte(const QString& sessao, TArquivoEnvio& arquivo,
                                          qint64 deslocamento, qint64 total,
                                          const TTrabalho& trabalho, QJsonObject& final) {
@@ -221,7 +223,8 @@ qint64 TZEVCloudGoogleDrive::enviarParte(const QString& sessao, TArquivoEnvio& a
                                                  .arg(total)
                                                  .toLatin1()};
   const TRespostaHttp resposta =
-      chamar(pedido, [&](qint64 enviados, qint64) { trabalho.avancar(deslocamento + enviados); });
+      chamarSessao(pedido, FEnderecos.googleApi,
+                   [&](qint64 enviados, qint64) { trabalho.avancar(deslocamento + enviados); });
   if (resposta.status == 308) {
     const qint64 proximo = ProximoDeslocamentoGoogleDrive(resposta, total);
     if (proximo >= 0) return proximo;

@@ -91,11 +91,14 @@ void TZEVCloudOneDrive::testarAcesso() {
 TListaNuvem TZEVCloudOneDrive::listarItens(const TItemNuvem& pasta) {
   TListaNuvem lista;
   QString pagina = caminhoItem(pasta) + QStringLiteral("/children?$select=") + Campos;
-  while (!pagina.isEmpty()) {
+  for (int lidas = 0; !pagina.isEmpty(); ++lidas) {
+    if (lidas > 0) exigirOutraPagina(lidas);
     const QJsonObject resposta = pedirJson("GET", pagina, QStringLiteral("A listagem"));
     for (const QJsonValue entrada : resposta.value(QLatin1String("value")).toArray())
       lista << ItemOneDrive(entrada.toObject());
+    // The next page goes with the token: only to the API address.
     pagina = resposta.value(QLatin1String("@odata.nextLink")).toString();
+    if (!pagina.isEmpty()) ExigirEnderecoDaApi(pagina, FEnderecos.microsoftGraph);
   }
   return lista;
 }
@@ -135,6 +138,7 @@ TItemRemoto TZEVCloudOneDrive::enviarPara(const TItemNuvem& pasta, const TItemNu
     if (!resposta.sucesso()) falhar(operacao, resposta);
     final = ObjetoJson(resposta);
   } else {
+    // The session's address is pre-authenticated, wherever it lies: it takes no token.
     const QString sessao =
         pedirJson("POST", destino + QStringLiteral("/createUploadSession"), operacao,
                   {{QStringLiteral("item"),
@@ -144,6 +148,7 @@ TItemRemoto TZEVCloudOneDrive::enviarPara(const TItemNuvem& pasta, const TItemNu
             .toString();
     if (sessao.isEmpty())
       throw ENuvem(QStringLiteral("%1: o OneDrive não abriu o envio.").arg(operacao));
+    ExigirEnderecoAceito(sessao, FEnderecos.microsoftGraph, QStringLiteral("o envio"));
     TAvancoEnvio avanco(nome);
     for (qint64 deslocamento = 0; final.isEmpty();)
       deslocamento =
@@ -204,7 +209,8 @@ void TZEVCloudOneDrive::baixarItem(const TItemRemoto& item, const QString& camin
   const QString endereco = QString::fromUtf8(redirecionamento.cabecalho("location"));
   if (redirecionamento.status != 302 || endereco.isEmpty()) falhar(operacao, redirecionamento);
   TPedidoHttp pedido;
-  pedido.url = endereco;
+  pedido.url =
+      ExigirEnderecoAceito(endereco, FEnderecos.microsoftGraph, QStringLiteral("o download"));
   baixarPara(pedido, caminho, item, false, [&](const TRespostaHttp&) { return item.tamanho; });
 }
 

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QStringList>
+#include <QUrl>
 #include <algorithm>
 
 namespace {
@@ -15,7 +16,52 @@ bool tokenValido(const QString& token) {
                      [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E; });
 }
 
+// The port the address means, its scheme's default when it names none.
+int portaDe(const QUrl& url) {
+  return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+// An address for a message: what a query may carry (a session's key) left out.
+QString semConsulta(const QString& endereco) {
+  return QUrl(endereco).toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo |
+                                        QUrl::RemoveFragment);
+}
+
 }  // namespace
+
+TEnderecoDevolvido EnderecoDevolvido(const QString& endereco, const QString& api) {
+  const QUrl url(endereco, QUrl::StrictMode);
+  const QUrl base(api, QUrl::StrictMode);
+  const QString esquema = url.scheme().toLower();
+  const bool planoPermitido = base.scheme().toLower() == QLatin1String("http");
+  if (!url.isValid() || url.host().isEmpty() ||
+      !(esquema == QLatin1String("https") || (esquema == QLatin1String("http") && planoPermitido)))
+    return TEnderecoDevolvido::Recusado;
+  // libcurl resolves "." and ".." before sending, so the prefix is compared on the path it sends.
+  const QString caminho = url.adjusted(QUrl::NormalizePathSegments).path();
+  QString prefixo = base.path();
+  if (!prefixo.endsWith(u'/')) prefixo += u'/';
+  const bool daApi = esquema == base.scheme().toLower() && url.userInfo().isEmpty() &&
+                     url.host().compare(base.host(), Qt::CaseInsensitive) == 0 &&
+                     portaDe(url) == portaDe(base) && (caminho + u'/').startsWith(prefixo);
+  return daApi ? TEnderecoDevolvido::DaApi : TEnderecoDevolvido::Externo;
+}
+
+QString ExigirEnderecoAceito(const QString& endereco, const QString& api, const QString& oque) {
+  if (EnderecoDevolvido(endereco, api) == TEnderecoDevolvido::Recusado)
+    throw ENuvem(QStringLiteral("O serviço do Cloud indicou para %1 um endereço sem conexão segura "
+                                "(%2); a operação foi interrompida.")
+                     .arg(oque, semConsulta(endereco)));
+  return endereco;
+}
+
+QString ExigirEnderecoDaApi(const QString& endereco, const QString& api) {
+  if (EnderecoDevolvido(endereco, api) != TEnderecoDevolvido::DaApi)
+    throw ENuvem(QStringLiteral("O serviço do Cloud indicou a próxima página da listagem fora do "
+                                "seu endereço (%1); a listagem foi interrompida.")
+                     .arg(semConsulta(endereco)));
+  return endereco;
+}
 
 TItemNuvem ItemDeNome(const TListaNuvem& lista, const QString& nome) {
   for (const TItemRemoto& item : lista)
@@ -159,6 +205,20 @@ TRespostaHttp TZEVCloudBase::chamar(const TPedidoHttp& pedido, const TProgressoH
   }
 }
 
+void TZEVCloudBase::exigirOutraPagina(int lidas) {
+  if (lidas >= PaginasMaximas)
+    throw ENuvem(QStringLiteral("A listagem do Cloud passou de %1 páginas e foi interrompida.")
+                     .arg(PaginasMaximas));
+}
+
+TRespostaHttp TZEVCloudBase::chamarSessao(const TPedidoHttp& pedido, const QString& api,
+                                          const TProgressoHttp& progresso) {
+  if (EnderecoDevolvido(ExigirEnderecoAceito(pedido.url, api, QStringLiteral("o envio")), api) ==
+      TEnderecoDevolvido::DaApi)
+    return chamar(pedido, progresso);
+  return chamarSemToken(pedido, progresso);
+}
+
 // --- Folders
 
 // The first segment is looked up from the root, the others below it; what is missing is made.
@@ -191,10 +251,14 @@ TItemNuvem TZEVCloudBase::localizarRaiz(const QString& nome) {
 
 // --- Files of the current folder, by name
 
+// Files only: a drive's folder can be neither downloaded nor linked.
 QList<TItemRemoto> TZEVCloudBase::listar() {
   exigirConexao();
   FListagem.reset();
-  return listagem().values();
+  QList<TItemRemoto> arquivos;
+  for (const TItemRemoto& item : listagem())
+    if (!item.pasta) arquivos << item;
+  return arquivos;
 }
 
 const QHash<QString, TItemRemoto>& TZEVCloudBase::listagem() {

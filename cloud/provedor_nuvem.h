@@ -58,6 +58,8 @@ class TZEVCloudBase : public IZEVCloudFNC {
 
   // Parts in a row the service may answer without taking the upload further.
   static constexpr int PartesSemAvanco = 6;
+  // Pages of one listing: a service that keeps saying there is more is failing.
+  static constexpr int PaginasMaximas = 1000;
 
  protected:
   TZEVCloudBase(QString arquivoTokens, const QString& certificadoCA);
@@ -95,12 +97,19 @@ class TZEVCloudBase : public IZEVCloudFNC {
   TRespostaHttp chamarSemToken(const TPedidoHttp& pedido, const TProgressoHttp& progresso = {}) {
     return FHttp.executar(pedido, progresso);
   }
+  // An upload session at an address the service gave: the token goes along only under the API
+  // address `api`; elsewhere the address is pre-authenticated. ENuvem for an address that is
+  // neither (see EnderecoDevolvido).
+  TRespostaHttp chamarSessao(const TPedidoHttp& pedido, const QString& api,
+                             const TProgressoHttp& progresso = {});
   // Streams the answer into a temporary beside `caminho`, which replaces it only when the request
   // succeeded and brought the bytes `tamanho` reads from the answer. The request carries the
   // bearer token unless `comToken` is false (a pre-authenticated address).
   void baixarPara(TPedidoHttp pedido, const QString& caminho, const TItemRemoto& item,
                   bool comToken, const std::function<qint64(const TRespostaHttp&)>& tamanho);
   IAcompanhamento& acompanhamento() const { return *FAcompanhamento; }
+  // Before the next page of a listing, `lidas` pages in: raises ENuvem past PaginasMaximas.
+  static void exigirOutraPagina(int lidas);
 
   // Brackets a transfer for the progress the job shows.
   class TTrabalho {
@@ -169,6 +178,19 @@ class TZEVCloudBase : public IZEVCloudFNC {
   TItemNuvem FPasta;
   std::optional<QHash<QString, TItemRemoto>> FListagem;
 };
+
+// Where an address a service handed back (an upload session, a download, the next page of a
+// listing) lies against the service's API address `api` (scheme, host, port and path prefix).
+enum class TEnderecoDevolvido {
+  DaApi,     // under the API address: the bearer token may go there
+  Externo,   // another address over https (over http only where `api` is plain http too)
+  Recusado,  // anything else: not called at all
+};
+TEnderecoDevolvido EnderecoDevolvido(const QString& endereco, const QString& api);
+// The address, unless it is refused: then ENuvem naming what it was for (`oque`: "o envio").
+QString ExigirEnderecoAceito(const QString& endereco, const QString& api, const QString& oque);
+// The address of the next page of a listing: only under the API address, else ENuvem.
+QString ExigirEnderecoDaApi(const QString& endereco, const QString& api);
 
 // The entry of that exact name (case counts), none when there is none.
 TItemNuvem ItemDeNome(const TListaNuvem& lista, const QString& nome);

@@ -13,6 +13,11 @@ constexpr int PortaFTPImplicito = 990;
 
 const QString SecaoFTP = QStringLiteral("FTP");
 
+// How the settings name a server that agreed to TLS.
+QString servidorTLS(const TConfiguracaoSessaoFTP& sessao) {
+  return QStringLiteral("%1:%2").arg(sessao.host.trimmed().toLower()).arg(sessao.porta);
+}
+
 // A deployment value "[ftps://]host[:port]": "ftps://" asks for TLS from the first byte, and so
 // does port 990; a bare host is reached on 21 with AUTH TLS. The url keeps the scheme, which is
 // what tells the session apart.
@@ -33,6 +38,7 @@ TDadosFTP servidorFabricante(const QString& valor, const TImplantacao& implantac
           implantacao.exigir(SecaoFTP, QStringLiteral("Senha")),
           true,
           QStringLiteral("/"),
+          QString(),
           QString()};
 }
 
@@ -60,19 +66,23 @@ void TConectorFTP::ConectarFTP(TArmazenamentoFTP& ftp, const TDadosFTP& dados, T
 
 // The maker's servers always speak TLS: from the first byte for "ftps://" or port 990, AUTH TLS
 // otherwise, and a server that refuses it gets no login. The user's own server keeps its choice:
-// secure for "ftps://" and port 990, otherwise TLS when the server offers it.
+// secure for "ftps://" and port 990, otherwise TLS when the server offers it. Once its key is
+// trusted or it agreed to TLS, a refusal of AUTH is someone in between: no login goes in clear.
 TConfiguracaoSessaoFTP TConectorFTP::SessaoFTP(const TDadosFTP& dados, TOrigemFTP origem) {
   TConfiguracaoSessaoFTP sessao;
+  sessao.host = QString(dados.url).remove(PrefixoSeguro, Qt::CaseInsensitive);
+  sessao.porta = dados.porta;
   const bool prefixoSeguro = dados.url.startsWith(PrefixoSeguro, Qt::CaseInsensitive);
   const bool implicito =
       dados.porta == PortaFTPImplicito || (origem == TOrigemFTP::Fabricante && prefixoSeguro);
-  const bool seguro = origem == TOrigemFTP::Fabricante || prefixoSeguro || implicito;
+  const bool tlsConhecido = origem == TOrigemFTP::Externo &&
+                            (!dados.chaveTLS.isEmpty() || dados.servidorTLS == servidorTLS(sessao));
+  const bool seguro =
+      origem == TOrigemFTP::Fabricante || prefixoSeguro || implicito || tlsConhecido;
   if (!seguro && !dados.modoPassivo)
     throw EFTPErro(QStringLiteral(
         "Conexão ativa não é permitida sem TLS: marque \"Modo Passivo\" nas configurações."));
   sessao.tls = implicito ? TModoTLS::Implicito : seguro ? TModoTLS::Explicito : TModoTLS::Opcional;
-  sessao.host = QString(dados.url).remove(PrefixoSeguro, Qt::CaseInsensitive);
-  sessao.porta = dados.porta;
   sessao.usuario = dados.usuario;
   sessao.senha = dados.senha;
   sessao.modoPassivo = dados.modoPassivo;
@@ -96,6 +106,8 @@ void TConectorFTP::AbrirConexaoFTP(TArmazenamentoFTP& ftp, const TDadosFTP& dado
       Verbose(
           QStringLiteral("Atenção: o servidor não oferece TLS; usuário, senha e arquivos "
                          "trafegam sem criptografia."));
+    else if (origem == TOrigemFTP::Externo && dados.servidorTLS != servidorTLS(sessao))
+      TArquivoConfiguracao().gravarServidorTLS(servidorTLS(sessao));
     Verbose(QStringLiteral("Acessando a Pasta: ") + dados.pasta);
     ftp.entrar(dados.pasta);
     Verbose(QStringLiteral("Acesso realizado"));

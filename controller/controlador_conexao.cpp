@@ -15,11 +15,11 @@ namespace {
 const QString CaminhoManual = QStringLiteral("/Web/ZEV/downloadfiles/Manuais/ManualCloud.pdf");
 const QString ArquivoManual = QStringLiteral("Manual de Integração com Cloud.pdf");
 
-// The maker's web server: its host as [WEB] Host gives it, HTTP unless it names a scheme.
+// The maker's web server: its host as [WEB] Host gives it, HTTPS unless it names a scheme.
 QString enderecoManual() {
   const QString host = TImplantacao().exigir(QStringLiteral("WEB"), QStringLiteral("Host"));
   const QString base =
-      host.contains(QLatin1String("://")) ? host : QStringLiteral("http://") + host;
+      host.contains(QLatin1String("://")) ? host : QStringLiteral("https://") + host;
   return base + CaminhoManual;
 }
 

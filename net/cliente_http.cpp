@@ -56,6 +56,7 @@ struct TClienteHttp::TTentativa {
   TRespostaHttp resposta;
   qint64 enviados = 0;
   bool falhaDestino = false;
+  bool corpoExcedido = false;
   char erro[CURL_ERROR_SIZE] = {};
 
   bool cancelada() const { return cancelamento && cancelamento->cancelado(); }
@@ -70,7 +71,7 @@ TClienteHttp::~TClienteHttp() = default;
 
 TRespostaHttp TClienteHttp::executar(const TPedidoHttp& pedido, const TProgressoHttp& progresso) {
   for (int numero = 1;; ++numero) {
-    TTentativa tentativa{pedido, progresso, FCancelamento, {}, 0, false, {}};
+    TTentativa tentativa{pedido, progresso, FCancelamento, {}, 0, false, false, {}};
     // A second attempt writes the file from its start again.
     if (pedido.destino && !(pedido.destino->seek(0) && pedido.destino->resize(0)))
       throw ERede(QStringLiteral("Não foi possível gravar o arquivo: %1")
@@ -79,6 +80,9 @@ TRespostaHttp TClienteHttp::executar(const TPedidoHttp& pedido, const TProgresso
     if (tentativa.falhaDestino)
       throw ERede(QStringLiteral("Não foi possível gravar o arquivo: %1")
                       .arg(pedido.destino->errorString()));
+    if (tentativa.corpoExcedido)
+      throw ERede(QStringLiteral("A resposta do serviço passou de %1 MiB e foi recusada.")
+                      .arg(CorpoMaximo / (qsizetype{1024} * 1024)));
     const bool passageira = codigo == CURLE_OK
                                 ? statusPassageiro(tentativa.resposta.status) ||
                                       (pedido.passageira && pedido.passageira(tentativa.resposta))
@@ -178,6 +182,10 @@ size_t TClienteHttp::aoReceber(char* dados, size_t tamanho, size_t quantos, void
       return 0;
     }
   } else {
+    if (tentativa->resposta.corpo.size() + static_cast<qsizetype>(total) > CorpoMaximo) {
+      tentativa->corpoExcedido = true;
+      return 0;
+    }
     tentativa->resposta.corpo.append(dados, static_cast<qsizetype>(total));
   }
   return total;

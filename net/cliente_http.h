@@ -63,6 +63,9 @@ class TClienteHttp {
 
   // The attempts per request; tests shorten the pauses.
   static constexpr int Tentativas = 6;
+  // The most an answer's body may hold when it is kept in memory (JSON, an error's text): a
+  // service that sends more is failing. A file written to `destino` has no limit.
+  static constexpr qsizetype CorpoMaximo = qsizetype{4} * 1024 * 1024;
   void setEsperaBaseMs(int ms) { FEsperaBaseMs = ms; }
   // The stop request of the operation the requests belong to; null for none.
   void setCancelamento(const TCancelamento* cancelamento) { FCancelamento = cancelamento; }

@@ -12,6 +12,7 @@ const QString SecaoFTP = QStringLiteral("FTP");
 const QString SecaoCloud = QStringLiteral("CLOUD");
 const QString SecaoOutras = QStringLiteral("OUTRAS");
 const QString ChaveTLS = QStringLiteral("CHAVETLS");
+const QString ServidorTLS = QStringLiteral("SERVIDORTLS");
 
 constexpr qint32 PortaFTPPadrao = 21;
 constexpr qint32 PortaCloudPadrao = 8888;
@@ -44,6 +45,7 @@ TDadosFTP TArquivoConfiguracao::lerFTP() const {
   dados.modoPassivo = ini.lerBooleano(SecaoFTP, QStringLiteral("MODOPASSIVO"), false);
   dados.pasta = ini.lerTexto(SecaoFTP, QStringLiteral("PASTA"), QStringLiteral("/"));
   dados.chaveTLS = ini.lerTexto(SecaoFTP, ChaveTLS, QString());
+  dados.servidorTLS = ini.lerTexto(SecaoFTP, ServidorTLS, QString());
   return dados;
 }
 
@@ -81,6 +83,10 @@ void TArquivoConfiguracao::gravarFTP(const TDadosFTP& dados) const {
 
 void TArquivoConfiguracao::gravarChaveTLS(const QString& chave) const {
   abrir(FCaminho).gravarTexto(SecaoFTP, ChaveTLS, chave);
+}
+
+void TArquivoConfiguracao::gravarServidorTLS(const QString& servidor) const {
+  abrir(FCaminho).gravarTexto(SecaoFTP, ServidorTLS, servidor);
 }
 
 void TArquivoConfiguracao::gravarCloud(const TDadosCloud& dados) const {

@@ -19,6 +19,8 @@ struct TDadosFTP {
   QString pasta;
   // The one TLS key the user chose to trust for this server ("sha256//..."), or empty.
   QString chaveTLS;
+  // "host:port" of the server that once agreed to TLS, or empty: its sessions require TLS.
+  QString servidorTLS;
 };
 
 struct TDadosCloud {
@@ -49,6 +51,7 @@ class TArquivoConfiguracao {
   // Another server or port forgets the key trusted for the old one.
   void gravarFTP(const TDadosFTP& dados) const;
   void gravarChaveTLS(const QString& chave) const;
+  void gravarServidorTLS(const QString& servidor) const;
   void gravarCloud(const TDadosCloud& dados) const;
   void gravarOutrasOpcoes(const TOutrasOpcoes& opcoes) const;
 

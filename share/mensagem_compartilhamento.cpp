@@ -1,5 +1,8 @@
 #include "share/mensagem_compartilhamento.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 QStringList LinhasCompartilhamento(const TDadosCompartilhamento& dados) {
   const TDadosCliente& cliente = dados.sessao.cliente;
   QStringList linhas{
@@ -44,5 +47,12 @@ QStringList LinhasEmailDireto(QStringList linhas, const QString& nota) {
                 "Atenção...Este email é utilizado apenas para envio/recebimento de dados no "
                 "ftp/cloud.");
   linhas[0] = nota;
+  const bool html = std::any_of(linhas.cbegin(), linhas.cend(),
+                                [](const QString& linha) { return linha.contains(u'<'); });
+  if (!html) return linhas;
+  static const QRegularExpression quebra(QStringLiteral("\r\n|\r|\n"));
+  for (QString& linha : linhas)
+    linha = linha.toHtmlEscaped().split(quebra).join(QStringLiteral("<br>\r\n")) +
+            QStringLiteral("<br>");
   return linhas;
 }

@@ -70,7 +70,7 @@ class IArmazenamentoRemoto {
 
   // Makes the folder "/a/b/c" the current one, creating what is missing of the chain.
   virtual void abrirPasta(const QString& pasta) = 0;
-  // The entries of the current folder that the file list shows.
+  // The entries of the current folder that the file list shows: a drive shows its files only.
   virtual QList<TItemRemoto> listar() = 0;
   // Operations on one file of the current folder, named as listed.
   virtual qint64 tamanho(const QString& nome) = 0;  // -1 when there is no such file

@@ -313,7 +313,10 @@ QString TConexaoFTP::motivo(CURLcode resultado) const {
     case CURLE_COULDNT_CONNECT:
       return QStringLiteral("Não foi possível conectar ao servidor FTP: %1").arg(detalhe);
     case CURLE_USE_SSL_FAILED:
-      return QStringLiteral("O servidor não aceitou TLS: %1").arg(detalhe);
+      return QStringLiteral(
+                 "O servidor não aceitou a conexão segura (TLS); usuário e senha não foram "
+                 "enviados: %1")
+          .arg(detalhe);
     default:
       return detalhe;
   }

@@ -179,6 +179,17 @@ TEST_P(JanelaCloud, ManualBaixadoEAbertoUmaFalhaGuardaOAnterior) {
   QFile::remove(manual);
 }
 
+// A [WEB] Host without a scheme (as the deployment files name hosts) is reached over https.
+TEST_P(JanelaCloud, ManualSemEsquemaVemPorHttps) {
+  const QString manual = beiraDoExecutavel(QStringLiteral("Manual de Integração com Cloud.pdf"));
+  QFile::remove(manual);
+  implantar(QStringLiteral("WEB"), {{QStringLiteral("Host"), QUrl(nuvem.dropbox).authority()}});
+  clicar("SpeedButton2");
+  EXPECT_TRUE(roteiro->mensagens.empty());
+  EXPECT_TRUE(ler(manual).startsWith("%PDF"));
+  QFile::remove(manual);
+}
+
 // An upload the drive stops taking: nothing else starts meanwhile, and "Cancelar" leaves the
 // window as before, with no file of that name on the drive.
 TEST_P(JanelaCloud, DuranteUmEnvioParadoNadaMaisComecaECancelarDevolveAJanela) {

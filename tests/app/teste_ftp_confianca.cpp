@@ -9,6 +9,7 @@
 #include "app/painel_progresso.h"
 #include "comum/arquivos_teste.h"
 #include "comum/hostil_teste.h"
+#include "settings/configuracao.h"
 #include "tests/app/janela_ftp.h"
 
 namespace {
@@ -36,8 +37,51 @@ TEST_F(JanelaConfianca, CredenciaisDoUsuarioSoVaoAoServidorDoUsuario) {
   EXPECT_TRUE(recebido.contains("AUTH TLS")) << recebido.constData();
   for (const char* segredo : {"conta-do-cliente", "senha-do-cliente", "PASS", "USER"})
     EXPECT_FALSE(recebido.contains(segredo)) << segredo << " em:\n" << recebido.constData();
-  EXPECT_TRUE(linhasLog().join(u'\n').contains(QStringLiteral("O servidor não aceitou TLS")));
+  EXPECT_TRUE(linhasLog().join(u'\n').contains(QStringLiteral("não aceitou a conexão segura")));
   EXPECT_FALSE(controle("btnViewFiles")->isEnabled());
+}
+
+// The user's server whose key the user trusted, or that agreed to TLS before: a server at its
+// address that now refuses AUTH (someone in between) never gets the user's name and password.
+TEST_F(JanelaConfianca, ServidorQueJaUsouTLSNaoRecebeLoginSemTLS) {
+  const QString servidorSemTLS = QStringLiteral("127.0.0.1:%1").arg(hostil.portaSemTLS);
+  configurarFabricante(servidorSemTLS, servidorSemTLS, QStringLiteral("conta-do-fabricante"),
+                       QStringLiteral("senha-do-fabricante"));
+  const struct {
+    const char* chave;
+    QString valor;
+    const char* usuario;
+    const char* senha;
+  } casos[] = {{"CHAVETLS", ftp.chavePublica, "conta-com-chave", "senha-com-chave"},
+               {"SERVIDORTLS", servidorSemTLS, "conta-com-tls", "senha-com-tls"}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.chave);
+    configurarExterno(QStringLiteral("127.0.0.1"), hostil.portaSemTLS, QLatin1String(caso.usuario),
+                      QLatin1String(caso.senha));
+    TArquivoIni(caminhoConfiguracao())
+        .gravarTexto(QStringLiteral("FTP"), QLatin1String(caso.chave), caso.valor);
+    conectarExterno();
+    const QByteArray recebido = hostil.recebido();
+    for (const char* segredo : {caso.usuario, caso.senha, "USER", "PASS"})
+      EXPECT_FALSE(recebido.contains(segredo)) << segredo << " em:\n" << recebido.constData();
+    EXPECT_TRUE(linhasLog().join(u'\n').contains(QStringLiteral("não aceitou a conexão segura")));
+    EXPECT_FALSE(controle("btnViewFiles")->isEnabled());
+    TArquivoIni(caminhoConfiguracao())
+        .gravarTexto(QStringLiteral("FTP"), QLatin1String(caso.chave), QString());
+  }
+}
+
+// A server of the user's that agreed to TLS is remembered by its address and port, so the case
+// above holds for it from then on.
+TEST_F(JanelaConfianca, ServidorProprioQueAceitaTLSFicaLembrado) {
+  instalarCliente();
+  configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaSemMLSD, ftp.usuario, ftp.senhaUsuario);
+  roteiro->respostas = {true};
+  conectarExterno();
+  esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("FTP conectado com sucesso."));
+  EXPECT_FALSE(linhasLog().contains(AvisoSemTLS));
+  EXPECT_EQ(TArquivoConfiguracao(caminhoConfiguracao()).lerFTP().servidorTLS,
+            QStringLiteral("127.0.0.1:%1").arg(ftp.portaSemMLSD));
 }
 
 TEST_F(JanelaConfianca, FabricanteImplicitoPorEsquemaOuPorta) {

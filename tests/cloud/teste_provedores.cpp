@@ -19,11 +19,14 @@ QByteArray aleatorio(qint64 tamanho) {
   return dados;
 }
 
+QJsonObject regra(const char* rota, const char* tipo, int vezes) {
+  return {{QStringLiteral("rota"), QLatin1String(rota)},
+          {QStringLiteral("tipo"), QLatin1String(tipo)},
+          {QStringLiteral("vezes"), vezes}};
+}
+
 QJsonObject falha(const char* rota, const char* tipo, int vezes = 1) {
-  return {{QStringLiteral("falhas"),
-           QJsonArray{QJsonObject{{QStringLiteral("rota"), QLatin1String(rota)},
-                                  {QStringLiteral("tipo"), QLatin1String(tipo)},
-                                  {QStringLiteral("vezes"), vezes}}}}};
+  return {{QStringLiteral("falhas"), QJsonArray{regra(rota, tipo, vezes)}}};
 }
 
 QStringList nomes(const TListaNuvem& lista) {
@@ -131,6 +134,16 @@ TEST_P(Provedores, EnviaEmPartesListaEBaixaOsMesmosBytes) {
   EXPECT_EQ(ler(baixado), conteudo);
 }
 
+// A folder inside the client folder is no row of the list: it can be neither downloaded nor
+// linked.
+TEST_P(Provedores, ListagemMostraSoArquivos) {
+  std::shared_ptr<IZEVCloudFNC> cloud = conectado();
+  cloud->abrirPasta(QStringLiteral("/cidades/GO/antigos"));
+  cloud->abrirPasta(QStringLiteral("/cidades/GO"));
+  cloud->enviar(arquivoLocal(QStringLiteral("a"), "a"), QStringLiteral("a.fbk"));
+  EXPECT_EQ(nomes(cloud->listar()), QStringList{QStringLiteral("a.fbk")});
+}
+
 TEST_P(Provedores, EnviarDeNovoSubstituiOArquivo) {
   std::shared_ptr<IZEVCloudFNC> cloud = conectado();
   cloud->abrirPasta(QStringLiteral("/cidades"));
@@ -229,6 +242,32 @@ TEST_P(Provedores, RepeteOQuePassaEDizOQueFica) {
   }
 }
 
+// An answer kept in memory past its limit, or a listing whose pages never end, is a service that
+// is failing: the user hears so instead of the program taking memory or time without end.
+TEST_P(Provedores, RespostaEnormeEListagemSemFimTerminamComErro) {
+  std::shared_ptr<IZEVCloudFNC> cloud = conectado();
+  nuvem.controlar(falha(GetParam().rotaListagem, "enorme"));
+  try {
+    drive->listarNoDrive(std::nullopt);
+    ADD_FAILURE() << "listou";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.mensagem().contains(QStringLiteral("passou de 4 MiB"))) << e.what();
+  }
+
+  // Past the limit the stand-in ends the listing, so a loop without one would list.
+  const int vezes = TZEVCloudBase::PaginasMaximas + 10;
+  QJsonArray regras{regra(GetParam().rotaListagem, "sem_fim", vezes)};
+  if (GetParam().tipo == TZEVCloudDriveFNC::cDropbox)
+    regras << regra("/2/files/list_folder/continue", "sem_fim", vezes);
+  nuvem.controlar({{QStringLiteral("falhas"), regras}});
+  try {
+    drive->listarNoDrive(std::nullopt);
+    ADD_FAILURE() << "listou";
+  } catch (const ENuvem& e) {
+    EXPECT_TRUE(e.mensagem().contains(QStringLiteral("passou de 1000 páginas"))) << e.what();
+  }
+}
+
 TEST_P(Provedores, LinksSaoDeCadaArquivoERepetirDaOMesmo) {
   std::shared_ptr<IZEVCloudFNC> cloud = conectado();
   cloud->abrirPasta(QStringLiteral("/cidades"));
@@ -252,5 +291,41 @@ TEST_P(Provedores, ExcluiEONomeQueNaoHaEDito) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, Provedores, ::testing::ValuesIn(Drives));
+
+// The drives whose services hand back addresses to call: upload sessions (both) and the next page
+// of a listing (OneDrive).
+using EnderecosDevolvidos = ProvedoresTeste;
+
+// Handed out at another origin, an upload session is called without the bearer token and the
+// upload completes; a next page there is refused before anything reaches it.
+TEST_P(EnderecosDevolvidos, ForaDaApiNaoRecebemOToken) {
+  std::shared_ptr<IZEVCloudFNC> cloud = conectado();
+  cloud->abrirPasta(QStringLiteral("/cidades"));
+  for (const char* nome : {"a", "b", "c", "d"})
+    drive->criarNoDrive(std::nullopt, QLatin1String(nome));
+  nuvem.controlar({{QStringLiteral("desviar"), true}});
+  const QByteArray conteudo = aleatorio(qint64{9} * 1024 * 1024);
+  cloud->enviar(arquivoLocal(QStringLiteral("base"), conteudo), QStringLiteral("base.fbk"));
+  EXPECT_EQ(cloud->tamanho(QStringLiteral("base.fbk")), conteudo.size());
+
+  const bool paginasDevolvidas = GetParam().tipo == TZEVCloudDriveFNC::cOneDrive;
+  try {
+    EXPECT_EQ(drive->listarNoDrive(std::nullopt).size(), 5);
+    EXPECT_FALSE(paginasDevolvidas) << "listou";
+  } catch (const ENuvem& e) {
+    EXPECT_TRUE(paginasDevolvidas) << e.what();
+    EXPECT_TRUE(e.mensagem().contains(QStringLiteral("próxima página"))) << e.what();
+  }
+
+  const QJsonArray desviados = nuvem.estado().value(QLatin1String("desviados")).toArray();
+  EXPECT_FALSE(desviados.isEmpty());
+  for (const QJsonValue pedido : desviados) {
+    EXPECT_FALSE(pedido[QLatin1String("autorizacao")].toBool())
+        << pedido[QLatin1String("rota")].toString().toStdString();
+    EXPECT_FALSE(pedido[QLatin1String("rota")].toString().contains(QLatin1String("children")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, EnderecosDevolvidos, ::testing::Values(Drives[1], Drives[2]));
 
 }  // namespace

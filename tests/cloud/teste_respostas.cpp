@@ -7,6 +7,7 @@
 #include "cloud/dropbox.h"
 #include "cloud/google_drive.h"
 #include "cloud/onedrive.h"
+#include "cloud/provedor_nuvem.h"
 
 namespace {
 
@@ -86,4 +87,43 @@ TEST(RespostasNuvem, TokensSoEntramSeVoltamDoArquivoComoVieram) {
   EXPECT_EQ(lidos.acesso, QStringLiteral("\"ya29.a0\""));
   EXPECT_EQ(lidos.renovacao, QStringLiteral(" M.C5!*$= "));
   EXPECT_EQ(lidos.expira, agora.addSecs(60));
+}
+
+// The token goes only to the API address (scheme, host, port and path prefix, after "." and ".."
+// are resolved); other addresses are called without it, over https only (over http only where the
+// API itself is plain http, as the loopback stand-ins may be).
+TEST(RespostasNuvem, EnderecoDevolvidoSoLevaOTokenParaAApi) {
+  using enum TEnderecoDevolvido;
+  const struct {
+    const char* api;
+    const char* endereco;
+    TEnderecoDevolvido esperado;
+  } casos[] = {
+      {"https://graph.microsoft.com", "https://graph.microsoft.com/v1.0/me/drive?$skiptoken=3",
+       DaApi},
+      {"https://graph.microsoft.com", "https://GRAPH.microsoft.com:443/v1.0/x", DaApi},
+      {"https://graph.microsoft.com", "https://graph.microsoft.com:8443/v1.0/x", Externo},
+      {"https://graph.microsoft.com", "https://graph.microsoft.com.evil.example/v1.0", Externo},
+      {"https://graph.microsoft.com", "https://graph.microsoft.com@evil.example/v1.0", Externo},
+      {"https://graph.microsoft.com", "https://u:p@graph.microsoft.com/v1.0", Externo},
+      {"https://graph.microsoft.com", "https://api.onedrive.com/rup/abc", Externo},
+      {"https://graph.microsoft.com", "http://graph.microsoft.com/v1.0/x", Recusado},
+      {"https://graph.microsoft.com", "http://api.onedrive.com/rup/abc", Recusado},
+      {"https://graph.microsoft.com", "ftp://graph.microsoft.com/x", Recusado},
+      {"https://graph.microsoft.com", "file:///etc/passwd", Recusado},
+      {"https://graph.microsoft.com", "/v1.0/me/drive", Recusado},
+      {"https://graph.microsoft.com", "", Recusado},
+      {"https://h.example/api", "https://h.example/api/files", DaApi},
+      {"https://h.example/api/", "https://h.example/api", DaApi},
+      {"https://h.example/api", "https://h.example/apis/files", Externo},
+      {"https://h.example/api", "https://h.example/api/../upload/x", Externo},
+      {"https://h.example/api", "https://h.example/api/%2e%2e/upload/x", Externo},
+      {"http://127.0.0.1:8080", "http://127.0.0.1:8080/upload?id=1", DaApi},
+      {"http://127.0.0.1:8080", "http://127.0.0.1:9090/upload?id=1", Externo},
+      {"http://127.0.0.1:8080", "https://127.0.0.1:8080/upload", Externo},
+  };
+  for (const auto& caso : casos)
+    EXPECT_EQ(EnderecoDevolvido(QString::fromUtf8(caso.endereco), QString::fromUtf8(caso.api)),
+              caso.esperado)
+        << caso.api << " " << caso.endereco;
 }

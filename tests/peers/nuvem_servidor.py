@@ -12,18 +12,23 @@ folders in memory; several folders may share a name), OneDrive likewise under PA
 redirects the browser to the callback address with a code.
 
 Tests steer the stand-ins through POST /_teste (JSON) on any service:
-  {"falhas": [{"rota": "/2/..." or "PUT /upload/..." (ending in "/": every path below), "tipo": "429" | "500" | "403limite" | "json" | "cortar" | "parado" | "travar", "vezes": 1}]}
+  {"falhas": [{"rota": "/2/..." or "PUT /upload/..." (ending in "/": every path below), "tipo": "429" | "500" | "403limite" | "json" | "enorme" | "sem_fim" | "cortar" | "parado" | "travar", "vezes": 1}]}
       the next requests to that path fail so: 429 or 500 with Retry-After 0, Drive's rate-limit
       403 (403limite), a 200 whose JSON is
-      broken (json), (cortar) the request is carried out and the connection closed before any
+      broken (json), a 200 whose JSON object is 5 MiB long (enorme), (sem_fim) a listing page
+      that is empty and says there is another, in each service's form, (cortar) the request is carried out and the connection closed before any
       answer, (parado) an upload part is dropped and the answer says the session stands where
       it stood, or (travar) the request is neither read nor answered for a minute, as a link that
       stops;
   {"consentimento": "negar" | "estado_errado" | "sem_codigo"}   the next authorization only;
   {"expirar": true}   every access token lapses;   {"revogar": true}   refresh tokens too;
+  {"desviar": true}   Drive's upload sessions and OneDrive's upload sessions and next pages are
+      handed out at another listener of the same service (another port: another origin), which
+      records whether each request to it carried an Authorization header;
   {"esvaziar": true}   every drive loses its files and folders, and pending orders are dropped.
 Any service also serves the cloud manual of the maker's web server at MANUAL.
-GET /_teste answers {"pedidos": {path: count}, "bytes_enviados": total of upload bodies}.
+GET /_teste answers {"pedidos": {path: count}, "bytes_enviados": total of upload bodies,
+"desviados": [{"rota": "METHOD path", "autorizacao": bool}] of the other listeners}.
 """
 
 import base64
@@ -61,6 +66,8 @@ class Contas:
         self.esvaziadores = []
         self.pedidos = {}
         self.bytes_enviados = 0
+        self.desviar = False
+        self.desviados = []
 
     def autorizar(self, consulta):
         """The redirect address for the browser, or None for a bad request."""
@@ -131,9 +138,11 @@ class Contas:
                 self.acessos = dict.fromkeys(self.acessos, 0)
             if ordem.get("revogar"):
                 self.renovacoes.clear()
+            self.desviar = ordem.get("desviar", self.desviar)
         if ordem.get("esvaziar"):
             with self.trava:
                 self.falhas, self.consentimento = [], None
+                self.desviar, self.desviados = False, []
             for esvaziar in self.esvaziadores:
                 esvaziar()
 
@@ -153,7 +162,19 @@ class Contas:
 
 class Servico(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body leave in two writes: with Nagle's algorithm each answer would wait for the
+    # client's delayed acknowledgement (some 40 ms).
+    disable_nagle_algorithm = True
     contas = None
+    # The service's other listener (see "desviar"), and whether this is it.
+    porta_desvio = None
+    desvio = False
+
+    def anfitriao(self):
+        """host:port for an address handed back: the other listener while "desviar" holds."""
+        if self.contas.desviar and self.porta_desvio:
+            return "localhost:%d" % self.porta_desvio
+        return self.headers["Host"]
 
     def corpo(self):
         tamanho = int(self.headers.get("Content-Length") or 0)
@@ -194,8 +215,13 @@ class Servico(BaseHTTPRequestHandler):
                 self.contas.controlar(json.loads(self.corpo() or b"{}"))
                 return self.responder(200, {})
             with self.contas.trava:
-                estado = {"pedidos": self.contas.pedidos, "bytes_enviados": self.contas.bytes_enviados}
+                estado = {"pedidos": self.contas.pedidos, "bytes_enviados": self.contas.bytes_enviados,
+                          "desviados": self.contas.desviados}
                 return self.responder(200, estado)
+        if self.desvio:
+            with self.contas.trava:
+                self.contas.desviados.append({"rota": metodo + " " + partes.path,
+                                              "autorizacao": "Authorization" in self.headers})
         falha = self.contas.falha(metodo, partes.path)
         if partes.path == MANUAL and falha is None:
             return self.responder(200, CONTEUDO_MANUAL, "application/pdf")
@@ -209,6 +235,15 @@ class Servico(BaseHTTPRequestHandler):
         if falha == "json":
             self.corpo()
             return self.responder(200, "{quebrado")
+        if falha == "enorme":
+            self.corpo()
+            return self.responder(200, {"entries": [], "has_more": False, "files": [], "value": [],
+                                        "enchimento": "x" * (5 << 20)})
+        if falha == "sem_fim":
+            self.corpo()
+            seguinte = "https://%s%s?$skiptoken=0" % (self.headers["Host"], partes.path)
+            return self.responder(200, {"entries": [], "has_more": True, "cursor": "c", "files": [],
+                                        "nextPageToken": "0", "value": [], "@odata.nextLink": seguinte})
         if falha == "travar":
             # A link that stops: the request is neither read nor answered for a minute, and the
             # connection is closed then.
@@ -606,7 +641,7 @@ class GoogleDrive(Servico):
         open(temporario, "wb").close()
         with self.contas.trava:
             self.sessoes[sessao] = {"metadados": metadados, "total": int(self.headers["X-Upload-Content-Length"]), "arquivo": temporario, "destino": item_id}
-        local = "https://%s/upload/drive/v3/files?uploadType=resumable&upload_id=%s" % (self.headers["Host"], sessao)
+        local = "https://%s/upload/drive/v3/files?uploadType=resumable&upload_id=%s" % (self.anfitriao(), sessao)
         self.entregar(200, b"", cortar, cabecalhos=[("Location", local)])
 
     def parte(self, sessao_id, cortar):
@@ -755,7 +790,7 @@ class OneDrive(Servico):
         resposta = {"value": [self.recurso(i) for i in filhos[inicio:inicio + 3]]}
         if inicio + 3 < len(filhos):
             base = "root" if alvo == "root" else "items/" + alvo
-            resposta["@odata.nextLink"] = "https://%s/v1.0/me/drive/%s/children?$skiptoken=%d" % (self.headers["Host"], base, inicio + 3)
+            resposta["@odata.nextLink"] = "https://%s/v1.0/me/drive/%s/children?$skiptoken=%d" % (self.anfitriao(), base, inicio + 3)
         self.entregar(200, resposta, cortar)
 
     def por_nome(self, metodo, pai, nome, acao, cortar):
@@ -771,7 +806,7 @@ class OneDrive(Servico):
             open(temporario, "wb").close()
             with self.contas.trava:
                 self.sessoes[sessao] = {"pai": pai, "nome": nome, "arquivo": temporario}
-            local = "https://%s/_sessao/%s" % (self.headers["Host"], sessao)
+            local = "https://%s/_sessao/%s" % (self.anfitriao(), sessao)
             return self.entregar(200, {"uploadUrl": local, "expirationDateTime": "2099-01-01T00:00:00Z"}, cortar)
         self.corpo()
         return self.erro(400, "invalidRequest", "unsupported")
@@ -867,6 +902,8 @@ def main():
     os.makedirs(OneDrive.raiz, exist_ok=True)
     os.makedirs(os.path.join(pasta, "onedrive", "sessoes"), exist_ok=True)
     contas.esvaziadores += [esvaziar_dropbox, esvaziar_google, esvaziar_onedrive]
+    for classe in (GoogleDrive, OneDrive):
+        classe.porta_desvio = servir(type(classe.__name__ + "Desvio", (classe,), {"desvio": True}), contexto, servidores)
     portas = {"NUVEM_PORTA_DROPBOX": servir(Dropbox, contexto, servidores),
               "NUVEM_PORTA_GOOGLE": servir(GoogleDrive, contexto, servidores),
               "NUVEM_PORTA_MICROSOFT": servir(OneDrive, contexto, servidores)}

@@ -28,7 +28,8 @@ TEST(ArquivoConfiguracao, SecoesIdaEVoltaComArquivoSoDoDono) {
   QTemporaryDir pasta;
   const TArquivoConfiguracao arquivo(pasta.filePath(QStringLiteral("FTPTamaskel.tmk")));
   arquivo.gravarFTP({QStringLiteral("ftp.exemplo"), 990, QStringLiteral("usuário"),
-                     QStringLiteral("s=enha;"), true, QStringLiteral("/backups"), QString()});
+                     QStringLiteral("s=enha;"), true, QStringLiteral("/backups"), QString(),
+                     QString()});
   arquivo.gravarCloud(
       {TZEVCloudDriveFNC::cOneDrive, QStringLiteral("id"), QStringLiteral("segredo"), 9000});
   arquivo.gravarOutrasOpcoes({QStringLiteral("gbk")});

@@ -82,4 +82,36 @@ TEST(MensagemCompartilhamento, EmailDiretoComNotaNoLugarDaPrimeiraLinhaEAvisoNoF
                                         "envio/recebimento de dados no ftp/cloud.")}));
 }
 
+// A value that holds "<" makes the body HTML (the sender's rule): every value then goes escaped,
+// and each line, the note's own lines too, ends in a break, so the reader sees the text as typed.
+TEST(MensagemCompartilhamento, EmailDiretoEmHTMLEscapaCadaValor) {
+  const QString isca = QStringLiteral("<a href=https://x.example>Reautorize</a>");
+  const QString escapada = QStringLiteral("&lt;a href=https://x.example&gt;Reautorize&lt;/a&gt;");
+  const QString nota = QStringLiteral("Segue a base & o log.\nAtt.");
+  const struct {
+    const char* onde;
+    void (*inserir)(TDadosCompartilhamento&, const QString&);
+    QString nota;
+  } casos[] = {
+      {"arquivo", [](TDadosCompartilhamento& d, const QString& v) { d.arquivo = v; }, nota},
+      {"cidade",
+       [](TDadosCompartilhamento& d, const QString& v) { d.sessao.cliente.nomeCidadeOriginal = v; },
+       nota},
+      {"nota", [](TDadosCompartilhamento&, const QString&) {}, nota + isca},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.onde);
+    TDadosCompartilhamento dados = dadosFTP();
+    caso.inserir(dados, isca);
+    const QString corpo =
+        LinhasEmailDireto(LinhasCompartilhamento(dados), caso.nota).join(QStringLiteral("\r\n"));
+    EXPECT_TRUE(corpo.contains(escapada)) << corpo.toStdString();
+    EXPECT_FALSE(QString(corpo).remove(QStringLiteral("<br>")).contains(u'<'))
+        << corpo.toStdString();
+    EXPECT_TRUE(corpo.startsWith(QStringLiteral("Segue a base &amp; o log.<br>\r\nAtt.")))
+        << corpo.toStdString();
+    EXPECT_TRUE(corpo.contains(QStringLiteral("Tipo: PM<br>"))) << corpo.toStdString();
+  }
+}
+
 }  // namespace

@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringLiteral("Porta inválida: 0"), false},
         TFalhaConexao{"tls exigido de servidor sem tls",
                       [](TConfiguracaoSessaoFTP& c, const TS&) { c.tls = TModoTLS::Explicito; },
-                      QStringLiteral("O servidor não aceitou TLS: "), true},
+                      QStringLiteral("O servidor não aceitou a conexão segura (TLS)"), true},
         TFalhaConexao{"usuário com quebra de linha",
                       [](TConfiguracaoSessaoFTP& c, const TS&) {
                         c.usuario = QStringLiteral("usuario\r\nDELE x");
