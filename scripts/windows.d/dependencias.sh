@@ -156,11 +156,14 @@ construir_dependencia() {
     echo "set(TMK_PREFIXOS \"$(IFS=';' && echo "${prefixos[*]}")\")"
     echo "include(\"$WINDOWS_D/mingw-dependencias.cmake\")"
   } >"$obra/toolchain.cmake"
-  if ! (
+  # Started on its own and waited for: inside an `if` or `||` bash would ignore set -e in the
+  # recipe, and a failed step could be followed by steps that succeed.
+  (
     set -euo pipefail
     cd "$obra/compilacao"
     FONTE="$obra/fonte" PREFIXO="$destino" TOOLCHAIN="$obra/toolchain.cmake" construir
-  ) >"$registro" 2>&1; then
+  ) >"$registro" 2>&1 &
+  if ! wait $!; then
     tail -n 40 "$registro" >&2
     falhar "a compilação de $nome falhou; registro completo em $registro"
   fi
@@ -186,6 +189,17 @@ ler_cpu_filhos() {
 agora() { date +%s.%N; }
 decorridos() { awk -v a="$1" -v b="$(agora)" 'BEGIN { printf "%.0f", b - a }'; }
 
+# A failed build leaves its work folder for a look at its log until the next run, which drops the
+# work folders of recipes other than the current ones.
+limpar_obras_antigas() {
+  local obra nome atuais=" "
+  for nome in "${DEPENDENCIAS[@]}"; do atuais+="$nome-${HASH[$nome]} "; done
+  for obra in "$OBRAS_WINDOWS"/*; do
+    [ -d "$obra" ] || continue
+    [[ "$atuais" == *" $(basename "$obra") "* ]] || rm -rf "$obra"
+  done
+}
+
 # Prepares every dependency (cache, seed or build), printing for each its hash, where it came from
 # and the time it took, then how to turn the built ones into seeds.
 preparar_dependencias() {
@@ -193,6 +207,13 @@ preparar_dependencias() {
   total="$(agora)"
   calcular_hashes
   mkdir -p "$CACHE_WINDOWS"
+  # One run at a time builds into the cache.
+  exec 9>"$CACHE_WINDOWS/.trava"
+  if ! flock -n 9; then
+    echo "Esperando outra execução que prepara as dependências..."
+    flock 9
+  fi
+  limpar_obras_antigas
   printf '%-11s %-17s %-10s %s\n' dependência hash origem "tempo (relógio / CPU)"
   for nome in "${DEPENDENCIAS[@]}"; do
     inicio="$(agora)"
@@ -214,7 +235,7 @@ preparar_dependencias() {
     tempo="$(decorridos "$inicio") s / $((cpu_fim - cpu)) s"
     printf '%-11s %-17s %-10s %s\n' "$nome" "${HASH[$nome]}" "$origem" "$tempo"
   done
-  echo "Cache: $CACHE_WINDOWS ($(du -sh --exclude=fontes --exclude=obra "$CACHE_WINDOWS" | cut -f1))"
+  echo "Cache: $CACHE_WINDOWS ($(du -sh --exclude=fontes --exclude=obra --exclude=prefixo-wine "$CACHE_WINDOWS" | cut -f1))"
   echo "Sementes (tarballs para $SEMENTES_WINDOWS ou \$TMK_SEMENTES_WINDOWS):"
   for nome in "${DEPENDENCIAS[@]}"; do
     eh_do_sistema "$nome" && continue

@@ -19,9 +19,12 @@ construir() {
     -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_NETTLE=OFF -DENABLE_LIBB2=OFF \
     -DENABLE_LZ4=OFF -DENABLE_LZO=OFF -DENABLE_ZSTD=OFF -DENABLE_LIBXML2=OFF -DENABLE_EXPAT=OFF \
     -DENABLE_PCREPOSIX=OFF -DENABLE_LIBGCC=OFF -DENABLE_ICONV=OFF -DENABLE_ACL=OFF \
-    -DENABLE_XATTR=OFF -DENABLE_WERROR=OFF
-  grep -q '^HAVE_BCRYPT_H:INTERNAL=1' CMakeCache.txt || { echo "bcrypt.h não encontrado" >&2; return 1; }
-  grep -q '^HAVE_LZMA_H:INTERNAL=1' CMakeCache.txt || { echo "lzma.h não encontrado" >&2; return 1; }
+    -DENABLE_XATTR=OFF -DENABLE_WERROR=OFF -DPOSIX_REGEX_LIB=NONE
+  # A missing library only turns a feature off: make sure none went missing.
+  local cabecalho
+  for cabecalho in ZLIB_H BZLIB_H LZMA_H BCRYPT_H; do
+    grep -q "^#define HAVE_$cabecalho 1" config.h || { echo "sem HAVE_$cabecalho" >&2; return 1; }
+  done
   cmake --build . --parallel "$TAREFAS"
   cmake --install .
 }
