@@ -59,7 +59,15 @@ instalar_pacotes_windows() {
   acrescentar_deb_src
 }
 
-# Installed version of a Debian package, or a failure naming it.
+# Installed version of a Debian package, or a failure naming it. The versions are read once.
+declare -A VERSOES_INSTALADAS=()
 versao_instalada() {
-  dpkg-query -W -f='${Version}' "$1" 2>/dev/null || falhar "pacote $1 não instalado"
+  local pacote versao estado
+  if [ ${#VERSOES_INSTALADAS[@]} -eq 0 ]; then
+    while read -r pacote versao estado; do
+      [ "$estado" = installed ] && VERSOES_INSTALADAS[${pacote%%:*}]=$versao
+    done < <(dpkg-query -W -f='${Package} ${Version} ${db:Status-Status}\n')
+  fi
+  [ -n "${VERSOES_INSTALADAS[$1]:-}" ] || falhar "pacote $1 não instalado"
+  echo "${VERSOES_INSTALADAS[$1]}"
 }

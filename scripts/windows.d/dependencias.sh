@@ -65,6 +65,8 @@ texto_receita() {
 
 calcular_hashes() {
   local nome
+  # Reads the installed versions here once, not in each recipe's subshell.
+  versao_instalada dpkg >/dev/null
   for nome in "${DEPENDENCIAS[@]}"; do
     HASH[$nome]="$(texto_receita "$nome" | sha256sum | cut -c1-16)"
   done
@@ -92,12 +94,18 @@ desempacotar_fonte() {
     # As root, apt downloads as its own unprivileged user when that user may write the folder.
     if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then chown _apt "$temporaria"; fi
     # One package a call: a failed call leaves the others of the same call half done.
-    (cd "$temporaria" && apt-get source --download-only -q "$pacote=$versao") ||
+    if ! (cd "$temporaria" && apt-get source --download-only -q "$pacote=$versao") \
+      >"$temporaria.log" 2>&1; then
+      cat "$temporaria.log" >&2
       falhar "apt-get source $pacote=$versao falhou (a versão está no índice? veja apt-cache showsrc $pacote)"
+    fi
+    rm -f "$temporaria.log"
     [ "$(id -u)" -eq 0 ] && chown -R root: "$temporaria"
     mv "$temporaria" "$guardada"
   fi
-  dpkg-source --no-check -x "$guardada/${pacote}_${versao#*:}.dsc" "$destino" >/dev/null
+  dpkg-source --no-check -x "$guardada/${pacote}_${versao#*:}.dsc" "$destino" >"$destino.log" 2>&1 ||
+    { cat "$destino.log" >&2; falhar "dpkg-source não desempacotou $pacote $versao"; }
+  rm -f "$destino.log"
 }
 
 # The newest seed tarball for NAME-HASH: SEMENTES/NAME-HASH.tar.xz, or a known seed listed in

@@ -47,6 +47,12 @@ escrever_toolchain_programa() {
   echo "Toolchain do programa: $toolchain"
 }
 
+# Whether Windows provides DLL (lower case): one of its own, as Wine has them, or an API set name,
+# which Windows resolves to one of its own.
+dll_do_windows() {
+  [ -e "$DLLS_WINE/$1" ] || [[ "$1" == api-ms-win-* || "$1" == ext-ms-win-* ]]
+}
+
 # The DLL names a PE file imports, in lower case.
 importacoes() {
   "$ALVO-objdump" -p "$1" | awk '/DLL Name:/ { print tolower($3) }'
@@ -87,7 +93,7 @@ coletar_dlls() {
       if [ -n "$achada" ]; then
         install -m 644 "$achada" "$pasta/"
         fila+=("$pasta/$(basename "$achada")")
-      elif [ ! -e "$DLLS_WINE/$dll" ] && [[ " ${DLLS_DE_FORA[*]} " != *" $dll "* ]]; then
+      elif ! dll_do_windows "$dll" && [[ " ${DLLS_DE_FORA[*]} " != *" $dll "* ]]; then
         falhar "$(basename "$arquivo") importa $dll, que não está em nenhuma dependência nem no Windows"
       fi
       tem[$dll]=1

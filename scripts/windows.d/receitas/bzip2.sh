@@ -4,11 +4,11 @@ FONTE_PACOTE=bzip2
 FONTE_VERSAO=1.0.8-5
 
 construir() {
-  local fonte objetos=()
+  local arquivo objetos=()
   # The library's sources as its Makefile lists them (the Makefile builds the tools too).
-  for fonte in blocksort huffman crctable randtable compress decompress bzlib; do
-    "$ALVO-gcc-posix" -O2 -D_FILE_OFFSET_BITS=64 -c "$FONTE/$fonte.c" -o "$fonte.o"
-    objetos+=("$fonte.o")
+  for arquivo in blocksort huffman crctable randtable compress decompress bzlib; do
+    "$ALVO-gcc-posix" -O2 -D_FILE_OFFSET_BITS=64 -c "$FONTE/$arquivo.c" -o "$arquivo.o"
+    objetos+=("$arquivo.o")
   done
   "$ALVO-ar" rcs libbz2.a "${objetos[@]}"
   install -D -m 644 -t "$PREFIXO/include" "$FONTE/bzlib.h"
