@@ -157,6 +157,8 @@ fazer_instalador() {
 }
 
 testar_dependencias() {
+  echo "== O cache das dependências"
+  bash "$RAIZ/tests/windows/dependencias/testar-cache.sh" "$SAIDA_WINDOWS/teste-cache"
   bash "$RAIZ/tests/windows/dependencias/testar.sh" "$SAIDA_WINDOWS/mingw-w64-programa.cmake" \
     "$SAIDA_WINDOWS/teste-dependencias"
 }
