@@ -40,21 +40,29 @@ resumo_sha256() { sha256sum "$1" | cut -d' ' -f1; }
 
 # What the hash of recipe NAME covers: the recipe itself, the files it uses, the versions of what it
 # is built with, and the hashes of the dependencies it is built against.
+# Each value is read into a variable first: a failure inside an echo's argument would go unseen.
 texto_receita() {
-  local nome=$1 item
+  local nome=$1 item valor
   (
     carregar_receita "$nome"
-    echo "receita $nome $(resumo_sha256 "$WINDOWS_D/receitas/$nome.sh")"
+    valor="$(resumo_sha256 "$WINDOWS_D/receitas/$nome.sh")"
+    echo "receita $nome $valor"
     for item in "${PATCHES[@]}" "${ARQUIVOS[@]}"; do
-      echo "arquivo $item $(resumo_sha256 "$WINDOWS_D/$item")"
+      valor="$(resumo_sha256 "$WINDOWS_D/$item")"
+      echo "arquivo $item $valor"
     done
     if [ ${#SISTEMA[@]} -eq 0 ]; then
       echo "fonte $FONTE_PACOTE=$FONTE_VERSAO"
-      echo "toolchain $(resumo_sha256 "$WINDOWS_D/mingw-dependencias.cmake")"
-      for item in "${TOOLCHAIN_MINGW[@]}"; do echo "ferramenta $item=$(versao_instalada "$item")"; done
+      valor="$(resumo_sha256 "$WINDOWS_D/mingw-dependencias.cmake")"
+      echo "toolchain $valor"
+      for item in "${TOOLCHAIN_MINGW[@]}"; do
+        valor="$(versao_instalada "$item")"
+        echo "ferramenta $item=$valor"
+      done
     fi
     for item in "${FERRAMENTAS[@]}" "${SISTEMA[@]}"; do
-      echo "pacote $item=$(versao_instalada "$item")"
+      valor="$(versao_instalada "$item")"
+      echo "pacote $item=$valor"
     done
     for item in "${DEPENDE[@]}"; do
       [ -n "${HASH[$item]:-}" ] || falhar "$nome depende de $item, que vem depois dele na ordem"
@@ -243,7 +251,9 @@ preparar_dependencias() {
     tempo="$(decorridos "$inicio") s / $((cpu_fim - cpu)) s"
     printf '%-11s %-17s %-10s %s\n' "$nome" "${HASH[$nome]}" "$origem" "$tempo"
   done
-  echo "Cache: $CACHE_WINDOWS ($(du -sh --exclude=fontes --exclude=obra --exclude=prefixo-wine "$CACHE_WINDOWS" | cut -f1))"
+  # The Wine prefix that libarchive's configure check ran in is large, and quick to make again.
+  rm -rf "$CACHE_WINDOWS/prefixo-wine"
+  echo "Cache: $CACHE_WINDOWS ($(du -sh --exclude=fontes --exclude=obra "$CACHE_WINDOWS" | cut -f1))"
   echo "Sementes (tarballs para $SEMENTES_WINDOWS ou \$TMK_SEMENTES_WINDOWS):"
   for nome in "${DEPENDENCIAS[@]}"; do
     eh_do_sistema "$nome" && continue
