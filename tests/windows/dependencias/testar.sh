@@ -40,6 +40,8 @@ encerrar() {
 trap encerrar EXIT
 
 echo "== Compilando o programa de teste"
+# Afresh: the dependency folders found last time may belong to older recipes.
+rm -rf "$saida/compilacao"
 mkdir -p "$saida"
 cmake -S "$aqui" -B "$saida/compilacao" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" >"$saida/cmake.log" 2>&1 ||
@@ -111,6 +113,8 @@ export TMK_FTP_SENHA="$FTP_SENHA_USUARIO" TMK_FTP_CA
 export TMK_FTP_ARQUIVO=lista-teste.txt
 
 echo "== Prefixo do Wine"
+# A new one each run: what an earlier run installed must not count for this one.
+rm -rf "$WINEPREFIX"
 bash "$raiz/tests/windows/wine.sh" "$WINE" "$WINEPREFIX" cmd /c exit 0
 verificar "nenhum fbclient.dll no prefixo" \
   test -z "$(find "$WINEPREFIX/drive_c" -iname fbclient.dll -print -quit)"
@@ -156,7 +160,7 @@ registrado() { rodar reg query "$chave" /v DisplayName >/dev/null 2>&1; }
 nao() { ! "$@"; }
 verificar "registrado em Adicionar/Remover Programas" registrado
 # Wine keeps the registry as text, a non-ASCII character as \x and its code.
-verificar "nome com acento no registro" grep -qF 'Utilit\x00e1rio FTP Tamaskel' "$WINEPREFIX/system.reg"
+verificar "nome com acento no registro" grep -qF 'Utilit\xe1rio FTP Tamaskel' "$WINEPREFIX/system.reg"
 verificar "programa instalado roda de Program Files" \
   rodar 'C:\Program Files\Tamaskel\FTPTamaskel\dependencias.exe' "$(caminho_windows "$dados")" \
   --fbclient ausente
