@@ -9,7 +9,8 @@
 ;   SAIDA       the installer to write
 ;   TAMANHO_KB  the installed size shown by Add/Remove Programs
 ; Silent with /S. The uninstaller removes the files this installer put there and nothing else:
-; the user's settings and tokens in %LOCALAPPDATA%, and any file left beside the program, stay.
+; the user's settings and tokens, which the program keeps beside itself, and any other file left
+; there, stay.
 
 Unicode true
 Target amd64-unicode

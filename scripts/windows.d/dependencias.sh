@@ -12,7 +12,7 @@ ALVO=x86_64-w64-mingw32
 SYSROOT_MINGW="/usr/$ALVO"
 
 # In build order: each one's own dependencies come before it.
-DEPENDENCIAS=(zlib sqlite openssl curl xz bzip2 libarchive libzip qt qsqlibase)
+DEPENDENCIAS=(zlib sqlite openssl curl xz bzip2 libarchive libzip qt qsqlibase qsqlodbc)
 
 # The compilers and the MinGW runtime every built dependency is made with.
 TOOLCHAIN_MINGW=(
@@ -213,6 +213,19 @@ limpar_obras_antigas() {
   for obra in "$OBRAS_WINDOWS"/*; do
     [ -d "$obra" ] || continue
     [[ "$atuais" == *" $(basename "$obra") "* ]] || rm -rf "$obra"
+  done
+}
+
+# The dependencies that neither the cache nor a seed holds, one a line: each would be built from
+# its source (Qt alone takes most of the 47 min of a cold build on two cores).
+dependencias_a_compilar() {
+  local nome
+  calcular_hashes
+  for nome in "${DEPENDENCIAS[@]}"; do
+    eh_do_sistema "$nome" && continue
+    [ -f "$(pasta_dependencia "$nome")/.pronta" ] && continue
+    achar_semente "$nome" "${HASH[$nome]}" >/dev/null && continue
+    echo "$nome"
   done
 }
 

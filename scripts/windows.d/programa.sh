@@ -75,7 +75,9 @@ coletar_dlls() {
   for plugin in "${PLUGINS_QT[@]}"; do
     install -D -m 644 "$(pasta_dependencia qt)/plugins/$plugin" "$pasta/$plugin"
   done
-  install -D -m 644 -t "$pasta/sqldrivers" "$(pasta_dependencia qsqlibase)/plugins/sqldrivers/qsqlibase.dll"
+  install -D -m 644 -t "$pasta/sqldrivers" \
+    "$(pasta_dependencia qsqlibase)/plugins/sqldrivers/qsqlibase.dll" \
+    "$(pasta_dependencia qsqlodbc)/plugins/sqldrivers/qsqlodbc.dll"
 
   mapfile -t presentes < <(find "$pasta" -maxdepth 1 -type f -iname '*.dll' -printf '%f\n')
   for dll in "${presentes[@]}"; do tem[${dll,,}]=1; done
@@ -161,4 +163,105 @@ testar_dependencias() {
   bash "$RAIZ/tests/windows/dependencias/testar-cache.sh" "$SAIDA_WINDOWS/teste-cache"
   bash "$RAIZ/tests/windows/dependencias/testar.sh" "$SAIDA_WINDOWS/mingw-w64-programa.cmake" \
     "$SAIDA_WINDOWS/teste-dependencias"
+}
+
+# Runs a step and prints how long it took.
+medir() {
+  local nome=$1 inicio
+  shift
+  inicio=$SECONDS
+  "$@"
+  echo "Tempo ($nome): $((SECONDS - inicio)) s"
+}
+
+COMPILACAO_WINDOWS="${TMK_COMPILACAO_WINDOWS:-$RAIZ/build-windows}"
+
+# The version lives in one place: project(... VERSION) of the top CMakeLists.txt.
+versao_projeto() {
+  local versao
+  versao="$(sed -n 's/^project(FTPTamaskel VERSION \([0-9.]*\).*/\1/p' "$RAIZ/CMakeLists.txt")"
+  [ -n "$versao" ] || falhar "versão não encontrada em project(... VERSION) de $RAIZ/CMakeLists.txt"
+  echo "$versao"
+}
+
+# The whole tree with the MinGW toolchain: every library, the program, the test programs that run
+# under Wine and the benches' library, with warnings as errors.
+# Compilations go through ccache, whose cache in the user's folder outlives a fresh checkout.
+compilar_programa() {
+  mkdir -p "$COMPILACAO_WINDOWS"
+  if ! "$SAIDA_WINDOWS/qt-cmake" -S "$RAIZ" -B "$COMPILACAO_WINDOWS" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DTMK_WERROR=ON \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+    >"$COMPILACAO_WINDOWS/configurar.log" 2>&1; then
+    cat "$COMPILACAO_WINDOWS/configurar.log" >&2
+    falhar "a configuração do programa para Windows falhou"
+  fi
+  cmake --build "$COMPILACAO_WINDOWS" --parallel "$TAREFAS"
+}
+
+# The program folder the installer is made of, afresh: the program, the sample deployment file
+# (installers for a client ship the real one), the DLLs and plugins.
+coletar_programa() {
+  local programa="$COMPILACAO_WINDOWS/programa"
+  rm -rf "$programa"
+  mkdir -p "$programa"
+  install -m 755 "$COMPILACAO_WINDOWS/app/FTPTamaskel.exe" "$programa/"
+  install -m 644 "$RAIZ/deploy/FTPTamaskel.deploy" "$programa/"
+  coletar_dlls "$programa"
+}
+
+fazer_instalador_programa() {
+  local versao
+  versao="$(versao_projeto)"
+  fazer_instalador "$COMPILACAO_WINDOWS/programa" \
+    "$COMPILACAO_WINDOWS/FTPTamaskel-$versao-setup.exe" "$versao" \
+    "$COMPILACAO_WINDOWS/app/FTPTamaskel.ico"
+}
+
+# The Windows half of the suite (tests/windows/programa): ctest in the program's build folder.
+# The peers start only for the tests that need them.
+testar_programa() {
+  local versao
+  versao="$(versao_projeto)"
+  [ -f "$COMPILACAO_WINDOWS/programa/FTPTamaskel.exe" ] &&
+    [ -f "$COMPILACAO_WINDOWS/FTPTamaskel-$versao-setup.exe" ] ||
+    falhar "programa ou instalador ausente em $COMPILACAO_WINDOWS: rode scripts/windows antes"
+  (cd "$COMPILACAO_WINDOWS" && ctest --output-on-failure --label-exclude peer "$@")
+}
+
+# A screenshot of the installed program's window under Wine, on a virtual display (Xvfb) with
+# Wine's X11 driver and Qt's windows platform: installed silently into a prefix of its own.
+capturar_janela() {
+  local saida=$1 versao prefixo tela xvfb janela="" volta=0
+  local wine=/usr/lib/wine/wine64 servidor=/usr/lib/wine/wineserver
+  versao="$(versao_projeto)"
+  [ -f "$COMPILACAO_WINDOWS/FTPTamaskel-$versao-setup.exe" ] ||
+    falhar "instalador ausente em $COMPILACAO_WINDOWS: rode scripts/windows antes"
+  prefixo="$COMPILACAO_WINDOWS/prefixo-captura"
+  tela=":$((90 + RANDOM % 100))"
+  rm -rf "$prefixo"
+  Xvfb "$tela" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  (
+    export DISPLAY="$tela" WINEPREFIX="$prefixo" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    trap '"$servidor" -k 2>/dev/null || true' EXIT
+    for _ in $(seq 200); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+    timeout 240 "$wine" wineboot --init </dev/null
+    timeout 60 "$wine" reg add 'HKCU\Software\Wine' /v Version /d win10 /f </dev/null >/dev/null
+    timeout 180 "$wine" "$COMPILACAO_WINDOWS/FTPTamaskel-$versao-setup.exe" /S </dev/null
+    timeout 120 "$servidor" -w
+    timeout 120 "$wine" 'C:\Program Files\Tamaskel\FTPTamaskel\FTPTamaskel.exe' </dev/null &
+    for _ in $(seq 600); do
+      janela=$(xwininfo -root -tree 2>/dev/null | awk '/"Utilitário FTP Tamaskel [0-9]/ {print $1; exit}')
+      [ -n "$janela" ] && break
+      sleep 0.1
+    done
+    [ -n "$janela" ] || { echo "a janela do programa não apareceu" >&2; exit 1; }
+    sleep 3
+    import -window "$janela" "$saida"
+  ) || volta=$?
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$prefixo"
+  [ "$volta" -eq 0 ] || falhar "captura da janela falhou"
+  echo "Captura: $saida"
 }
