@@ -185,8 +185,9 @@ versao_projeto() {
 }
 
 # The whole tree with the MinGW toolchain: every library, the program, the test programs that run
-# under Wine and the benches' library, with warnings as errors.
-# Compilations go through ccache, whose cache in the user's folder outlives a fresh checkout.
+# under Wine, with warnings as errors.
+# Compilations go through ccache, whose cache in the user's folder outlives a fresh checkout:
+# paths inside the checkout are hashed relative to it, so a clone elsewhere finds them too.
 compilar_programa() {
   mkdir -p "$COMPILACAO_WINDOWS"
   if ! "$SAIDA_WINDOWS/qt-cmake" -S "$RAIZ" -B "$COMPILACAO_WINDOWS" -G Ninja \
@@ -196,7 +197,7 @@ compilar_programa() {
     cat "$COMPILACAO_WINDOWS/configurar.log" >&2
     falhar "a configuração do programa para Windows falhou"
   fi
-  cmake --build "$COMPILACAO_WINDOWS" --parallel "$TAREFAS"
+  CCACHE_BASEDIR="$RAIZ" cmake --build "$COMPILACAO_WINDOWS" --parallel "$TAREFAS"
 }
 
 # The program folder the installer is made of, afresh: the program, the sample deployment file
