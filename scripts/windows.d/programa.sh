@@ -224,9 +224,10 @@ fazer_instalador_programa() {
 testar_programa() {
   local versao
   versao="$(versao_projeto)"
-  [ -f "$COMPILACAO_WINDOWS/programa/FTPTamaskel.exe" ] &&
-    [ -f "$COMPILACAO_WINDOWS/FTPTamaskel-$versao-setup.exe" ] ||
+  if [ ! -f "$COMPILACAO_WINDOWS/programa/FTPTamaskel.exe" ] ||
+    [ ! -f "$COMPILACAO_WINDOWS/FTPTamaskel-$versao-setup.exe" ]; then
     falhar "programa ou instalador ausente em $COMPILACAO_WINDOWS: rode scripts/windows antes"
+  fi
   (cd "$COMPILACAO_WINDOWS" && ctest --output-on-failure --label-exclude peer "$@")
 }
 
