@@ -5,9 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 QAction* CriarItem(QMenu* menu, const char* nome, const QString& texto) {
@@ -53,12 +51,4 @@ QWidget* CriarBotoesPagina(QPushButton* salvar, QPushButton* fechar) {
   layout->addWidget(salvar);
   layout->addWidget(fechar);
   return linha;
-}
-
-QPixmap desenharSvg(const QString& recurso, QSize tamanho) {
-  QPixmap imagem(tamanho);
-  imagem.fill(Qt::transparent);
-  QPainter pintor(&imagem);
-  QSvgRenderer(recurso).render(&pintor);
-  return imagem;
 }

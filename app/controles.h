@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QPixmap>
-#include <QSize>
 #include <QString>
 
 class QAction;
@@ -39,5 +37,3 @@ QWidget* CriarPagina(QWidget* pagina, const char* nome, const QString& titulo);
 
 // "Salvar" and "Fechar" at the bottom right of a settings page.
 QWidget* CriarBotoesPagina(QPushButton* salvar, QPushButton* fechar);
-
-QPixmap desenharSvg(const QString& recurso, QSize tamanho);

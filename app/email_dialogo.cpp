@@ -113,9 +113,9 @@ QGroupBox* TfEmail::CriarGrupoAnexos() {
   caixa->setFixedHeight(168);
   auto* painel = nomear(new QWidget, "Panel2", QStringLiteral("Botões dos anexos"));
   painel->setFixedHeight(23);
-  SpeedButton2 = botaoImagem("SpeedButton2", QStringLiteral(":/imagens/anexo_adicionar.svg"),
+  SpeedButton2 = botaoImagem("SpeedButton2", QStringLiteral(":/imagens/anexo_adicionar.png"),
                              QStringLiteral("Adicionar anexo"));
-  SpeedButton1 = botaoImagem("SpeedButton1", QStringLiteral(":/imagens/anexo_remover.svg"),
+  SpeedButton1 = botaoImagem("SpeedButton1", QStringLiteral(":/imagens/anexo_remover.png"),
                              QStringLiteral("Remover anexo"));
   auto* botoes = new QHBoxLayout(painel);
   botoes->setContentsMargins(0, 0, 0, 0);

@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QStringList>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/aplicacao.h"
 #include "app/linha_comando.h"
 #include "app/principal.h"
+#include "controller/controlador.h"
 
 namespace {
 
@@ -22,6 +24,19 @@ int linhaDeComando(int argc, char** argv) {
   return TLinhaComando(QCoreApplication::arguments()).executar();
 }
 
+// For the Windows suite, which starts the installed program under Wine without anyone to close
+// it: the status log goes to the standard output as well, and the window closes once the
+// installed system has been identified (the first job).
+void fecharAposIdentificar(TfPrincipal& janela) {
+  TControlador& controlador = janela.controlador();
+  QObject::connect(&controlador, &TControlador::nota, &janela, [](const QString& texto) {
+    std::fputs(qUtf8Printable(texto + u'\n'), stdout);
+    std::fflush(stdout);
+  });
+  QObject::connect(&controlador, &TControlador::trabalhoTerminado, &janela, &QWidget::close,
+                   Qt::SingleShotConnection);
+}
+
 int janela(int argc, char** argv) {
   TAplicacao aplicacao(argc, argv);
   nomearAplicacao();
@@ -30,6 +45,7 @@ int janela(int argc, char** argv) {
   aplicacao.setManipuladorExcecoes([&principal](std::exception_ptr erro) {
     principal.ApplicationEvents1Exception(std::move(erro));
   });
+  if (qEnvironmentVariableIsSet("TMK_FECHAR_APOS_IDENTIFICAR")) fecharAposIdentificar(principal);
   principal.show();
   const int saida = QApplication::exec();
   // Closing waited for the job in flight as long as it may; one still stuck (a database that

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmap>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
@@ -91,7 +92,7 @@ QWidget* TfPrincipal::CriarBarraSuperior() {
 
   imgAguarde = nomear(new QLabel, "imgAguarde", QStringLiteral("Aguarde"));
   imgAguarde->setFixedSize(TamanhoImagemAguarde);
-  imgAguarde->setPixmap(desenharSvg(QStringLiteral(":/imagens/aguarde.svg"), TamanhoImagemAguarde));
+  imgAguarde->setPixmap(QPixmap(QStringLiteral(":/imagens/aguarde.png")));
 
   pnlAguarde = new TPainelProgresso;
 
@@ -117,8 +118,7 @@ QWidget* TfPrincipal::CriarBarraInferior() {
   barra->setFixedHeight(AlturaBarraInferior);
   btnConfiguracoes = nomear(new QPushButton, "btnConfiguracoes", QStringLiteral("Configurações"));
   btnConfiguracoes->setFixedSize(TamanhoBotaoConfiguracoes);
-  btnConfiguracoes->setIcon(
-      desenharSvg(QStringLiteral(":/imagens/configuracoes.svg"), TamanhoBotaoConfiguracoes));
+  btnConfiguracoes->setIcon(QPixmap(QStringLiteral(":/imagens/configuracoes.png")));
   btnConfiguracoes->setIconSize(TamanhoBotaoConfiguracoes - QSize(4, 4));
   btnConfiguracoes->setFlat(true);
   btnConfiguracoes->setToolTip(QStringLiteral("Configurações"));

@@ -4,6 +4,7 @@
 
 #include "cloud/erro_nuvem.h"
 #include "settings/arquivo_ini.h"
+#include "support/arquivo_dono.h"
 
 namespace {
 
@@ -35,10 +36,10 @@ void TArmazemTokens::gravar(const TTokens& tokens) const {
                                     tokens.renovacao, ChaveExpira, expira)
                                .toUtf8();
   QSaveFile arquivo(FCaminho);
-  const bool ok = arquivo.open(QIODevice::WriteOnly) &&
-                  arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+  QString motivo;
+  const bool ok = arquivo.open(QIODevice::WriteOnly) && RestringirAoDono(arquivo, motivo) &&
                   arquivo.write(dados) == dados.size() && arquivo.commit();
   if (!ok)
     throw ENuvem(QStringLiteral("Não foi possível gravar os tokens em %1: %2")
-                     .arg(FCaminho, arquivo.errorString()));
+                     .arg(FCaminho, motivo.isEmpty() ? arquivo.errorString() : motivo));
 }

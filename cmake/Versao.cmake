@@ -1,8 +1,11 @@
 # Stamps the project version into an executable as a real version record:
 # a VERSIONINFO resource on Windows, an ELF section read back by support/plataforma elsewhere.
+# On Windows, ICONE names an .ico that goes into the same resources as IDI_ICON1, the name Qt
+# gives its windows' class.
 set(TMK_VERSAO_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(tmk_carimbar_versao alvo)
+  cmake_parse_arguments(V "" "ICONE" "" ${ARGN})
   set(VERSAO_MAJOR ${PROJECT_VERSION_MAJOR})
   set(VERSAO_MINOR ${PROJECT_VERSION_MINOR})
   set(VERSAO_RELEASE ${PROJECT_VERSION_PATCH})
@@ -23,6 +26,13 @@ function(tmk_carimbar_versao alvo)
       set(LINHA_MANIFESTO "")
     else()
       set(LINHA_MANIFESTO "1 24 \"${MANIFESTO}\"")
+    endif()
+    set(LINHA_ICONE "")
+    if(V_ICONE)
+      set(LINHA_ICONE "IDI_ICON1 ICON \"${V_ICONE}\"")
+      # windres reads the icon, which CMake's scan of the script does not see.
+      set_source_files_properties(${saida} PROPERTIES OBJECT_DEPENDS ${V_ICONE})
+      target_sources(${alvo} PRIVATE ${V_ICONE})
     endif()
     configure_file(${TMK_VERSAO_DIR}/versao.rc.in ${saida} @ONLY)
   else()

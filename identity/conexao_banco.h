@@ -18,3 +18,8 @@ class TConexaoBanco {
   QString FNome;
   QSqlDatabase FBanco;
 };
+
+// Why the connection did not open, in words for the status log. Windows loads Qt's Firebird
+// driver only with the Firebird client (fbclient.dll), and Qt then says only "Driver not loaded":
+// a client that Windows does not find beside the program or on its path is named instead.
+QString ErroAoAbrir(const QSqlDatabase& banco);

@@ -44,7 +44,7 @@ void CriarConexaoCliente(QSqlDatabase& banco, ITamaskelConexao& sistema) {
 // An administrator login refused for its password gets one more try with Firebird's default.
 void abrir(QSqlDatabase& banco, const QString& usuario) {
   if (banco.open()) return;
-  const QString erro = banco.lastError().text();
+  const QString erro = ErroAoAbrir(banco);
   if (usuario == QLatin1String("SYSDBA") && erro.contains(QLatin1String("password"))) {
     banco.setPassword(SenhaBanco(TGrupoLogin::AdministradorFirebird));
     if (banco.open()) return;

@@ -61,6 +61,10 @@ TConfiancaTLS::TConfiancaTLS(const QString& arquivoCA) {
 
 void TConfiancaTLS::aplicar(CURL* curl) {
   curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+#ifdef _WIN32
+  // The Windows libcurl carries no CA file: OpenSSL gets the system's own store.
+  curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+#endif
   curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, prepararContexto);
   curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, this);
 }

@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 
+#include "support/arquivo_dono.h"
 #include "support/excecoes.h"
 #include "support/texto1252.h"
 
@@ -118,11 +119,13 @@ QByteArray lerArquivo(const QString& caminho) {
 // content is never readable by others, not even for a moment.
 void gravarArquivo(const QString& caminho, const QByteArray& dados, TArquivoIni::Acesso acesso) {
   QSaveFile arquivo(caminho);
+  QString motivo;
   const bool ok = arquivo.open(QIODevice::WriteOnly) &&
-                  (acesso == TArquivoIni::Acesso::Comum ||
-                   arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) &&
+                  (acesso == TArquivoIni::Acesso::Comum || RestringirAoDono(arquivo, motivo)) &&
                   arquivo.write(dados) == dados.size() && arquivo.commit();
-  if (!ok) throw EUserException(falha(QStringLiteral("gravar"), caminho, arquivo.errorString()));
+  if (!ok)
+    throw EUserException(falha(QStringLiteral("gravar"), caminho,
+                               motivo.isEmpty() ? arquivo.errorString() : motivo));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ std::string utf8(std::wstring_view texto) {
   return resultado;
 }
 
-void falhar(const std::string& operacao, DWORD codigo) {
+std::string mensagemSistema(DWORD codigo) {
   wchar_t* mensagem = nullptr;
   const DWORD tamanho = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -34,7 +34,11 @@ void falhar(const std::string& operacao, DWORD codigo) {
   LocalFree(mensagem);
   while (!texto.empty() && (texto.back() == L'\n' || texto.back() == L'\r')) texto.pop_back();
   if (texto.empty()) texto = L"erro " + std::to_wstring(codigo);
-  throw EPlataforma(operacao + ": " + utf8(texto));
+  return utf8(texto);
+}
+
+void falhar(const std::string& operacao, DWORD codigo) {
+  throw EPlataforma(operacao + ": " + mensagemSistema(codigo));
 }
 
 bool mesmoNome(std::wstring_view a, std::wstring_view b) {

@@ -13,6 +13,8 @@ namespace plataforma_windows {
 std::wstring largo(std::string_view utf8);
 std::string utf8(std::wstring_view texto);
 
+// The system's message for an error code, without its line break.
+std::string mensagemSistema(DWORD codigo);
 // "<operacao>: <the system's message for the last error>".
 [[noreturn]] void falhar(const std::string& operacao, DWORD codigo = GetLastError());
 

@@ -44,4 +44,13 @@ bool midiaNoDrive(char letra);
 // Whether a top-level window of that class and title exists; an empty text matches any.
 bool janelaAberta(const std::string& classe, const std::string& titulo);
 
+// Why Windows does not load the DLL, looked for as this program's own imports are (the program's
+// folder first, then the system's folders and PATH); naoEncontrada when no file of that name is
+// there. Empty when it loads (it is released again).
+struct TFalhaDll {
+  bool naoEncontrada = false;
+  std::string motivo;
+};
+std::optional<TFalhaDll> carregarDll(const std::string& nome);
+
 }  // namespace plataforma

@@ -55,6 +55,10 @@ bool janelaAberta(const std::string& /*classe*/, const std::string& /*titulo*/) 
   throw ENaoSuportado("exeAberto");
 }
 
+std::optional<TFalhaDll> carregarDll(const std::string& /*nome*/) {
+  throw ENaoSuportado("carregarDll");
+}
+
 }  // namespace plataforma
 
 #endif

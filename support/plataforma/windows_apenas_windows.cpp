@@ -218,6 +218,19 @@ bool janelaAberta(const std::string& classe, const std::string& titulo) {
                      largoTitulo.empty() ? nullptr : largoTitulo.c_str()) != nullptr;
 }
 
+std::optional<TFalhaDll> carregarDll(const std::string& nome) {
+  const std::wstring largoNome = largo(nome);
+  if (HMODULE modulo = LoadLibraryW(largoNome.c_str())) {
+    FreeLibrary(modulo);
+    return std::nullopt;
+  }
+  const DWORD codigo = GetLastError();
+  // A DLL that is there but misses one of its own DLLs fails with the same code as one that is
+  // not there at all.
+  const bool existe = SearchPathW(nullptr, largoNome.c_str(), nullptr, 0, nullptr, nullptr) > 0;
+  return TFalhaDll{codigo == ERROR_MOD_NOT_FOUND && !existe, mensagemSistema(codigo)};
+}
+
 }  // namespace plataforma
 
 #endif

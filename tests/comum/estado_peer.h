@@ -12,6 +12,9 @@ class TEstadoPeer {
 
   QString texto(const char* chave) const;
   quint16 porta(const char* chave) const;  // 0 when absent
+  // A path the peer wrote, as this program opens it: the Windows test programs run under Wine,
+  // where the build machine's root is drive Z:.
+  QString caminho(const char* chave) const;
   // Raises std::runtime_error "<file> incompleto", for a file that lacks what the reader needs.
   [[noreturn]] void incompleto() const;
 

@@ -17,9 +17,9 @@ TServidoresFTPTeste::TServidoresFTPTeste() {
   senhaUsuario = estado.texto("FTP_SENHA_USUARIO");
   leitor = estado.texto("FTP_LEITOR");
   senhaLeitor = estado.texto("FTP_SENHA_LEITOR");
-  home = estado.texto("FTP_HOME");
-  contagem = estado.texto("FTP_CONTAGEM");
-  certificadoCA = estado.texto("FTP_CA");
+  home = estado.caminho("FTP_HOME");
+  contagem = estado.caminho("FTP_CONTAGEM");
+  certificadoCA = estado.caminho("FTP_CA");
   chavePublica = estado.texto("FTP_CHAVE_PUBLICA");
   impressaoDigital = estado.texto("FTP_IMPRESSAO_DIGITAL");
   if (!portaSimples || !portaExplicito || !portaImplicito || !portaSemMLSD || !portaOciosa ||

@@ -13,7 +13,8 @@
 namespace {
 
 TEST(FuncoesAPI, GetEnvVarLeOValorEVazioQuandoAusente) {
-  qputenv("TMK_TESTE_VARIAVEL", "São Paulo");
+  // In the environment's own encoding: Windows' ANSI code page there.
+  qputenv("TMK_TESTE_VARIAVEL", QStringLiteral("São Paulo").toLocal8Bit());
   EXPECT_EQ(TZEVFuncoesAPI::GetEnvVar(QStringLiteral("TMK_TESTE_VARIAVEL")),
             QStringLiteral("São Paulo"));
   qunsetenv("TMK_TESTE_VARIAVEL");

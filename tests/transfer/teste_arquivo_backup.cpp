@@ -43,6 +43,10 @@ void gravarArquivo(const QString& caminho, TFormato formato, const QStringList& 
   ASSERT_EQ(
       formato == TFormato::Zip ? archive_write_set_format_zip(a) : archive_write_set_format_7zip(a),
       ARCHIVE_OK);
+  // Zip names in UTF-8, flagged so, on every system: Windows would write its ANSI code page.
+  if (formato == TFormato::Zip) {
+    ASSERT_EQ(archive_write_set_format_option(a, "zip", "hdrcharset", "UTF-8"), ARCHIVE_OK);
+  }
   ASSERT_EQ(archive_write_open_filename(a, QFile::encodeName(caminho).constData()), ARCHIVE_OK);
   for (const QString& nome : entradas) {
     archive_entry* entrada = archive_entry_new();
@@ -251,6 +255,14 @@ TEST_F(ArquivoBackup, ExtracaoRecriaAsEntradasSobrescrevendo) {
 
 // Names leading out of the folder (by "..", an absolute path or a symbolic link) are refused when
 // folders are kept, and reduced to their last part when they are not.
+#ifdef _WIN32
+// Windows makes no symbolic link for a user without that privilege: "atalho" is a folder of the
+// destination, and the entry below it lands inside.
+const std::string ViaAtalhoComPastas = "destino/interna/atalho/via_atalho.txt";
+#else
+const std::string ViaAtalhoComPastas;
+#endif
+
 TEST_F(ArquivoBackup, ExtracaoNuncaSaiDaPasta) {
   const QString fora = caminho("fora");
   const QStringList entradas{"../escapou.txt", fora + "/absoluto.txt", "atalho -> " + fora,
@@ -267,9 +279,11 @@ TEST_F(ArquivoBackup, ExtracaoNuncaSaiDaPasta) {
                     ->extrairPara(caminho("destino/interna"), manterPastas),
                 !manterPastas);
       EXPECT_EQ(achados("dentro.txt"), "destino/interna/dentro.txt");
-      for (const std::string nome : {"escapou.txt", "absoluto.txt", "via_atalho.txt"})
+      for (const std::string nome : {"escapou.txt", "absoluto.txt"})
         EXPECT_EQ(achados(QString::fromStdString(nome)),
                   manterPastas ? "" : "destino/interna/" + nome);
+      EXPECT_EQ(achados("via_atalho.txt"),
+                manterPastas ? ViaAtalhoComPastas : "destino/interna/via_atalho.txt");
     }
   }
 }

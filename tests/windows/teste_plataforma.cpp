@@ -6,6 +6,10 @@
 #include <ws2tcpip.h>
 
 #include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
+#include <fcntl.h>
+#include <io.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +17,9 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "support/plataforma/arquivos.h"
 #include "support/plataforma/erros.h"
 #include "support/plataforma/processos.h"
 #include "support/plataforma/registro_versao.h"
@@ -88,6 +94,88 @@ class TEscuta {
   SOCKET FSoquete;
   std::uint16_t FPorta = 0;
 };
+
+// The SID of the user running the tests, as its token names it.
+std::vector<BYTE> usuarioAtual() {
+  HANDLE token = nullptr;
+  REQUIRE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+  DWORD tamanho = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &tamanho);
+  std::vector<BYTE> dados(tamanho);
+  REQUIRE(GetTokenInformation(token, TokenUser, dados.data(), tamanho, &tamanho));
+  CloseHandle(token);
+  const PSID sid = reinterpret_cast<TOKEN_USER*>(dados.data())->User.Sid;
+  const auto* inicio = static_cast<const BYTE*>(sid);
+  return {inicio, inicio + GetLengthSid(sid)};
+}
+
+struct TEntradaAcesso {
+  BYTE tipo;
+  DWORD direitos;
+  std::vector<BYTE> sid;
+};
+
+// A file's access list as the system reads it back.
+struct TListaAcesso {
+  bool protegida = false;
+  std::vector<TEntradaAcesso> entradas;
+};
+
+TListaAcesso lerListaAcesso(const fs::path& caminho) {
+  PACL lista = nullptr;
+  PSECURITY_DESCRIPTOR descritor = nullptr;
+  REQUIRE(GetNamedSecurityInfoW(caminho.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, &lista, nullptr, &descritor) == ERROR_SUCCESS);
+  TListaAcesso resultado;
+  SECURITY_DESCRIPTOR_CONTROL controle = 0;
+  DWORD revisao = 0;
+  REQUIRE(GetSecurityDescriptorControl(descritor, &controle, &revisao));
+  resultado.protegida = (controle & SE_DACL_PROTECTED) != 0;
+  for (DWORD i = 0; lista && i < lista->AceCount; ++i) {
+    void* entrada = nullptr;
+    REQUIRE(GetAce(lista, i, &entrada));
+    const auto* permitida = static_cast<const ACCESS_ALLOWED_ACE*>(entrada);
+    const auto* sid = reinterpret_cast<const BYTE*>(&permitida->SidStart);
+    resultado.entradas.push_back({permitida->Header.AceType,
+                                  permitida->Mask,
+                                  {sid, sid + GetLengthSid(const_cast<BYTE*>(sid))}});
+  }
+  LocalFree(descritor);
+  return resultado;
+}
+
+bool sobWine() {
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// Windows keeps exactly one entry, allowing the current user to read and write, and nothing
+// inherited. Wine keeps no access list for a file, only its mode bits, and reads back a list made
+// from them (owner, group, everyone): there the user keeps reading and writing and everyone else
+// lost every right.
+void verificarSomenteDono(const fs::path& caminho) {
+  const TListaAcesso lista = lerListaAcesso(caminho);
+  const std::vector<BYTE> usuario = usuarioAtual();
+  SID_IDENTIFIER_AUTHORITY mundo = SECURITY_WORLD_SID_AUTHORITY;
+  PSID todos = nullptr;
+  REQUIRE(AllocateAndInitializeSid(&mundo, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &todos));
+  const auto* inicio = static_cast<const BYTE*>(todos);
+  const std::vector<BYTE> sidTodos(inicio, inicio + GetLengthSid(todos));
+  FreeSid(todos);
+  const DWORD lerGravar = FILE_GENERIC_READ | FILE_GENERIC_WRITE;
+  bool doUsuario = false;
+  for (const TEntradaAcesso& entrada : lista.entradas) {
+    if (entrada.tipo != ACCESS_ALLOWED_ACE_TYPE) continue;
+    CHECK_FALSE((entrada.sid == sidTodos && entrada.direitos != 0));
+    doUsuario =
+        doUsuario || (entrada.sid == usuario && (entrada.direitos & lerGravar) == lerGravar);
+  }
+  CHECK(doUsuario);
+  if (sobWine()) return;
+  CHECK(lista.protegida);
+  REQUIRE(lista.entradas.size() == 1);
+  CHECK(lista.entradas[0].tipo == ACCESS_ALLOWED_ACE_TYPE);
+  CHECK(lista.entradas[0].sid == usuario);
+}
 
 }  // namespace
 
@@ -265,6 +353,60 @@ TEST_CASE("unidades e janelas") {
   CHECK(plataforma::midiaNoDrive('C'));
   CHECK_THROWS_AS(plataforma::midiaNoDrive('1'), EPlataforma);
   CHECK_FALSE(plataforma::janelaAberta("TmkClasseQueNaoExiste", "Sem Janela"));
+}
+
+TEST_CASE("arquivo de segredos: só o usuário atual o acessa, nada herdado da pasta") {
+  const TPastaTemporaria pasta;
+  const fs::path arquivo = pasta.caminho() / "configuração.tmk";
+  std::ofstream(arquivo) << "[FTP]\nSENHA=x\n";
+  plataforma::restringirAoDono(texto(arquivo));
+  verificarSomenteDono(arquivo);
+  std::string linha;
+  std::ifstream(arquivo) >> linha;
+  CHECK(linha == "[FTP]");
+
+  CHECK_THROWS_AS(plataforma::restringirAoDono(texto(pasta.caminho() / "ausente.tmk")),
+                  EPlataforma);
+}
+
+// As QSaveFile writes: a temporary open without sharing gets the list before its content, and
+// keeps it when renamed over the old file.
+TEST_CASE("arquivo de segredos pelo descritor aberto sem compartilhamento, renomeado por cima") {
+  const TPastaTemporaria pasta;
+  const fs::path alvo = pasta.caminho() / "TamaskelCloudDB.tc";
+  const fs::path temporario = pasta.caminho() / "TamaskelCloudDB.tc.a1b2c3";
+  std::ofstream(alvo) << "antigo\n";
+  HANDLE alca = CreateFileW(temporario.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  REQUIRE(alca != INVALID_HANDLE_VALUE);
+  const int descritor = _open_osfhandle(reinterpret_cast<intptr_t>(alca), _O_RDWR);
+  REQUIRE(descritor != -1);
+  plataforma::restringirAoDono(descritor);
+  CHECK(_write(descritor, "novo\n", 5) == 5);
+  _close(descritor);
+  REQUIRE(MoveFileExW(temporario.c_str(), alvo.c_str(), MOVEFILE_REPLACE_EXISTING));
+  verificarSomenteDono(alvo);
+  std::string linha;
+  std::ifstream(alvo) >> linha;
+  CHECK(linha == "novo");
+}
+
+TEST_CASE("DLL carregada como as do programa: achada, ausente, ou presente mas inválida") {
+  CHECK_FALSE(plataforma::carregarDll("kernel32.dll").has_value());
+
+  const auto ausente = plataforma::carregarDll("tmk_nao_existe.dll");
+  REQUIRE(ausente.has_value());
+  CHECK(ausente->naoEncontrada);
+  CHECK_FALSE(ausente->motivo.empty());
+
+  // Beside the program, where Windows looks first.
+  const fs::path falsa = programaAtual().parent_path() / "tmk_falsa.dll";
+  std::ofstream(falsa) << "não é uma DLL\n";
+  const auto invalida = plataforma::carregarDll("tmk_falsa.dll");
+  fs::remove(falsa);
+  REQUIRE(invalida.has_value());
+  CHECK_FALSE(invalida->naoEncontrada);
+  CHECK_FALSE(invalida->motivo.empty());
 }
 
 // The test program doubles as the helper that the process tests start.
