@@ -85,6 +85,10 @@ class LinhaComando : public ::testing::Test {
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.remove(QStringLiteral("DISPLAY"));
     ambiente.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // Under the sanitizers the exit code is the subject here: a refused TLS login leaves
+    // OpenSSL's per-thread error queue of the worker at exit, which LeakSanitizer would report
+    // with its own exit code.
+    ambiente.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     for (const char* variavel : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
       ambiente.insert(QLatin1String(variavel), usuario.filePath(QLatin1String(variavel)));
     p->setProcessEnvironment(ambiente);
