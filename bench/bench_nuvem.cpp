@@ -8,40 +8,17 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSettings>
-#include <QTest>
 #include <cstdio>
 #include <exception>
 #include <functional>
 
+#include "bench/autorizacao_bench.h"
 #include "bench/medicao.h"
-#include "cloud/autorizacao_navegador.h"
 #include "cloud/dropbox.h"
 #include "settings/arquivo_ini.h"
 
 namespace {
-
-// The browser of the bench: curl following the stand-in's consent page back to the program.
-class TNavegadorCurl : public IInteracaoAutorizacao {
- public:
-  explicit TNavegadorCurl(QString certificadoCA) : FCertificadoCA(std::move(certificadoCA)) {}
-  bool abrirNavegador(const QUrl& endereco) override {
-    FCurl.start(QStringLiteral("curl"), {QStringLiteral("-sSL"), QStringLiteral("--cacert"),
-                                         FCertificadoCA, endereco.toString(QUrl::FullyEncoded),
-                                         QStringLiteral("-o"), QStringLiteral("/dev/null")});
-    return FCurl.waitForStarted();
-  }
-  void aguardando(const std::function<void()>&) override {}
-  void fimEspera() override {}
-  ~TNavegadorCurl() override { FCurl.waitForFinished(); }
-  TNavegadorCurl(const TNavegadorCurl&) = delete;
-  TNavegadorCurl& operator=(const TNavegadorCurl&) = delete;
-
- private:
-  QString FCertificadoCA;
-  QProcess FCurl;
-};
 
 // The peak resident memory while a transfer runs, sampled at each step of its progress.
 class TAmostraMemoria : public IAcompanhamento {
@@ -58,26 +35,6 @@ class TAmostraMemoria : public IAcompanhamento {
  private:
   TCancelamento FCancelamento;
 };
-
-// The drive connected as the program does: the stored tokens, else the browser.
-void conectar(IZEVCloudFNC& drive, IInteracaoAutorizacao& navegador) {
-  if (drive.conectarComTokens()) return;
-  std::optional<TCodigoAutorizacao> codigo;
-  std::exception_ptr falha;
-  bool concluida = false;
-  TAutorizacaoNavegador autorizacao(drive.consentimento(),
-                                    [&](std::optional<TCodigoAutorizacao> c, std::exception_ptr f) {
-                                      codigo = std::move(c);
-                                      falha = std::move(f);
-                                      concluida = true;
-                                    });
-  autorizacao.iniciar(navegador);
-  if (!QTest::qWaitFor([&] { return concluida; }, TAutorizacaoNavegador::EsperaMs + 5000))
-    throw std::runtime_error("a autorização não terminou");
-  if (falha) std::rethrow_exception(falha);
-  if (!codigo) throw std::runtime_error("a autorização não voltou");
-  drive.conectarComCodigo(*codigo);
-}
 
 struct TMedida {
   QList<double> nosso;
@@ -97,8 +54,7 @@ class TBancada {
     FCloud->SetAppKey(estado.value(QStringLiteral("NUVEM_CHAVE")).toString());
     FCloud->SetAppSecret(estado.value(QStringLiteral("NUVEM_SEGREDO")).toString());
     FCloud->SetPortaCallback(8889);
-    TNavegadorCurl navegador(FEnderecos.certificadoCA);
-    conectar(*FCloud, navegador);
+    ConectarDriveDoBench(*FCloud, FEnderecos.certificadoCA);
     FToken = TArquivoIni(tokens).lerTexto(QStringLiteral("TOKENS"), QStringLiteral("TokenAcesso"));
     FCloud->setAcompanhamento(&FMemoria);
     FCloud->abrirPasta(QStringLiteral("/"));

@@ -10,13 +10,11 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSettings>
-#include <QTest>
 #include <cstdio>
 #include <exception>
-#include <optional>
 
+#include "bench/autorizacao_bench.h"
 #include "bench/medicao.h"
 #include "cloud/fabrica_nuvem.h"
 #include "net/cliente_http.h"
@@ -38,28 +36,6 @@ const TDrive Drives[] = {
     {TZEVCloudDriveFNC::cDropbox, "cloud_requests_round2_dropbox", 22},
     {TZEVCloudDriveFNC::cGoogleDrive, "cloud_requests_round2_googledrive", 25},
     {TZEVCloudDriveFNC::cOneDrive, "cloud_requests_round2_onedrive", 20},
-};
-
-// The browser, unattended: curl follows the stand-in's consent page back to the program, which
-// answers it from its event loop meanwhile.
-class TNavegadorCurl : public IInteracaoAutorizacao {
- public:
-  explicit TNavegadorCurl(QString certificadoCA) : FCertificadoCA(std::move(certificadoCA)) {}
-  ~TNavegadorCurl() override { FCurl.waitForFinished(); }
-  TNavegadorCurl(const TNavegadorCurl&) = delete;
-  TNavegadorCurl& operator=(const TNavegadorCurl&) = delete;
-  bool abrirNavegador(const QUrl& endereco) override {
-    FCurl.start(QStringLiteral("curl"), {QStringLiteral("-sSL"), QStringLiteral("--cacert"),
-                                         FCertificadoCA, endereco.toString(QUrl::FullyEncoded),
-                                         QStringLiteral("-o"), QStringLiteral("/dev/null")});
-    return FCurl.waitForStarted();
-  }
-  void aguardando(const std::function<void()>&) override {}
-  void fimEspera() override {}
-
- private:
-  QString FCertificadoCA;
-  QProcess FCurl;
 };
 
 class TBancada {
@@ -86,7 +62,7 @@ class TBancada {
     cloud->SetAppKey(FChave);
     cloud->SetAppSecret(FSegredo);
     cloud->SetPortaCallback(8890);
-    autorizar(*cloud);
+    ConectarDriveDoBench(*cloud, FEnderecos.certificadoCA);
     const qint64 antes = pedidos();
     rodada(*cloud, true);
     const qint64 primeira = pedidos() - antes;
@@ -115,27 +91,6 @@ class TBancada {
     cloud.abrirPasta(PastaCliente);
     cloud.listar();
     cloud.linkCompartilhado(Nome);
-  }
-
-  // The tokens of one consent, as the user gave it once before.
-  void autorizar(IZEVCloudFNC& cloud) const {
-    if (cloud.conectarComTokens()) return;
-    std::optional<TCodigoAutorizacao> codigo;
-    std::exception_ptr falha;
-    bool concluida = false;
-    TAutorizacaoNavegador autorizacao(
-        cloud.consentimento(), [&](std::optional<TCodigoAutorizacao> c, std::exception_ptr f) {
-          codigo = std::move(c);
-          falha = std::move(f);
-          concluida = true;
-        });
-    TNavegadorCurl navegador(FEnderecos.certificadoCA);
-    autorizacao.iniciar(navegador);
-    if (!QTest::qWaitFor([&] { return concluida; }, TAutorizacaoNavegador::EsperaMs + 5000))
-      throw std::runtime_error("a autorização não terminou");
-    if (falha) std::rethrow_exception(falha);
-    if (!codigo) throw std::runtime_error("a autorização não voltou");
-    cloud.conectarComCodigo(*codigo);
   }
 
   // Every request the stand-ins have answered so far.

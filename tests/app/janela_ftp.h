@@ -15,7 +15,7 @@
 #include <algorithm>
 #include "comum/firebird_teste.h"
 #include "comum/ftp_teste.h"
-#include "settings/arquivo_ini.h"
+#include "tests/app/instalacao_teste.h"
 #include "tests/app/janela_teste.h"
 
 const QString PastaDoCliente = QStringLiteral("/cidades/SAO_JOAO_DALIANCA-GO/PM/QMRT");
@@ -36,40 +36,22 @@ class JanelaFTP : public JanelaTeste {
 
   // The accounting system installed beside the program, its client in São João d'Aliança.
   void instalarCliente() {
-    const QString dados = local.filePath(QStringLiteral("dados"));
-    QDir().mkpath(dados + QStringLiteral("/ARQ2024"));
-    banco.criarBanco(dados + QStringLiteral("/ARQ2024/QMRT2024.FDB"),
-                     {"create table cadcli (empresa integer, cid varchar(60), est varchar(2))",
-                      "create table TABEMPRESA (EMPRESA integer, TIPO integer)",
-                      "insert into cadcli values (1, 'São João d''Aliança', 'GO')",
-                      "insert into TABEMPRESA values (1, 1)"});
-    TArquivoIni ini(beiraDoExecutavel(QStringLiteral("qmrt.ini")));
-    ini.gravarTexto(QStringLiteral("QMRT"), QStringLiteral("Servidor"),
-                    QStringLiteral("127.0.0.1/%1").arg(banco.porta()));
-    ini.gravarTexto(QStringLiteral("QMRT"), QStringLiteral("Caminho_Base_Dados"), dados + u'/');
-    ini.gravarTexto(QStringLiteral("QMRT"), QStringLiteral("Ano"), QStringLiteral("2024"));
+    InstalarClienteQMRT(banco, QCoreApplication::applicationDirPath(),
+                        local.filePath(QStringLiteral("dados")));
     abrirJanela();
   }
 
+  // The user's own server, as its page saves it.
   void configurarExterno(const QString& host, quint16 porta, const QString& usuario,
                          const QString& senha) {
-    TArquivoIni ini(caminhoConfiguracao());
-    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("URL"), host);
-    ini.gravarInteiro(QStringLiteral("FTP"), QStringLiteral("PORTA"), porta);
-    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("USUARIO"), usuario);
-    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("SENHA"), senha);
-    ini.gravarBooleano(QStringLiteral("FTP"), QStringLiteral("MODOPASSIVO"), true);
+    GravarFTPExterno(caminhoConfiguracao(), host, porta, usuario, senha);
   }
 
   // The maker's servers as the deployment file names them.
   void configurarFabricante(const QString& host, const QString& alternativo, const QString& usuario,
                             const QString& senha, const QString& certificadoCA = QString()) {
-    TArquivoIni ini(beiraDoExecutavel(QStringLiteral("FTPTamaskel.deploy")));
-    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("Host"), host);
-    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("HostAlternativo"), alternativo);
-    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("Usuario"), usuario);
-    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("Senha"), senha);
-    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("CertificadoCA"), certificadoCA);
+    GravarFTPFabricante(beiraDoExecutavel(QStringLiteral("FTPTamaskel.deploy")), host, alternativo,
+                        usuario, senha, certificadoCA);
   }
 
   void conectarExterno() { acionar("mmFTPExterno"); }

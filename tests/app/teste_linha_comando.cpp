@@ -16,7 +16,7 @@
 #include "comum/arquivos_teste.h"
 #include "comum/firebird_teste.h"
 #include "comum/ftp_teste.h"
-#include "settings/arquivo_ini.h"
+#include "tests/app/instalacao_teste.h"
 
 namespace {
 
@@ -43,40 +43,19 @@ class LinhaComando : public ::testing::Test {
 
   // The maker's server as the deployment file names it: TLS, its CA, the upload account.
   void fabricante(const QString& senha) const {
-    TArquivoIni ini(implantacao());
-    const QString secao = QStringLiteral("FTP");
-    ini.gravarTexto(secao, QStringLiteral("Host"),
-                    QStringLiteral("localhost:%1").arg(ftp.portaExplicito));
-    ini.gravarTexto(secao, QStringLiteral("HostAlternativo"), QString());
-    ini.gravarTexto(secao, QStringLiteral("Usuario"), ftp.usuario);
-    ini.gravarTexto(secao, QStringLiteral("Senha"), senha);
-    ini.gravarTexto(secao, QStringLiteral("CertificadoCA"), ftp.certificadoCA);
+    GravarFTPFabricante(implantacao(), QStringLiteral("localhost:%1").arg(ftp.portaExplicito),
+                        QString(), ftp.usuario, senha, ftp.certificadoCA);
   }
 
   // The user's own server, plain FTP.
   void externo(quint16 porta) const {
-    TArquivoIni ini(instalacao.filePath(QStringLiteral("FTPTamaskel.tmk")));
-    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("URL"), QStringLiteral("127.0.0.1"));
-    ini.gravarInteiro(QStringLiteral("FTP"), QStringLiteral("PORTA"), porta);
-    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("USUARIO"), ftp.usuario);
-    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("SENHA"), ftp.senhaUsuario);
-    ini.gravarBooleano(QStringLiteral("FTP"), QStringLiteral("MODOPASSIVO"), true);
+    GravarFTPExterno(instalacao.filePath(QStringLiteral("FTPTamaskel.tmk")),
+                     QStringLiteral("127.0.0.1"), porta, ftp.usuario, ftp.senhaUsuario);
   }
 
   // The accounting system beside the program, its client in São João d'Aliança.
   void instalarCliente() const {
-    const QString dados = local.filePath(QStringLiteral("dados"));
-    QDir().mkpath(dados + QStringLiteral("/ARQ2024"));
-    banco.criarBanco(dados + QStringLiteral("/ARQ2024/QMRT2024.FDB"),
-                     {"create table cadcli (empresa integer, cid varchar(60), est varchar(2))",
-                      "create table TABEMPRESA (EMPRESA integer, TIPO integer)",
-                      "insert into cadcli values (1, 'São João d''Aliança', 'GO')",
-                      "insert into TABEMPRESA values (1, 1)"});
-    TArquivoIni ini(instalacao.filePath(QStringLiteral("qmrt.ini")));
-    ini.gravarTexto(QStringLiteral("QMRT"), QStringLiteral("Servidor"),
-                    QStringLiteral("127.0.0.1/%1").arg(banco.porta()));
-    ini.gravarTexto(QStringLiteral("QMRT"), QStringLiteral("Caminho_Base_Dados"), dados + u'/');
-    ini.gravarTexto(QStringLiteral("QMRT"), QStringLiteral("Ano"), QStringLiteral("2024"));
+    InstalarClienteQMRT(banco, instalacao.path(), local.filePath(QStringLiteral("dados")));
   }
 
   // The program's environment: no display, and the user's folders in the test's own.

@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "comum/arquivos_teste.h"
+#include "comum/nome_caso.h"
 #include "comum/smtp_teste.h"
 #include "settings/arquivo_ini.h"
 #include "share/enviar_email.h"
@@ -76,19 +77,10 @@ TEST_P(TesteListaValida, DaOsEnderecosEmOrdem) {
   EXPECT_EQ(enderecosDaLista(GetParam().lista), GetParam().enderecos);
 }
 
-// Test names: the list without accents, each run of other signs an underscore ("vazia" when
-// nothing is left).
+// Test names: the list ("vazia" when nothing is left).
 template <typename Caso>
 std::string nomeDaLista(const ::testing::TestParamInfo<Caso>& caso) {
-  std::string nome;
-  for (const QChar letra : caso.param.lista.normalized(QString::NormalizationForm_D)) {
-    if (letra.unicode() < 128 && letra.isLetterOrNumber())
-      nome += static_cast<char>(letra.unicode());
-    else if (!letra.isMark() && !nome.empty() && nome.back() != '_')
-      nome += '_';
-  }
-  while (!nome.empty() && nome.back() == '_') nome.pop_back();
-  return nome.empty() ? "vazia" : nome;
+  return NomeDeCaso(caso.param.lista, "vazia");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,6 +16,7 @@
 #include "comum/acompanhamento_teste.h"
 #include "comum/arquivos_teste.h"
 #include "comum/ftp_teste.h"
+#include "comum/nome_caso.h"
 #include "transfer/armazenamento_ftp.h"
 #include "transfer/cliente_ftp.h"
 
@@ -155,19 +156,10 @@ TEST_P(TesteModoConexao, EnviaEBaixaOMesmoConteudo) {
 
 using TS = TServidoresFTPTeste;
 
-// Test names: the description without accents, each run of other signs an underscore.
+// Test names: the description.
 template <typename Caso>
 std::string nomeDaDescricao(const ::testing::TestParamInfo<Caso>& caso) {
-  std::string nome;
-  for (const QChar letra :
-       QString::fromUtf8(caso.param.descricao).normalized(QString::NormalizationForm_D)) {
-    if (letra.unicode() < 128 && letra.isLetterOrNumber())
-      nome += static_cast<char>(letra.unicode());
-    else if (!letra.isMark() && !nome.empty() && nome.back() != '_')
-      nome += '_';
-  }
-  while (!nome.empty() && nome.back() == '_') nome.pop_back();
-  return nome;
+  return NomeDeCaso(QString::fromUtf8(caso.param.descricao));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "comum/nome_caso.h"
 #include "transfer/listagem.h"
 #include "transfer/tipos_ftp.h"
 
@@ -47,19 +48,10 @@ TEST_P(TesteLIST, InterpretaALinha) {
   conferir(interpretarLIST(GetParam().linha + "\r\n", Agora), GetParam().esperada);
 }
 
-// Test names: the description without accents, each run of other signs an underscore.
+// Test names: the description.
 template <typename Caso>
 std::string nomeDaDescricao(const ::testing::TestParamInfo<Caso>& caso) {
-  std::string nome;
-  for (const QChar letra :
-       QString::fromUtf8(caso.param.descricao).normalized(QString::NormalizationForm_D)) {
-    if (letra.unicode() < 128 && letra.isLetterOrNumber())
-      nome += static_cast<char>(letra.unicode());
-    else if (!letra.isMark() && !nome.empty() && nome.back() != '_')
-      nome += '_';
-  }
-  while (!nome.empty() && nome.back() == '_') nome.pop_back();
-  return nome;
+  return NomeDeCaso(QString::fromUtf8(caso.param.descricao));
 }
 
 INSTANTIATE_TEST_SUITE_P(
