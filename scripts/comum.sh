@@ -44,13 +44,14 @@ instalar_dependencias() {
 # Objects are kept by ccache under the user's cache, keyed with paths relative to the checkout:
 # another clone of the same sources on this machine (CI's) compiles only what differs.
 export CCACHE_BASEDIR="$RAIZ" CCACHE_NOHASHDIR=1
+readonly LANCADOR_CCACHE=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 # Configures and builds into PASTA, with any further cmake arguments.
 compilar_em() {
   local pasta=$1
   shift
   cmake -S "$RAIZ" -B "$pasta" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTMK_WERROR=ON \
-    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
+    "${LANCADOR_CCACHE[@]}" "$@"
   cmake --build "$pasta" -j "$(nproc)"
 }
 

@@ -9,7 +9,7 @@ PACOTES_WINDOWS=(
   qt6-base-dev qt6-base-dev-tools firebird-dev
   nsis wine64 fonts-dejavu-core
   p7zip-full zip openssl python3-pyftpdlib python3-openssl librsvg2-bin icoutils
-  googletest doctest-dev ccache
+  googletest ccache
 )
 
 # Adds a deb-src entry beside each of this release's deb entries that has none, in both the

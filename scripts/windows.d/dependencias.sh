@@ -216,16 +216,27 @@ limpar_obras_antigas() {
   done
 }
 
+# Where a dependency comes from now: "Debian", "cache", "semente TARBALL PASTA" or "compilar".
+origem_dependencia() {
+  local nome=$1 semente
+  if eh_do_sistema "$nome"; then
+    echo Debian
+  elif [ -f "$(pasta_dependencia "$nome")/.pronta" ]; then
+    echo cache
+  elif semente="$(achar_semente "$nome" "${HASH[$nome]}")"; then
+    echo "semente $semente"
+  else
+    echo compilar
+  fi
+}
+
 # The dependencies that neither the cache nor a seed holds, one a line: each would be built from
 # its source (Qt alone takes most of the 47 min of a cold build on two cores).
 dependencias_a_compilar() {
   local nome
   calcular_hashes
   for nome in "${DEPENDENCIAS[@]}"; do
-    eh_do_sistema "$nome" && continue
-    [ -f "$(pasta_dependencia "$nome")/.pronta" ] && continue
-    achar_semente "$nome" "${HASH[$nome]}" >/dev/null && continue
-    echo "$nome"
+    [ "$(origem_dependencia "$nome")" != compilar ] || echo "$nome"
   done
 }
 
@@ -247,19 +258,18 @@ preparar_dependencias() {
   for nome in "${DEPENDENCIAS[@]}"; do
     inicio="$(agora)"
     ler_cpu_filhos cpu
-    if eh_do_sistema "$nome"; then
-      origem="Debian"
-    elif [ -f "$(pasta_dependencia "$nome")/.pronta" ]; then
-      origem="cache"
-    elif semente="$(achar_semente "$nome" "${HASH[$nome]}")"; then
-      # shellcheck disable=SC2086  # two words: tarball and top folder
-      desempacotar_semente "$nome" $semente
-      origem="semente"
-    else
-      echo "  $nome: nenhuma semente $nome-${HASH[$nome]}.tar.xz em $SEMENTES_WINDOWS; compilando"
-      construir_dependencia "$nome"
-      origem="compilada"
-    fi
+    read -r origem semente <<<"$(origem_dependencia "$nome")"
+    case "$origem" in
+      semente)
+        # shellcheck disable=SC2086  # two words: tarball and top folder
+        desempacotar_semente "$nome" $semente
+        ;;
+      compilar)
+        echo "  $nome: nenhuma semente $nome-${HASH[$nome]}.tar.xz em $SEMENTES_WINDOWS; compilando"
+        construir_dependencia "$nome"
+        origem="compilada"
+        ;;
+    esac
     ler_cpu_filhos cpu_fim
     tempo="$(decorridos "$inicio") s / $((cpu_fim - cpu)) s"
     printf '%-11s %-17s %-10s %s\n' "$nome" "${HASH[$nome]}" "$origem" "$tempo"

@@ -185,19 +185,16 @@ versao_projeto() {
 }
 
 # The whole tree with the MinGW toolchain: every library, the program, the test programs that run
-# under Wine, with warnings as errors.
-# Compilations go through ccache, whose cache in the user's folder outlives a fresh checkout:
-# paths inside the checkout are hashed relative to it, so a clone elsewhere finds them too.
+# under Wine, with warnings as errors, through ccache as the Linux builds.
 compilar_programa() {
   mkdir -p "$COMPILACAO_WINDOWS"
   if ! "$SAIDA_WINDOWS/qt-cmake" -S "$RAIZ" -B "$COMPILACAO_WINDOWS" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Release -DTMK_WERROR=ON \
-    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+    -DCMAKE_BUILD_TYPE=Release -DTMK_WERROR=ON "${LANCADOR_CCACHE[@]}" \
     >"$COMPILACAO_WINDOWS/configurar.log" 2>&1; then
     cat "$COMPILACAO_WINDOWS/configurar.log" >&2
     falhar "a configuração do programa para Windows falhou"
   fi
-  CCACHE_BASEDIR="$RAIZ" cmake --build "$COMPILACAO_WINDOWS" --parallel "$TAREFAS"
+  cmake --build "$COMPILACAO_WINDOWS" --parallel "$TAREFAS"
 }
 
 # The program folder the installer is made of, afresh: the program, the sample deployment file

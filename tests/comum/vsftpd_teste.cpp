@@ -10,7 +10,6 @@
 
 #include "comum/estado_peer.h"
 
-#ifndef _WIN32
 namespace {
 
 // The parent of a process, from /proc; 0 when it is gone.
@@ -24,7 +23,6 @@ qint64 paiDe(const QString& pid) {
 }
 
 }  // namespace
-#endif
 
 TVsftpd::TVsftpd() {
   const TEstadoPeer estado("vsftpd", "vsftpd de teste não iniciado");
@@ -65,10 +63,6 @@ qint64 TVsftpd::bytesDaUltima(const char* tipo) const {
 // The whole tree below the listener is gathered first: a session's helper is re-parented once
 // its parent dies.
 void TVsftpd::derrubarSessoes() const {
-#ifdef _WIN32
-  // vsftpd runs on the build machine; the Windows test programs never reach it.
-  throw std::runtime_error("vsftpd: sessões derrubadas só no Linux");
-#else
   QList<qint64> arvore{pid};
   bool achou = true;
   while (achou) {
@@ -83,5 +77,4 @@ void TVsftpd::derrubarSessoes() const {
     }
   }
   for (qint64 sessao : arvore.mid(1)) ::kill(static_cast<pid_t>(sessao), SIGKILL);
-#endif
 }
