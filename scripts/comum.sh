@@ -29,9 +29,10 @@ como_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-instalar_dependencias() {
-  local faltam=()
-  for pacote in "${PACOTES[@]}"; do
+# Installs the Debian packages named that are missing.
+instalar_pacotes() {
+  local faltam=() pacote
+  for pacote in "$@"; do
     dpkg-query -W -f='${Status}' "$pacote" 2>/dev/null | grep -q 'install ok installed' ||
       faltam+=("$pacote")
   done
@@ -40,6 +41,8 @@ instalar_dependencias() {
   como_root apt-get update -q
   como_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${faltam[@]}"
 }
+
+instalar_dependencias() { instalar_pacotes "${PACOTES[@]}"; }
 
 # Objects are kept by ccache under the user's cache, keyed with paths relative to the checkout:
 # another clone of the same sources on this machine (CI's) compiles only what differs.

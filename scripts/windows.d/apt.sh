@@ -46,17 +46,7 @@ acrescentar_deb_src() {
 }
 
 instalar_pacotes_windows() {
-  local faltam=() pacote
-  for pacote in "${PACOTES_WINDOWS[@]}"; do
-    dpkg-query -W -f='${Status}' "$pacote" 2>/dev/null | grep -q 'install ok installed' ||
-      faltam+=("$pacote")
-  done
-  if [ ${#faltam[@]} -gt 0 ]; then
-    echo "Instalando pacotes: ${faltam[*]}"
-    como_root apt-get update -q
-    como_root env DEBIAN_FRONTEND=noninteractive \
-      apt-get install -y -q --no-install-recommends "${faltam[@]}"
-  fi
+  instalar_pacotes "${PACOTES_WINDOWS[@]}"
   acrescentar_deb_src
 }
 
