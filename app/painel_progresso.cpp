@@ -104,10 +104,6 @@ void TPainelProgresso::concluir(const QString& situacao) {
   lbVerbose->setText(situacao);
 }
 
-void TPainelProgresso::setSituacao(const QString& texto) {
-  lbVerbose->setText(texto);
-}
-
 void TPainelProgresso::mostrarAndamento() {
   if (FTotal > 0 || FContagem > 0)
     lbAndamento->setText(TextoAndamento(FContagem, FTotal, FInicio.elapsed()));

@@ -23,7 +23,6 @@ class TPainelProgresso : public QWidget {
   void avancar(qint64 contagem);
   // The operation ended: done, cancelled or failed, as the text says.
   void concluir(const QString& situacao);
-  void setSituacao(const QString& texto);
 
  signals:
   void cancelar();

@@ -53,9 +53,6 @@ class TZEVCloudBase : public IZEVCloudFNC {
   TPedidoConsentimento consentimento() const override;
   void conectarComCodigo(const TCodigoAutorizacao& codigo) override;
 
-  // Tests shorten the pauses between retries.
-  TClienteHttp& http() { return FHttp; }
-
   // Parts in a row the service may answer without taking the upload further.
   static constexpr int PartesSemAvanco = 6;
   // Pages of one listing: a service that keeps saying there is more is failing.

@@ -16,6 +16,7 @@ constexpr long EsperaConexaoS = 30;
 // overall time limit.
 constexpr long ParadoS = 60;
 constexpr long BufferBytes = 256L * 1024;
+constexpr int EsperaBaseMs = 500;
 constexpr int EsperaMaximaMs = 32000;
 constexpr int RetryAfterMaximoS = 300;
 
@@ -111,8 +112,8 @@ int TClienteHttp::esperaMs(int tentativa, const TRespostaHttp& resposta) const {
   bool ok = false;
   const int segundos = resposta.cabecalho("retry-after").trimmed().toInt(&ok);
   if (ok && segundos >= 0) return std::min(segundos, RetryAfterMaximoS) * 1000;
-  const int exponencial = std::min(FEsperaBaseMs << std::min(tentativa - 1, 10), EsperaMaximaMs);
-  return exponencial + static_cast<int>(QRandomGenerator::global()->bounded(FEsperaBaseMs + 1));
+  const int exponencial = std::min(EsperaBaseMs << std::min(tentativa - 1, 10), EsperaMaximaMs);
+  return exponencial + static_cast<int>(QRandomGenerator::global()->bounded(EsperaBaseMs + 1));
 }
 
 CURLcode TClienteHttp::tentar(TTentativa& tentativa) {

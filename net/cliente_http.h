@@ -61,12 +61,11 @@ class TClienteHttp {
   // could not be made at all, ECancelado once cancelled.
   TRespostaHttp executar(const TPedidoHttp& pedido, const TProgressoHttp& progresso = {});
 
-  // The attempts per request; tests shorten the pauses.
+  // The attempts per request.
   static constexpr int Tentativas = 6;
   // The most an answer's body may hold when it is kept in memory (JSON, an error's text): a
   // service that sends more is failing. A file written to `destino` has no limit.
   static constexpr qsizetype CorpoMaximo = qsizetype{4} * 1024 * 1024;
-  void setEsperaBaseMs(int ms) { FEsperaBaseMs = ms; }
   // The stop request of the operation the requests belong to; null for none.
   void setCancelamento(const TCancelamento* cancelamento) { FCancelamento = cancelamento; }
 
@@ -88,6 +87,5 @@ class TClienteHttp {
   TConfiancaTLS FConfianca;
   TExecutorCurl FExecutor;
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> FCurl;
-  int FEsperaBaseMs = 500;
   const TCancelamento* FCancelamento = nullptr;
 };

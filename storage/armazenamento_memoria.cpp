@@ -55,7 +55,6 @@ void TArmazenamentoMemoria::setAcompanhamento(IAcompanhamento* acompanhamento) {
 void TArmazenamentoMemoria::exigirConexao() {
   FAcompanhamento->cancelamento().verificar();
   const std::lock_guard trava(FTrava);
-  ++FOperacoes;
   if (!FConectado) throw EArmazenamento(QStringLiteral("Não há conexão com o armazenamento."));
 }
 
@@ -223,9 +222,4 @@ void TArmazenamentoMemoria::setParada(bool parada) {
 void TArmazenamentoMemoria::derrubarNaProxima() {
   const std::lock_guard trava(FTrava);
   FDerrubar = true;
-}
-
-int TArmazenamentoMemoria::operacoes() const {
-  const std::lock_guard trava(FTrava);
-  return FOperacoes;
 }

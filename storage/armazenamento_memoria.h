@@ -40,8 +40,6 @@ class TArmazenamentoMemoria : public IArmazenamentoRemoto {
   void setParada(bool parada);
   // The next transfer loses the connection halfway.
   void derrubarNaProxima();
-  // The operations asked of it so far (listings, transfers, ...).
-  int operacoes() const;
 
   static constexpr qint64 Bloco = qint64{64} * 1024;
 
@@ -63,6 +61,5 @@ class TArmazenamentoMemoria : public IArmazenamentoRemoto {
   bool FConectado = true;
   bool FParada = false;
   bool FDerrubar = false;
-  int FOperacoes = 0;
   IAcompanhamento* FAcompanhamento;
 };

@@ -16,7 +16,7 @@ enum TZEVDownloadServidor { tamaskel_Principal, tamaskel_Alternativo };
 // that only Windows has raise TZEVException ("não suportado neste sistema") elsewhere; every
 // other failure of the system is raised as TZEVException too, unless an operation says otherwise.
 // The operations that read the deployment file (FTPTamaskel.deploy) are in the library
-// support_implantacao.
+// deployment.
 class TZEVFuncoesAPI {
  public:
   TZEVFuncoesAPI() = delete;
