@@ -2,7 +2,7 @@
 // own, beside a client's system and database, against the suite's FTP servers.
 #include <gtest/gtest.h>
 
-#include <signal.h>
+#include <csignal>
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +88,7 @@ class LinhaComando : public ::testing::Test {
 
   QString noServidor(const QString& nome) const { return ftp.home + PastaDoCliente + u'/' + nome; }
   QString arquivoLocal(const QString& nome, const QByteArray& conteudo) const {
-    const QString caminho = local.filePath(nome);
+    QString caminho = local.filePath(nome);
     GravarArquivo(caminho, conteudo);
     return caminho;
   }
