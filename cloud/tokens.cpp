@@ -1,7 +1,5 @@
 #include "cloud/tokens.h"
 
-#include <QSaveFile>
-
 #include "cloud/erro_nuvem.h"
 #include "settings/arquivo_ini.h"
 #include "support/arquivo_dono.h"
@@ -35,11 +33,8 @@ void TArmazemTokens::gravar(const TTokens& tokens) const {
                                .arg(Secao, ChaveAcesso, tokens.acesso, ChaveRenovacao,
                                     tokens.renovacao, ChaveExpira, expira)
                                .toUtf8();
-  QSaveFile arquivo(FCaminho);
-  QString motivo;
-  const bool ok = arquivo.open(QIODevice::WriteOnly) && RestringirAoDono(arquivo, motivo) &&
-                  arquivo.write(dados) == dados.size() && arquivo.commit();
-  if (!ok)
-    throw ENuvem(QStringLiteral("Não foi possível gravar os tokens em %1: %2")
-                     .arg(FCaminho, motivo.isEmpty() ? arquivo.errorString() : motivo));
+  const QString motivo = GravarArquivoSeguro(FCaminho, dados, true);
+  if (!motivo.isEmpty())
+    throw ENuvem(
+        QStringLiteral("Não foi possível gravar os tokens em %1: %2").arg(FCaminho, motivo));
 }

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -115,17 +114,9 @@ QByteArray lerArquivo(const QString& caminho) {
   return dados;
 }
 
-// The owner-only permission goes on the temporary file before anything is written to it, so the
-// content is never readable by others, not even for a moment.
 void gravarArquivo(const QString& caminho, const QByteArray& dados, TArquivoIni::Acesso acesso) {
-  QSaveFile arquivo(caminho);
-  QString motivo;
-  const bool ok = arquivo.open(QIODevice::WriteOnly) &&
-                  (acesso == TArquivoIni::Acesso::Comum || RestringirAoDono(arquivo, motivo)) &&
-                  arquivo.write(dados) == dados.size() && arquivo.commit();
-  if (!ok)
-    throw EUserException(falha(QStringLiteral("gravar"), caminho,
-                               motivo.isEmpty() ? arquivo.errorString() : motivo));
+  const QString motivo = GravarArquivoSeguro(caminho, dados, acesso != TArquivoIni::Acesso::Comum);
+  if (!motivo.isEmpty()) throw EUserException(falha(QStringLiteral("gravar"), caminho, motivo));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "support/arquivo_dono.h"
 
-#include <QFileDevice>
+#include <QSaveFile>
 
 #include "support/plataforma/arquivos.h"
 #include "support/plataforma/erros.h"
 
-bool RestringirAoDono(QFileDevice& arquivo, QString& motivo) {
+namespace {
+
+bool restringirAoDono(QFileDevice& arquivo, QString& motivo) {
   try {
     plataforma::restringirAoDono(arquivo.handle());
     return true;
@@ -13,4 +15,16 @@ bool RestringirAoDono(QFileDevice& arquivo, QString& motivo) {
     motivo = QString::fromUtf8(erro.what());
     return false;
   }
+}
+
+}  // namespace
+
+QString GravarArquivoSeguro(const QString& caminho, const QByteArray& dados, bool soDono) {
+  QSaveFile arquivo(caminho);
+  QString motivo;
+  const bool ok = arquivo.open(QIODevice::WriteOnly) &&
+                  (!soDono || restringirAoDono(arquivo, motivo)) &&
+                  arquivo.write(dados) == dados.size() && arquivo.commit();
+  if (ok) return {};
+  return motivo.isEmpty() ? arquivo.errorString() : motivo;
 }
