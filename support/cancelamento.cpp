@@ -8,15 +8,14 @@ ECancelado::ECancelado() : Exception(QStringLiteral("Operação cancelada pelo u
 // libcurl handle it wakes).
 void TCancelamento::cancelar() {
   const std::lock_guard trava(FTrava);
-  if (FCancelado) return;
-  FCancelado = true;
+  if (FCancelado.load(std::memory_order_relaxed)) return;
+  FCancelado.store(true, std::memory_order_release);
   FSinal.notify_all();
   for (const auto& acordar : FDespertadores) acordar();
 }
 
 bool TCancelamento::cancelado() const {
-  const std::lock_guard trava(FTrava);
-  return FCancelado;
+  return FCancelado.load(std::memory_order_acquire);
 }
 
 void TCancelamento::verificar() const {
@@ -25,7 +24,8 @@ void TCancelamento::verificar() const {
 
 bool TCancelamento::dormir(int ms) const {
   std::unique_lock trava(FTrava);
-  return !FSinal.wait_for(trava, std::chrono::milliseconds(ms), [this] { return FCancelado; });
+  return !FSinal.wait_for(trava, std::chrono::milliseconds(ms),
+                          [this] { return FCancelado.load(std::memory_order_relaxed); });
 }
 
 TCancelamento::TDespertador::TDespertador(const TCancelamento* cancelamento,

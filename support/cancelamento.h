@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <list>
@@ -50,5 +51,6 @@ class TCancelamento {
   mutable std::mutex FTrava;
   mutable std::condition_variable FSinal;
   mutable std::list<std::function<void()>> FDespertadores;
-  bool FCancelado = false;
+  // Read without the lock on every libcurl callback; written only under it.
+  std::atomic<bool> FCancelado = false;
 };
