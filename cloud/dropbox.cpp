@@ -165,7 +165,7 @@ TItemRemoto TZEVCloudDropbox::enviarPara(const TItemNuvem& pasta, const TItemNuv
                                          const QString& caminho, const QString& nome) {
   TArquivoEnvio arquivo(caminho);
   const qint64 total = arquivo.size();
-  const TTrabalho trabalho(acompanhamento(), TSentido::Envio, total);
+  const TAvisoTransferencia trabalho(acompanhamento(), TSentido::Envio, total);
   const QString operacao = QStringLiteral("O envio de %1").arg(nome);
 
   TPedidoHttp inicio = pedidoConteudo(QStringLiteral("files/upload_session/start"),
@@ -197,7 +197,7 @@ TItemRemoto TZEVCloudDropbox::enviarPara(const TItemNuvem& pasta, const TItemNuv
 // The offset after this part. A part the service already holds (a connection that dropped after
 // it arrived) answers with the offset it has, and the upload goes on from there.
 qint64 TZEVCloudDropbox::enviarParte(QFile& arquivo, const QString& sessao, qint64 deslocamento,
-                                     qint64 total, const TTrabalho& trabalho) {
+                                     qint64 total, const TAvisoTransferencia& trabalho) {
   const QJsonObject cursor{{QStringLiteral("session_id"), sessao},
                            {QStringLiteral("offset"), deslocamento}};
   TPedidoHttp pedido =

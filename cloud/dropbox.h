@@ -34,7 +34,7 @@ class TZEVCloudDropbox : public TZEVCloudBase {
   TRespostaHttp pedirRpc(const QString& rota, const QJsonObject& argumento);
   TPedidoHttp pedidoConteudo(const QString& rota, const QJsonObject& argumento) const;
   qint64 enviarParte(QFile& arquivo, const QString& sessao, qint64 deslocamento, qint64 total,
-                     const TTrabalho& trabalho);
+                     const TAvisoTransferencia& trabalho);
 
   TEnderecosNuvem FEnderecos;
 };

@@ -185,7 +185,7 @@ TItemRemoto TZEVCloudGoogleDrive::enviarPara(const TItemNuvem& pasta, const TIte
                                              const QString& caminho, const QString& nome) {
   TArquivoEnvio arquivo(caminho);
   const qint64 total = arquivo.size();
-  const TTrabalho trabalho(acompanhamento(), TSentido::Envio, total);
+  const TAvisoTransferencia trabalho(acompanhamento(), TSentido::Envio, total);
   const QString sessao = abrirSessao(pasta, existente, nome, total);
   QJsonObject final;
   TAvancoEnvio avanco(nome);
@@ -207,7 +207,7 @@ TItemRemoto TZEVCloudGoogleDrive::enviarPara(const TItemNuvem& pasta, const TIte
 // session's address carries the token only where it lies under the API address.
 qint64 TZEVCloudGoogleDrive::enviarParte(const QString& sessao, TArquivoEnvio& arquivo,
                                          qint64 deslocamento, qint64 total,
-                                         const TTrabalho& trabalho, QJsonObject& final) {
+                                         const TAvisoTransferencia& trabalho, QJsonObject& final) {
   TPedidoHttp pedido;
   pedido.metodo = "PUT";
   pedido.url = sessao;

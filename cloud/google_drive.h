@@ -37,7 +37,7 @@ class TZEVCloudGoogleDrive : public TZEVCloudBase {
   QString abrirSessao(const TItemNuvem& pasta, const TItemNuvem& existente, const QString& nome,
                       qint64 total);
   qint64 enviarParte(const QString& sessao, TArquivoEnvio& arquivo, qint64 deslocamento,
-                     qint64 total, const TTrabalho& trabalho, QJsonObject& final);
+                     qint64 total, const TAvisoTransferencia& trabalho, QJsonObject& final);
 
   TEnderecosNuvem FEnderecos;
 };

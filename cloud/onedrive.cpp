@@ -124,7 +124,7 @@ TItemRemoto TZEVCloudOneDrive::enviarPara(const TItemNuvem& pasta, const TItemNu
                                           const QString& caminho, const QString& nome) {
   TArquivoEnvio arquivo(caminho);
   const qint64 total = arquivo.size();
-  const TTrabalho trabalho(acompanhamento(), TSentido::Envio, total);
+  const TAvisoTransferencia trabalho(acompanhamento(), TSentido::Envio, total);
   const QString operacao = QStringLiteral("O envio de %1").arg(nome);
   const QString destino = caminhoItem(pasta) + u':' + u'/' + nomeNoCaminho(nome) + u':';
   QJsonObject final;
@@ -164,8 +164,8 @@ TItemRemoto TZEVCloudOneDrive::enviarPara(const TItemNuvem& pasta, const TItemNu
 // The offset the service expects next, or the item in `final` once the last part is in. A range
 // the service already holds (416) sends the upload on from where the session stands.
 qint64 TZEVCloudOneDrive::enviarParte(const QString& sessao, TArquivoEnvio& arquivo,
-                                      qint64 deslocamento, qint64 total, const TTrabalho& trabalho,
-                                      QJsonObject& final) {
+                                      qint64 deslocamento, qint64 total,
+                                      const TAvisoTransferencia& trabalho, QJsonObject& final) {
   TPedidoHttp pedido;
   pedido.metodo = "PUT";
   pedido.url = sessao;

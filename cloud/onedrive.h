@@ -35,7 +35,7 @@ class TZEVCloudOneDrive : public TZEVCloudBase {
                         const QJsonObject& corpo = {});
   QString caminhoItem(const TItemNuvem& item) const;
   qint64 enviarParte(const QString& sessao, TArquivoEnvio& arquivo, qint64 deslocamento,
-                     qint64 total, const TTrabalho& trabalho, QJsonObject& final);
+                     qint64 total, const TAvisoTransferencia& trabalho, QJsonObject& final);
   qint64 deslocamentoDaSessao(const QString& sessao, qint64 total);
 
   TEnderecosNuvem FEnderecos;

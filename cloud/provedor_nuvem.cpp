@@ -339,19 +339,6 @@ qint64 TZEVCloudBase::TAvancoEnvio::registrar(qint64 proximo) {
 
 // --- Progress
 
-TZEVCloudBase::TTrabalho::TTrabalho(IAcompanhamento& acompanhamento, TSentido sentido, qint64 total)
-    : FAcompanhamento(acompanhamento), FSentido(sentido) {
-  FAcompanhamento.transferenciaIniciada(FSentido, total);
-}
-
-TZEVCloudBase::TTrabalho::~TTrabalho() {
-  FAcompanhamento.transferenciaTerminada(FSentido);
-}
-
-void TZEVCloudBase::TTrabalho::avancar(qint64 contagem) const {
-  FAcompanhamento.transferenciaAvancou(FSentido, contagem);
-}
-
 void TZEVCloudBase::baixarPara(TPedidoHttp pedido, const QString& caminho, const TItemRemoto& item,
                                bool comToken,
                                const std::function<qint64(const TRespostaHttp&)>& tamanho) {
@@ -359,7 +346,7 @@ void TZEVCloudBase::baixarPara(TPedidoHttp pedido, const QString& caminho, const
   if (!destino.open(QIODevice::WriteOnly))
     throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                      .arg(caminho, destino.errorString()));
-  const TTrabalho trabalho(acompanhamento(), TSentido::Recebimento, item.tamanho);
+  const TAvisoTransferencia trabalho(acompanhamento(), TSentido::Recebimento, item.tamanho);
   pedido.destino = &destino;
   const TProgressoHttp progresso = [&](qint64, qint64 recebidos) { trabalho.avancar(recebidos); };
   const TRespostaHttp resposta =

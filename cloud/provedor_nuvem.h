@@ -108,20 +108,6 @@ class TZEVCloudBase : public IZEVCloudFNC {
   // Before the next page of a listing, `lidas` pages in: raises ENuvem past PaginasMaximas.
   static void exigirOutraPagina(int lidas);
 
-  // Brackets a transfer for the progress the job shows.
-  class TTrabalho {
-   public:
-    TTrabalho(IAcompanhamento& acompanhamento, TSentido sentido, qint64 total);
-    ~TTrabalho();
-    TTrabalho(const TTrabalho&) = delete;
-    TTrabalho& operator=(const TTrabalho&) = delete;
-    void avancar(qint64 contagem) const;
-
-   private:
-    IAcompanhamento& FAcompanhamento;
-    TSentido FSentido;
-  };
-
   // The local file being uploaded, opened for reading; what the drive keeps must be the file as
   // it was when the upload began.
   class TArquivoEnvio : public QFile {

@@ -20,3 +20,17 @@ IAcompanhamento& AcompanhamentoNulo() {
   static TAcompanhamentoNulo nulo;
   return nulo;
 }
+
+TAvisoTransferencia::TAvisoTransferencia(IAcompanhamento& acompanhamento, TSentido sentido,
+                                         qint64 total)
+    : FAcompanhamento(acompanhamento), FSentido(sentido) {
+  FAcompanhamento.transferenciaIniciada(FSentido, total);
+}
+
+TAvisoTransferencia::~TAvisoTransferencia() {
+  FAcompanhamento.transferenciaTerminada(FSentido);
+}
+
+void TAvisoTransferencia::avancar(qint64 feito) const {
+  FAcompanhamento.transferenciaAvancou(FSentido, feito);
+}

@@ -115,34 +115,28 @@ TArmazenamentoMemoria::TMeio TArmazenamentoMemoria::meioDaTransferencia() {
 void TArmazenamentoMemoria::mover(TSentido sentido, qint64 total,
                                   const std::function<void(qint64, qint64)>& bloco) {
   const TCancelamento& cancelamento = FAcompanhamento->cancelamento();
-  FAcompanhamento->transferenciaIniciada(sentido, total);
-  try {
-    bool meioPassado = false;
-    for (qint64 feito = 0; feito < total;) {
-      cancelamento.verificar();
-      if (!meioPassado && feito >= total / 2) {
-        meioPassado = true;
-        switch (meioDaTransferencia()) {
-          case TMeio::Caiu:
-            throw EArmazenamento(QStringLiteral("A conexão caiu durante a transferência."));
-          case TMeio::Parado:
-            while (cancelamento.dormir(EsperaParadaMs)) {
-            }
-            throw ECancelado();
-          case TMeio::Segue:
-            break;
-        }
+  const TAvisoTransferencia aviso(*FAcompanhamento, sentido, total);
+  bool meioPassado = false;
+  for (qint64 feito = 0; feito < total;) {
+    cancelamento.verificar();
+    if (!meioPassado && feito >= total / 2) {
+      meioPassado = true;
+      switch (meioDaTransferencia()) {
+        case TMeio::Caiu:
+          throw EArmazenamento(QStringLiteral("A conexão caiu durante a transferência."));
+        case TMeio::Parado:
+          while (cancelamento.dormir(EsperaParadaMs)) {
+          }
+          throw ECancelado();
+        case TMeio::Segue:
+          break;
       }
-      const qint64 tamanho = std::min(Bloco, total - feito);
-      bloco(feito, tamanho);
-      feito += tamanho;
-      FAcompanhamento->transferenciaAvancou(sentido, feito);
     }
-  } catch (...) {
-    FAcompanhamento->transferenciaTerminada(sentido);
-    throw;
+    const qint64 tamanho = std::min(Bloco, total - feito);
+    bloco(feito, tamanho);
+    feito += tamanho;
+    aviso.avancar(feito);
   }
-  FAcompanhamento->transferenciaTerminada(sentido);
 }
 
 void TArmazenamentoMemoria::enviar(const QString& local, const QString& nome) {

@@ -41,6 +41,21 @@ class IAcompanhamento {
 // Hears nothing and is never cancelled: what a storage uses while no job watches it.
 IAcompanhamento& AcompanhamentoNulo();
 
+// Brackets one file transfer for the progress the job shows: begun when made, ended when it goes,
+// failures included.
+class TAvisoTransferencia {
+ public:
+  TAvisoTransferencia(IAcompanhamento& acompanhamento, TSentido sentido, qint64 total);
+  ~TAvisoTransferencia();
+  TAvisoTransferencia(const TAvisoTransferencia&) = delete;
+  TAvisoTransferencia& operator=(const TAvisoTransferencia&) = delete;
+  void avancar(qint64 feito) const;
+
+ private:
+  IAcompanhamento& FAcompanhamento;
+  TSentido FSentido;
+};
+
 // A storage operation failed; the text says why, for the user.
 class EArmazenamento : public Exception {
  public:
