@@ -29,7 +29,6 @@ TItemRemoto itemDe(const TEntradaFTP& entrada) {
 }  // namespace
 
 void TArmazenamentoFTP::setAcompanhamento(IAcompanhamento* acompanhamento) {
-  FAcompanhamento = acompanhamento ? acompanhamento : &AcompanhamentoNulo();
   FCliente.setAcompanhamento(acompanhamento);
 }
 
@@ -46,7 +45,7 @@ auto TArmazenamentoFTP::operar(Operacao&& operacao) {
 
 void TArmazenamentoFTP::religar() {
   if (!std::exchange(FReabrir, false) || FCliente.conectado()) return;
-  anotar(QStringLiteral("Conectando de novo ao servidor após o cancelamento."));
+  FCliente.anotar(QStringLiteral("Conectando de novo ao servidor após o cancelamento."));
   FCliente.conectar(*FSessao);
   if (!FPastaServidor.isEmpty())
     FCliente.mudarPasta(FPastaServidor);
@@ -100,9 +99,9 @@ void TArmazenamentoFTP::abrirPastaNaSessao(const QString& pasta) {
   FPastaServidor.clear();
   QString atual = FInicio;
   if (!atual.contains(pasta)) {
-    anotar(QStringLiteral("Criando Pasta do Cliente"));
+    FCliente.anotar(QStringLiteral("Criando Pasta do Cliente"));
     for (const QString& parte : pasta.split(u'/', Qt::SkipEmptyParts)) entrarCriandoPasta(parte);
-    anotar(QStringLiteral("Pasta do Cliente Criada com Sucesso"));
+    FCliente.anotar(QStringLiteral("Pasta do Cliente Criada com Sucesso"));
     atual = FCliente.pastaAtual();
   }
   FPasta = pasta;
@@ -170,17 +169,14 @@ void TArmazenamentoFTP::retomando(const std::function<void()>& transferencia) {
     return;
   } catch (const EFTPErro& erro) {
     if (FCliente.conectado() || !FSessao || FPastaServidor.isEmpty()) throw;
-    anotar(QStringLiteral("A conexão caiu durante a transferência (%1); conectando de novo para "
-                          "continuar de onde parou.")
-               .arg(erro.mensagem()));
+    FCliente.anotar(
+        QStringLiteral("A conexão caiu durante a transferência (%1); conectando de novo para "
+                       "continuar de onde parou.")
+            .arg(erro.mensagem()));
   }
   const QString pastaServidor = std::exchange(FPastaServidor, {});
   FCliente.conectar(*FSessao);
   FCliente.mudarPasta(pastaServidor);
   FPastaServidor = pastaServidor;
   transferencia();
-}
-
-void TArmazenamentoFTP::anotar(const QString& texto) {
-  FAcompanhamento->registrar(texto);
 }

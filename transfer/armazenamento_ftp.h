@@ -42,14 +42,12 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
  private:
   void abrirPastaNaSessao(const QString& pasta);
   void entrarCriandoPasta(const QString& pasta);
-  void anotar(const QString& texto);
   void retomando(const std::function<void()>& transferencia);
   // Runs an operation, logging in again first when a cancel closed the connection.
   template <typename Operacao>
   auto operar(Operacao&& operacao);
   void religar();
 
-  IAcompanhamento* FAcompanhamento = &AcompanhamentoNulo();
   TClienteFTP FCliente;
   std::optional<TConfiguracaoSessaoFTP> FSessao;  // to log in again after a lost connection
   QString FEndereco;

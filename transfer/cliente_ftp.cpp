@@ -206,6 +206,10 @@ void TClienteFTP::setAcompanhamento(IAcompanhamento* acompanhamento) {
   if (FSessao->conexao) FSessao->conexao->setCancelamento(&FSessao->acompanhamento->cancelamento());
 }
 
+void TClienteFTP::anotar(const QString& texto) {
+  FSessao->respostas.anotar(texto);
+}
+
 void TClienteFTP::conectar(const TConfiguracaoSessaoFTP& configuracao) {
   // Called from an event handler during a transfer, replacing the connection would pull it
   // from under the running call.

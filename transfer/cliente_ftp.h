@@ -27,6 +27,8 @@ class TClienteFTP {
   // the client's own notes (never a password), the progress of file transfers (listings report
   // none), and the stop request. nullptr for nobody.
   void setAcompanhamento(IAcompanhamento* acompanhamento);
+  // A note of the client's own to whoever hears the session.
+  void anotar(const QString& texto);
 
   // Connects and logs in; an open session is closed first.
   void conectar(const TConfiguracaoSessaoFTP& configuracao);
