@@ -12,10 +12,6 @@ void escrever(std::FILE* saida, const QString& texto) {
   std::fflush(saida);
 }
 
-bool perguntaDeSubstituir(const QString& titulo) {
-  return titulo.startsWith(QLatin1String("Substituir"));
-}
-
 }  // namespace
 
 void EscreverSaida(const QString& texto) {
@@ -34,11 +30,12 @@ void TDialogosConsole::mensagem(TTipoMensagem tipo, const QString& /*titulo*/,
     EscreverErro(texto);
 }
 
-bool TDialogosConsole::pergunta(const QString& titulo, const QString& texto) {
-  if (!perguntaDeSubstituir(titulo)) {
-    EscreverErro(texto + QStringLiteral("\nResposta: não."));
-    return false;
-  }
+bool TDialogosConsole::pergunta(const QString& /*titulo*/, const QString& texto) {
+  EscreverErro(texto + QStringLiteral("\nResposta: não."));
+  return false;
+}
+
+bool TDialogosConsole::substituir(const QString& /*titulo*/, const QString& texto) {
   if (!FSubstituir)
     throw EFalhaUsuario(TMotivoFalha::EntradaInvalida,
                         texto + QStringLiteral("\nUse --substituir para substituir o arquivo."));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "cloud/autorizacao_navegador.h"
 #include "controller/dialogos.h"
 
 // The prompts of a command given on the command line: nobody is there to answer. The files to
@@ -8,7 +7,7 @@
 // --substituir (without it the command stops with a message that says so); any other question is
 // answered no. Messages go to the standard output, errors to the standard error; when the
 // standard output carries data for another program (listar --json), messages go with the errors.
-class TDialogosConsole : public IDialogos, public IInteracaoAutorizacao {
+class TDialogosConsole : public IDialogos {
  public:
   TDialogosConsole(QString arquivo, QString destino, bool substituir, bool saidaSoDados)
       : FArquivo(std::move(arquivo)),
@@ -18,16 +17,13 @@ class TDialogosConsole : public IDialogos, public IInteracaoAutorizacao {
 
   void mensagem(TTipoMensagem tipo, const QString& titulo, const QString& texto) override;
   bool pergunta(const QString& titulo, const QString& texto) override;
+  bool substituir(const QString& titulo, const QString& texto) override;
   QString abrirArquivo(const QString& titulo, const QString& pasta, const QString& filtro) override;
   QString salvarArquivo(const QString& titulo, const QString& filtro,
                         const QString& nomeSugerido) override;
   bool abrirNoDesktop(const QUrl& endereco) override;
   std::optional<TRespostaEmail> emailDireto() override { return std::nullopt; }
   void copiar(const QString& texto) override;
-
-  bool abrirNavegador(const QUrl&) override { return false; }
-  void aguardando(const std::function<void()>&) override {}
-  void fimEspera() override {}
 
  private:
   QString FArquivo;

@@ -196,8 +196,7 @@ int TLinhaComando::executar() {
   FTerminal = TMK_ISATTY(TMK_FILENO(stdout)) != 0;
   FDialogos = std::make_unique<TDialogosConsole>(FComando.nome, FComando.destinoLocal,
                                                  FComando.substituir, FComando.json);
-  FControlador = std::make_unique<TControlador>(*FDialogos, *FDialogos);
-  FControlador->setSemNavegador(true);
+  FControlador = std::make_unique<TControlador>(*FDialogos, nullptr);
   TControlador* c = FControlador.get();
   connect(c, &TControlador::estadoMudou, this, &TLinhaComando::estadoMudou);
   connect(c, &TControlador::falha, this, &TLinhaComando::falhou);

@@ -31,7 +31,7 @@ TfPrincipal::TfPrincipal(std::unique_ptr<IDialogos> dialogos, QWidget* pai)
                                                       ApplicationEvents1Exception(std::move(erro));
                                                     })),
       FEsperaAutorizacao(std::make_unique<TEsperaAutorizacao>(*FDialogos, this)),
-      FControlador(std::make_unique<TControlador>(*FDialogos, *FEsperaAutorizacao)) {
+      FControlador(std::make_unique<TControlador>(*FDialogos, FEsperaAutorizacao.get())) {
   setObjectName(QStringLiteral("TfPrincipal"));
   CriarControles();
   LigarEventos();

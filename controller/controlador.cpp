@@ -5,7 +5,7 @@
 #include "cloud/autorizacao_navegador.h"
 #include "transfer/armazenamento_ftp.h"
 
-TControlador::TControlador(IDialogos& dialogos, IInteracaoAutorizacao& autorizacao, QObject* pai)
+TControlador::TControlador(IDialogos& dialogos, IInteracaoAutorizacao* autorizacao, QObject* pai)
     : QObject(pai),
       FDialogos(dialogos),
       FInteracaoAutorizacao(autorizacao),
@@ -38,7 +38,7 @@ void TControlador::mudarEstado(const std::function<void(TEstadoControlador&)>& m
 void TControlador::executar(const QString& descricao, TTrabalho::TExecucao execucao,
                             std::function<void()> aoConcluir) {
   if (FTrabalho || FAoEncerrar) return;
-  TTrabalhoPtr trabalho = CriarTrabalho(descricao, std::move(execucao), FDialogos, this);
+  TTrabalhoPtr trabalho = CriarTrabalho(std::move(execucao), FDialogos, this);
   TTrabalho* origem = trabalho.get();
   connect(origem, &TTrabalho::nota, this, &TControlador::nota);
   connect(origem, &TTrabalho::inicioTransferencia, this, &TControlador::transferenciaIniciada);

@@ -42,15 +42,14 @@ class TControlador : public QObject {
   Q_OBJECT
 
  public:
-  TControlador(IDialogos& dialogos, IInteracaoAutorizacao& autorizacao, QObject* pai = nullptr);
+  // Without `autorizacao` nobody can sign in to a drive in the browser (the command line): a drive
+  // without stored tokens then fails with a message saying so.
+  TControlador(IDialogos& dialogos, IInteracaoAutorizacao* autorizacao, QObject* pai = nullptr);
   ~TControlador() override;
 
   const TEstadoControlador& estado() const { return FEstado; }
   // A system of the maker's was found beside the program (after identificarSistema).
   bool sistemaInstalado() const;
-  // Without a window nobody can sign in to a drive in the browser: a drive without stored tokens
-  // then fails with a message saying so.
-  void setSemNavegador(bool semNavegador) { FSemNavegador = semNavegador; }
   // "FTP", "Cloud": how messages name the storage in use.
   QString nomeArmazenamento() const;
 
@@ -149,14 +148,13 @@ class TControlador : public QObject {
   void driveConectado(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar);
 
   IDialogos& FDialogos;
-  IInteracaoAutorizacao& FInteracaoAutorizacao;
+  IInteracaoAutorizacao* FInteracaoAutorizacao;
   QThread FLinha;    // the worker thread
   QObject* FAgente;  // lives on the worker thread; jobs are run through it
   TTrabalhoPtr FTrabalho;
   std::unique_ptr<TAutorizacaoNavegador, void (*)(TAutorizacaoNavegador*)> FAutorizacao;
   TEstadoControlador FEstado;
   std::function<void()> FAoEncerrar;
-  bool FSemNavegador = false;
 
   // Touched by the job in flight only, or on the window's thread while none runs.
   std::shared_ptr<IArmazenamentoRemoto> FArmazenamento;

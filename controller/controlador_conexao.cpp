@@ -131,7 +131,7 @@ void TControlador::conectarDrive(const std::shared_ptr<IZEVCloudFNC>& drive, boo
       [this, drive, conectado, usar] {
         if (*conectado)
           driveConectado(drive, usar);
-        else if (FSemNavegador)
+        else if (!FInteracaoAutorizacao)
           emit falha(std::make_exception_ptr(EFalhaUsuario(
               TMotivoFalha::EntradaInvalida,
               QStringLiteral(
@@ -169,7 +169,7 @@ void TControlador::autorizarNoNavegador(const std::shared_ptr<IZEVCloudFNC>& dri
   mudarEstado([](TEstadoControlador& estado) { estado.ocupado = true; });
   emit trabalhoIniciado(QStringLiteral("Aguardando autorização no navegador..."));
   try {
-    FAutorizacao->iniciar(FInteracaoAutorizacao);
+    FAutorizacao->iniciar(*FInteracaoAutorizacao);
   } catch (...) {
     FAutorizacao.reset();
     mudarEstado([](TEstadoControlador& estado) { estado.ocupado = false; });

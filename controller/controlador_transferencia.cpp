@@ -108,7 +108,7 @@ bool TControlador::enviarArquivoCliente(TTrabalho& trabalho, const QString& cami
   criarPastaCliente(trabalho);
   const QString nome = QFileInfo(caminho).fileName();
   if (FArmazenamento->tamanho(nome) >= 0 &&
-      !trabalho.dialogos().pergunta(
+      !trabalho.dialogos().substituir(
           QStringLiteral("Substituir"),
           QStringLiteral("O Arquivo Já Existe no %1. Deseja Substituir?").arg(nomeArmazenamento())))
     return false;
@@ -158,8 +158,9 @@ void TControlador::baixarNoTrabalho(TTrabalho& trabalho, const QString& nome,
     throw EUserException(QStringLiteral("Arquivo Não Encontrado no %1").arg(nomeArmazenamento()));
   }
   if (QFileInfo::exists(local) &&
-      !trabalho.dialogos().pergunta(QStringLiteral("Substituir Arquivo Local"),
-                                    QStringLiteral("Deseja Substituir o Arquivo %1 ?").arg(local)))
+      !trabalho.dialogos().substituir(
+          QStringLiteral("Substituir Arquivo Local"),
+          QStringLiteral("Deseja Substituir o Arquivo %1 ?").arg(local)))
     return;
   Transferir([&] { FArmazenamento->baixar(nome, local); });
   trabalho.dialogos().mensagem(TTipoMensagem::Informacao, TituloAplicacao(),

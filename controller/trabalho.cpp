@@ -1,9 +1,7 @@
 #include "controller/trabalho.h"
 
-TTrabalho::TTrabalho(QString descricao, TExecucao execucao, IDialogos& dialogos, QObject* janela)
-    : FDescricao(std::move(descricao)),
-      FExecucao(std::move(execucao)),
-      FDialogos(dialogos, janela, FCancelamento) {}
+TTrabalho::TTrabalho(TExecucao execucao, IDialogos& dialogos, QObject* janela)
+    : FExecucao(std::move(execucao)), FDialogos(dialogos, janela, FCancelamento) {}
 
 void TTrabalho::executar() {
   std::exception_ptr falha;
@@ -39,8 +37,7 @@ void TTrabalho::transferenciaTerminada(TSentido /*sentido*/) {
   emit fimTransferencia();
 }
 
-TTrabalhoPtr CriarTrabalho(QString descricao, TTrabalho::TExecucao execucao, IDialogos& dialogos,
-                           QObject* janela) {
-  return {new TTrabalho(std::move(descricao), std::move(execucao), dialogos, janela),
+TTrabalhoPtr CriarTrabalho(TTrabalho::TExecucao execucao, IDialogos& dialogos, QObject* janela) {
+  return {new TTrabalho(std::move(execucao), dialogos, janela),
           [](TTrabalho* trabalho) { trabalho->deleteLater(); }};
 }

@@ -20,9 +20,8 @@ class TTrabalho : public QObject, public IAcompanhamento {
   using TExecucao = std::function<void(TTrabalho& trabalho)>;
 
   // `janela` is an object of the window's thread, where the job's prompts are shown.
-  TTrabalho(QString descricao, TExecucao execucao, IDialogos& dialogos, QObject* janela);
+  TTrabalho(TExecucao execucao, IDialogos& dialogos, QObject* janela);
 
-  const QString& descricao() const { return FDescricao; }
   // The prompts, shown on the window's thread while the job waits for the answer.
   IDialogos& dialogos() { return FDialogos; }
 
@@ -50,7 +49,6 @@ class TTrabalho : public QObject, public IAcompanhamento {
   void terminado(std::exception_ptr falha);
 
  private:
-  QString FDescricao;
   TExecucao FExecucao;
   TCancelamento FCancelamento;
   TDialogosDoTrabalho FDialogos;
@@ -60,5 +58,4 @@ class TTrabalho : public QObject, public IAcompanhamento {
 
 // Owns a job: it is deleted on the window's thread, whichever thread lets it go last.
 using TTrabalhoPtr = std::shared_ptr<TTrabalho>;
-TTrabalhoPtr CriarTrabalho(QString descricao, TTrabalho::TExecucao execucao, IDialogos& dialogos,
-                           QObject* janela);
+TTrabalhoPtr CriarTrabalho(TTrabalho::TExecucao execucao, IDialogos& dialogos, QObject* janela);
