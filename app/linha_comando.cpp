@@ -42,6 +42,14 @@ extern "C" void aoInterromper(int) {
   gInterrompido = true;
 }
 
+// Put back before every step and at every look at the flag: the Firebird client, once loaded to
+// read the client's database, puts its own handler in front of ours, and on Ctrl-C shuts the
+// library down on a thread of its own, which crashes the program as it exits.
+void tratarInterrupcao() {
+  std::signal(SIGINT, aoInterromper);
+  std::signal(SIGTERM, aoInterromper);
+}
+
 [[noreturn]] void recusar(const QString& texto) {
   throw EFalhaUsuario(TMotivoFalha::EntradaInvalida,
                       texto + QStringLiteral("\nVeja FTPTamaskel --help."));
@@ -269,6 +277,7 @@ void TLinhaComando::proximo() {
     terminar(FCodigo);
     return;
   }
+  tratarInterrupcao();
   const TPasso passo = FPassos.takeFirst();
   try {
     passo();
@@ -334,10 +343,10 @@ void TLinhaComando::mostrarAndamento(qint64 feito) {
 
 // Ctrl-C only sets a flag (nothing else is safe in a signal handler); a timer hands it on.
 void TLinhaComando::vigiarInterrupcao() {
-  std::signal(SIGINT, aoInterromper);
-  std::signal(SIGTERM, aoInterromper);
+  tratarInterrupcao();
   auto* relogio = new QTimer(this);
   connect(relogio, &QTimer::timeout, this, [this] {
+    tratarInterrupcao();
     if (!gInterrompido.exchange(false)) return;
     EscreverErro(QStringLiteral("Cancelando..."));
     FPassos.clear();
