@@ -144,8 +144,10 @@ class TControlador : public QObject {
   std::shared_ptr<IZEVCloudFNC> criarDrive(const TDadosCloud& dados) const;
   void conectarDrive(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar,
                      const TDadosCloud& dados);
-  void autorizarNoNavegador(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar);
-  void driveConectado(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar);
+  void autorizarNoNavegador(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar,
+                            const TDadosCloud& dados);
+  void driveConectado(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar,
+                      const TDadosCloud& dados);
 
   IDialogos& FDialogos;
   IInteracaoAutorizacao* FInteracaoAutorizacao;

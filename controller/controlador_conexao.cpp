@@ -101,12 +101,8 @@ std::shared_ptr<IZEVCloudFNC> TControlador::criarDrive(const TDadosCloud& dados)
 void TControlador::conectarCloud() {
   if (!livre()) return;
   const TDadosCloud dados = TArquivoConfiguracao().lerCloud();
-  const bool mesmo = FDrive && FArmazenamento == FDrive && FDrive->conectado() &&
-                     dados.tipo == FDadosDrive.tipo && dados.apiKey == FDadosDrive.apiKey &&
-                     dados.apiSecret == FDadosDrive.apiSecret &&
-                     dados.portaCallback == FDadosDrive.portaCallback;
-  if (mesmo)
-    driveConectado(FDrive, true);
+  if (FDrive && FArmazenamento == FDrive && FDrive->conectado() && dados == FDadosDrive)
+    driveConectado(FDrive, true, FDadosDrive);
   else
     conectarDrive(criarDrive(dados), true, dados);
 }
@@ -120,7 +116,6 @@ void TControlador::testarCloud(const TDadosCloud& dados) {
 // The stored tokens first; the browser only when they are missing or refused.
 void TControlador::conectarDrive(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar,
                                  const TDadosCloud& dados) {
-  if (usar) FDadosDrive = dados;
   auto conectado = std::make_shared<bool>(false);
   executar(
       QStringLiteral("Conectando..."),
@@ -128,9 +123,9 @@ void TControlador::conectarDrive(const std::shared_ptr<IZEVCloudFNC>& drive, boo
         const TAcompanhado acompanhado(*drive, trabalho);
         *conectado = drive->conectarComTokens();
       },
-      [this, drive, conectado, usar] {
+      [this, drive, conectado, usar, dados] {
         if (*conectado)
-          driveConectado(drive, usar);
+          driveConectado(drive, usar, dados);
         else if (!FInteracaoAutorizacao)
           emit falha(std::make_exception_ptr(EFalhaUsuario(
               TMotivoFalha::EntradaInvalida,
@@ -138,19 +133,22 @@ void TControlador::conectarDrive(const std::shared_ptr<IZEVCloudFNC>& drive, boo
                   "O Cloud ainda não foi autorizado neste computador: conecte-se uma vez "
                   "pela janela do programa (Conectar > Cloud)."))));
         else
-          autorizarNoNavegador(drive, usar);
+          autorizarNoNavegador(drive, usar, dados);
       });
 }
 
 // Waits in the event loop for the browser: the window stays whole, and "Cancelar" of the wait
 // box or of the busy panel gives up.
-void TControlador::autorizarNoNavegador(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar) {
+void TControlador::autorizarNoNavegador(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar,
+                                        const TDadosCloud& dados) {
   FAutorizacao.reset(new TAutorizacaoNavegador(
-      drive->consentimento(), [this, drive, usar](const std::optional<TCodigoAutorizacao>& codigo,
-                                                  const std::exception_ptr& erro) {
+      drive->consentimento(),
+      [this, drive, usar, dados](const std::optional<TCodigoAutorizacao>& codigo,
+                                 const std::exception_ptr& erro) {
         FAutorizacao.reset();
         mudarEstado([](TEstadoControlador& estado) { estado.ocupado = false; });
         if (erro) {
+          emit trabalhoTerminado(TFimTrabalho::Falhou);
           emit falha(erro);
         } else if (!codigo || FAoEncerrar) {
           emit nota(QStringLiteral("Autorização do Cloud não concluída."));
@@ -162,7 +160,7 @@ void TControlador::autorizarNoNavegador(const std::shared_ptr<IZEVCloudFNC>& dri
                 const TAcompanhado acompanhado(*drive, trabalho);
                 drive->conectarComCodigo(*codigo);
               },
-              [this, drive, usar] { driveConectado(drive, usar); });
+              [this, drive, usar, dados] { driveConectado(drive, usar, dados); });
         }
         if (FAoEncerrar && !FEstado.ocupado) std::exchange(FAoEncerrar, nullptr)();
       }));
@@ -178,20 +176,25 @@ void TControlador::autorizarNoNavegador(const std::shared_ptr<IZEVCloudFNC>& dri
   }
 }
 
-void TControlador::driveConectado(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar) {
+// The drive in use and the settings it was made from change together, once it is connected: a
+// connection that failed or was cancelled leaves the one before as it was.
+void TControlador::driveConectado(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar,
+                                  const TDadosCloud& dados) {
   if (!usar) {
     FDialogos.mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
                        QStringLiteral("Cloud conectado com sucesso."));
     return;
   }
-  executar(QStringLiteral("Abrindo a pasta do cliente..."), [this, drive](TTrabalho& trabalho) {
-    if (FArmazenamento != drive) trocarArmazenamento(drive, trabalho);
-    FDrive = drive;
-    QMetaObject::invokeMethod(this, [this] { FEstado.sessaoIniciada = true; });
-    trabalho.dialogos().mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
-                                 QStringLiteral("Cloud conectado com sucesso."));
-    abrirPastaNoTrabalho(trabalho);
-  });
+  executar(QStringLiteral("Abrindo a pasta do cliente..."),
+           [this, drive, dados](TTrabalho& trabalho) {
+             if (FArmazenamento != drive) trocarArmazenamento(drive, trabalho);
+             FDrive = drive;
+             FDadosDrive = dados;
+             QMetaObject::invokeMethod(this, [this] { FEstado.sessaoIniciada = true; });
+             trabalho.dialogos().mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
+                                          QStringLiteral("Cloud conectado com sucesso."));
+             abrirPastaNoTrabalho(trabalho);
+           });
 }
 
 // --- The manual

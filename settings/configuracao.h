@@ -28,6 +28,8 @@ struct TDadosCloud {
   QString apiKey;
   QString apiSecret;
   qint32 portaCallback = 8888;
+
+  bool operator==(const TDadosCloud&) const = default;
 };
 
 struct TOutrasOpcoes {

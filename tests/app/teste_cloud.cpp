@@ -51,6 +51,17 @@ class JanelaCloud : public JanelaFTP, public ::testing::WithParamInterface<TDriv
 
   void conectarCloud() { acionar("mmCloud"); }
 
+  // Connects while nobody answers in the browser, and gives up at the wait box.
+  void conectarDesistindo() {
+    roteiro->aoAbrir = nullptr;
+    QTimer::singleShot(100, [this] {
+      auto* cancelar = janela->findChild<QPushButton*>(QStringLiteral("btnCancelarAutorizacao"));
+      ASSERT_NE(cancelar, nullptr);
+      cancelar->click();
+    });
+    conectarCloud();
+  }
+
   qsizetype mensagensCom(const QString& texto) const {
     return std::count_if(roteiro->mensagens.begin(), roteiro->mensagens.end(),
                          [&](const auto& mensagem) { return mensagem.texto == texto; });
@@ -124,20 +135,34 @@ TEST_P(JanelaCloud, BaseCorrompidaEnviaAoDriveEBaixaPeloNome) {
 
 // The window is not frozen while the browser is awaited: its "Cancelar" ends the wait.
 TEST_P(JanelaCloud, AguardandoONavegadorCancelarDesiste) {
-  roteiro->aoAbrir = nullptr;
-  QTimer clique;
-  clique.setSingleShot(true);
-  QObject::connect(&clique, &QTimer::timeout, [this] {
-    auto* cancelar = janela->findChild<QPushButton*>(QStringLiteral("btnCancelarAutorizacao"));
-    ASSERT_NE(cancelar, nullptr);
-    cancelar->click();
-  });
-  clique.start(100);
-  conectarCloud();
+  conectarDesistindo();
   EXPECT_TRUE(roteiro->mensagens.empty());
   EXPECT_TRUE(linhasLog().contains(QStringLiteral("Autorização do Cloud não concluída.")));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(janela->findChild<QPushButton*>(QStringLiteral("btnCancelarAutorizacao")), nullptr);
+}
+
+// A refusal in the browser is told, and the busy panel lets the window go.
+TEST_P(JanelaCloud, AutorizacaoNegadaDizPorqueEDevolveAJanela) {
+  nuvem.controlar({{QStringLiteral("consentimento"), QStringLiteral("negar")}});
+  conectarCloud();
+  ASSERT_EQ(roteiro->mensagens.size(), 1U);
+  EXPECT_TRUE(roteiro->mensagens.front().texto.contains(QStringLiteral("negada no navegador")));
+  EXPECT_EQ(controle<QLabel>("lbVerbose")->text(), QStringLiteral("Falha na transferência"));
+  EXPECT_FALSE(controle("btnCancelar")->isEnabled());
+}
+
+// A connection to another drive given up in the browser leaves the settings it was made from
+// behind: the next connection asks for that drive again instead of taking the one in use.
+TEST_P(JanelaCloud, ConexaoDesistidaNaoPassaOOutroDrivePorEste) {
+  conectarCloud();
+  const auto* outro = std::find_if(std::begin(Drives), std::end(Drives),
+                                   [](const TDriveTeste& d) { return d.tipo != GetParam().tipo; });
+  TArquivoConfiguracao().gravarCloud({outro->tipo, nuvem.chave, nuvem.segredo, PortaLivre()});
+  conectarDesistindo();
+  conectarDesistindo();
+  EXPECT_EQ(mensagensCom(QStringLiteral("Cloud conectado com sucesso.")), 1);
+  EXPECT_EQ(linhasLog().count(QStringLiteral("Autorização do Cloud não concluída.")), 2);
 }
 
 TEST_P(JanelaCloud, TestarCloudUsaOsValoresDaPaginaSoComChaveESegredo) {
