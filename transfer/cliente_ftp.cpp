@@ -10,8 +10,11 @@ namespace {
 
 constexpr qsizetype MiB = qsizetype{1024} * 1024;
 constexpr qsizetype MaximoBytesListagem = 64 * MiB;
-// Upload temporaries start with this; the program's listings leave them out.
+// Upload temporaries start with this; the program's listings leave out those not yet whole.
 const QString PrefixoEnvio = QStringLiteral(".tmk-envio.");
+// A refused rename after the old file was deleted is tried this many times, this far apart.
+constexpr int TentativasNome = 3;
+constexpr int EsperaNomeMs = 500;
 
 bool temQuebraDeLinha(const QString& texto) {
   return texto.contains(u'\r') || texto.contains(u'\n') || texto.contains(QChar(u'\0'));
@@ -262,18 +265,38 @@ void TClienteFTP::renomear(const QString& de, const QString& para) {
   }
 }
 
-bool TClienteFTP::temporarioDeEnvio(const QString& nome) {
-  return nome.startsWith(PrefixoEnvio);
+// The local file's size is in the temporary's name (see temporarioDoEnvio). A whole one that
+// could not take the target's name is the only copy of that upload: the user must see it.
+bool TClienteFTP::envioIncompleto(const TEntradaFTP& entrada) {
+  if (!entrada.nome.startsWith(PrefixoEnvio)) return false;
+  const QStringView resto = QStringView(entrada.nome).mid(PrefixoEnvio.size());
+  bool numero = false;
+  const qint64 tamanhoLocal = resto.left(resto.indexOf(u'-')).toLongLong(&numero, 36);
+  return !numero || entrada.tamanho != tamanhoLocal;
 }
 
 QList<TEntradaFTP> TClienteFTP::listar() {
+  QList<TEntradaFTP> entradas = listarPasta({});
+  entradas.removeIf(envioIncompleto);
+  return entradas;
+}
+
+QList<TEntradaFTP> TClienteFTP::listarPasta(const QString& pasta) {
   TConexaoFTP& conexao = FSessao->aberta();
   const bool mlsd = conexao.ofereceMLSD();
   TDestinoListagem destino(mlsd ? TComandoListagem::MLSD : TComandoListagem::LIST);
-  conexao.receber({}, mlsd ? "MLSD" : "LIST", destino);
-  QList<TEntradaFTP> entradas = destino.concluir();
-  entradas.removeIf([](const TEntradaFTP& entrada) { return temporarioDeEnvio(entrada.nome); });
-  return entradas;
+  conexao.receber(pasta, mlsd ? "MLSD" : "LIST", destino);
+  return destino.concluir();
+}
+
+// For servers that answer no SIZE: the target's folder is listed.
+bool TClienteFTP::existe(const QString& remoto) {
+  if (tamanho(remoto) >= 0) return true;
+  const qsizetype barra = remoto.lastIndexOf(u'/');
+  const QString nome = remoto.mid(barra + 1);
+  const QList<TEntradaFTP> entradas = listarPasta(barra < 0 ? QString() : remoto.left(barra + 1));
+  return std::any_of(entradas.begin(), entradas.end(),
+                     [&](const TEntradaFTP& entrada) { return entrada.nome == nome; });
 }
 
 qint64 TClienteFTP::tamanho(const QString& nome) {
@@ -355,37 +378,56 @@ void TClienteFTP::enviar(const QString& local, const QString& remoto) {
     conexao.enviar(temporario, tamanhoLocal - inicio, origem, inicio > 0);
   });
   aviso.terminar();
-  conferir({QStringLiteral("envio"), remoto, temporario, tamanho(temporario), tamanhoLocal}, resumo,
-           [&] { excluir(temporario); });
+  const bool conferido =
+      conferir({QStringLiteral("envio"), remoto, temporario, tamanho(temporario), tamanhoLocal},
+               resumo, [&] { excluir(temporario); });
+  if (!conferido && existe(remoto))
+    throw EFTPErro(
+        QStringLiteral("O servidor não informa o tamanho nem o hash dos arquivos: o envio "
+                       "não pôde ser conferido e %1 não foi substituído. O arquivo "
+                       "enviado ficou no servidor como %2.")
+            .arg(remoto, temporario));
   renomearSobre(temporario, remoto);
 }
 
 // Servers that will not rename over an existing file (Windows) get the old one removed only now,
-// with the new one complete and checked.
+// with the new one complete and checked. From then on the new one is the only copy: a refused
+// rename is tried again, and in the end the user is told where the upload is.
 void TClienteFTP::renomearSobre(const QString& de, const QString& para) {
   try {
     renomear(de, para);
+    return;
   } catch (const EFTPErro&) {
     if (!conectado() || tamanho(para) < 0) throw;
-    excluir(para);
-    renomear(de, para);
+  }
+  excluir(para);
+  const TCancelamento& cancelamento = FSessao->acompanhamento->cancelamento();
+  for (int tentativa = 1;; ++tentativa) {
+    try {
+      renomear(de, para);
+      return;
+    } catch (const EFTPErro& erro) {
+      // A lost connection is resumed by the caller: the temporary is whole, the target gone.
+      if (!conectado()) throw;
+      if (tentativa == TentativasNome || !cancelamento.dormir(EsperaNomeMs))
+        throw EFTPErro(QStringLiteral("O arquivo anterior foi excluído, mas o servidor não deixou "
+                                      "dar o nome %1 ao arquivo enviado (%2). Ele ficou no "
+                                      "servidor como %3.")
+                           .arg(para, erro.mensagem(), de));
+    }
   }
 }
 
 // descartar runs before a mismatch is raised: bytes that differ from the source must not be
 // resumed.
-void TClienteFTP::conferir(const TConferencia& conferencia, const TResumoLocal& resumo,
+bool TClienteFTP::conferir(const TConferencia& conferencia, const TResumoLocal& resumo,
                            const std::function<void()>& descartar) {
   TLeitorRespostas& log = FSessao->respostas;
   const qint64 obtido = conferencia.obtido;
   const qint64 esperado = conferencia.esperado;
-  if (obtido < 0 || esperado < 0) {
-    log.anotar(QStringLiteral("O servidor não informou o tamanho de %1; o %2 não foi conferido.")
-                   .arg(conferencia.alvo, conferencia.acao));
-    return;
-  }
+  const bool comTamanho = obtido >= 0 && esperado >= 0;
   const QString descricao = QStringLiteral("O %1 de %2").arg(conferencia.acao, conferencia.alvo);
-  if (obtido != esperado) {
+  if (comTamanho && obtido != esperado) {
     descartar();
     throw EConferencia(QStringLiteral("%1 não se completou: %2 de %3 bytes.")
                            .arg(descricao)
@@ -395,22 +437,32 @@ void TClienteFTP::conferir(const TConferencia& conferencia, const TResumoLocal& 
   const std::optional<TComandoHash>& comando = resumo.comando();
   const QByteArray valor = comando ? hashRemoto(*comando, conferencia.remoto) : QByteArray();
   if (valor.isEmpty()) {
+    if (!comTamanho) {
+      log.anotar(QStringLiteral("O servidor não informou o tamanho de %1; o %2 não foi conferido.")
+                     .arg(conferencia.alvo, conferencia.acao));
+      return false;
+    }
     log.anotar(QStringLiteral("%1 foi conferido pelo tamanho (%2 bytes); %3.")
                    .arg(descricao)
                    .arg(obtido)
                    .arg(comando ? QStringLiteral("o servidor não informou o %1").arg(comando->nome)
                                 : QStringLiteral("o servidor não oferece hash")));
-    return;
+    return true;
   }
   if (valor != resumo.valor()) {
     descartar();
     throw EConferencia(QStringLiteral("%1 não confere: o %2 do servidor difere do arquivo local.")
                            .arg(descricao, comando->nome));
   }
-  log.anotar(QStringLiteral("%1 foi conferido: tamanho (%2 bytes) e %3 iguais.")
-                 .arg(descricao)
-                 .arg(obtido)
-                 .arg(comando->nome));
+  if (comTamanho)
+    log.anotar(QStringLiteral("%1 foi conferido: tamanho (%2 bytes) e %3 iguais.")
+                   .arg(descricao)
+                   .arg(obtido)
+                   .arg(comando->nome));
+  else
+    log.anotar(QStringLiteral("%1 foi conferido pelo %2; o servidor não informou o tamanho.")
+                   .arg(descricao, comando->nome));
+  return true;
 }
 
 // The server's hash of the file; empty when it gave none.

@@ -50,20 +50,24 @@ class TClienteFTP {
   void baixar(const QString& remoto, const QString& local);
   // STOR into a temporary name in the target's folder, checked (size, and hash where the server
   // offers one), then renamed over the target: a failed upload leaves the target as it was. A
-  // temporary left by a failed upload of the same local file is resumed (APPE). remoto may be a
-  // name in the current folder or an absolute path.
+  // temporary left by a failed upload of the same local file is resumed (APPE). Where nothing can
+  // be checked (no SIZE, no hash) an existing target is not replaced: the upload stays under its
+  // temporary name, listed, and the error says so. remoto may be a name in the current folder or
+  // an absolute path.
   void enviar(const QString& local, const QString& remoto);
   void excluir(const QString& nome);                      // DELE
   void renomear(const QString& de, const QString& para);  // RNFR, RNTO
 
-  // Names of upload temporaries, which listings leave out.
-  static bool temporarioDeEnvio(const QString& nome);
+  // An upload's temporary not yet whole, which listings leave out.
+  static bool envioIncompleto(const TEntradaFTP& entrada);
 
  private:
   struct TSessao;
   std::unique_ptr<TSessao> FSessao;
 
   void renomearSobre(const QString& de, const QString& para);
+  QList<TEntradaFTP> listarPasta(const QString& pasta);
+  bool existe(const QString& remoto);
   // What a transfer moved, checked before it takes the target's place.
   struct TConferencia {
     QString acao;    // "envio", "download"
@@ -72,7 +76,8 @@ class TClienteFTP {
     qint64 obtido;   // sizes, -1 when unknown
     qint64 esperado;
   };
-  void conferir(const TConferencia& conferencia, const TResumoLocal& resumo,
+  // False when nothing could be checked: the server told neither the size nor a hash.
+  bool conferir(const TConferencia& conferencia, const TResumoLocal& resumo,
                 const std::function<void()>& descartar);
   QByteArray hashRemoto(const TComandoHash& comando, const QString& remoto);
 };

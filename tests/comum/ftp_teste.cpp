@@ -13,6 +13,7 @@ TServidoresFTPTeste::TServidoresFTPTeste() {
   portaParada = estado.porta("FTP_PORTA_PARADA");
   portaHash = estado.porta("FTP_PORTA_HASH");
   portaHashErrado = estado.porta("FTP_PORTA_HASH_ERRADO");
+  portaSemTamanho = estado.porta("FTP_PORTA_SEM_TAMANHO");
   usuario = estado.texto("FTP_USUARIO");
   senhaUsuario = estado.texto("FTP_SENHA_USUARIO");
   leitor = estado.texto("FTP_LEITOR");
@@ -23,7 +24,8 @@ TServidoresFTPTeste::TServidoresFTPTeste() {
   chavePublica = estado.texto("FTP_CHAVE_PUBLICA");
   impressaoDigital = estado.texto("FTP_IMPRESSAO_DIGITAL");
   if (!portaSimples || !portaExplicito || !portaImplicito || !portaSemMLSD || !portaOciosa ||
-      !portaQueda || !portaParada || !portaHash || !portaHashErrado || contagem.isEmpty() ||
-      senhaUsuario.isEmpty() || senhaLeitor.isEmpty() || home.isEmpty() || chavePublica.isEmpty())
+      !portaQueda || !portaParada || !portaHash || !portaHashErrado || !portaSemTamanho ||
+      contagem.isEmpty() || senhaUsuario.isEmpty() || senhaLeitor.isEmpty() || home.isEmpty() ||
+      chavePublica.isEmpty())
     estado.incompleto();
 }

@@ -8,15 +8,16 @@
 struct TServidoresFTPTeste {
   TServidoresFTPTeste();
 
-  quint16 portaSimples = 0;       // plain FTP with MLSD
-  quint16 portaExplicito = 0;     // explicit TLS required on control and data
-  quint16 portaImplicito = 0;     // implicit TLS
-  quint16 portaSemMLSD = 0;       // TLS optional, no MLSD, PROT P refused
-  quint16 portaOciosa = 0;        // plain FTP that drops a session idle for a second
-  quint16 portaQueda = 0;         // cuts the session 1 MiB into the first transfer of each file
-  quint16 portaParada = 0;        // transfers stop moving 1 MiB in, connections stay open
-  quint16 portaHash = 0;          // HASH and X* hash commands; refuses to rename over a file
+  quint16 portaSimples = 0;    // plain FTP with MLSD
+  quint16 portaExplicito = 0;  // explicit TLS required on control and data
+  quint16 portaImplicito = 0;  // implicit TLS
+  quint16 portaSemMLSD = 0;    // TLS optional, no MLSD, PROT P refused
+  quint16 portaOciosa = 0;     // plain FTP that drops a session idle for a second
+  quint16 portaQueda = 0;      // cuts the session 1 MiB into the first transfer of each file
+  quint16 portaParada = 0;     // transfers stop moving 1 MiB in, connections stay open
+  quint16 portaHash = 0;  // HASH and X* hash commands; refuses to rename over a file or to "preso*"
   quint16 portaHashErrado = 0;    // the same commands, each answering a wrong value
+  quint16 portaSemTamanho = 0;    // plain FTP without SIZE, nor any hash
   QString usuario, senhaUsuario;  // full rights
   QString leitor, senhaLeitor;    // read only
   QString home;                   // the users' folder, "/" on the servers

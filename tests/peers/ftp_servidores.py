@@ -152,7 +152,9 @@ class DadosQueParam(DTPHandler):
 
 class HashHandler(FTPHandler):
     """Announces HASH (RFC draft, chosen with OPTS HASH) and the X* hash commands, and answers them
-    over the file's bytes. Like Windows servers, refuses to rename over an existing file."""
+    over the file's bytes. Like Windows servers, refuses to rename over an existing file; and, as
+    they do while another program holds a file open, never lets a name beginning with "preso" be
+    taken by a rename."""
 
     proto_cmds = dict(
         proto_cmds,
@@ -210,6 +212,9 @@ class HashHandler(FTPHandler):
         if self._rnfr and self.fs.lexists(path):
             self._rnfr = None
             self.respond("550 Cannot create a file when that file already exists.")
+        elif self._rnfr and os.path.basename(path).startswith("preso"):
+            self._rnfr = None
+            self.respond("550 The process cannot access the file because it is being used.")
         else:
             super().ftp_RNTO(path)
 
@@ -220,6 +225,12 @@ class HashErradoHandler(HashHandler):
     def resumo(self, caminho, algoritmo):
         valor = super().resumo(caminho, algoritmo)
         return ("0" if valor[0] != "0" else "1") + valor[1:]
+
+
+class SemTamanhoHandler(FTPHandler):
+    """Answers no SIZE and offers no hash, as some old servers do."""
+
+    proto_cmds = {nome: dados for nome, dados in proto_cmds.items() if nome != "SIZE"}
 
 
 def sem_mlsd():
@@ -254,6 +265,7 @@ def main():
         ),
         "FTP_PORTA_HASH": configurar(HashHandler, usuarios),
         "FTP_PORTA_HASH_ERRADO": configurar(HashErradoHandler, usuarios),
+        "FTP_PORTA_SEM_TAMANHO": configurar(SemTamanhoHandler, usuarios),
     }
     DadosContados.pasta_contagem = os.path.join(pasta, "contagem")
     os.makedirs(DadosContados.pasta_contagem, exist_ok=True)

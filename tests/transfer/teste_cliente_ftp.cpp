@@ -593,6 +593,63 @@ TEST_F(TesteClienteFTP, SubstituicaoCortadaMantemOAntigoEOutraTentativaContinua)
   EXPECT_EQ(QDir(local(FPasta)).entryList(QDir::Files | QDir::Hidden), QStringList({"backup.fbk"}));
 }
 
+QStringList nomesListados(TClienteFTP& cliente) {
+  QStringList nomes;
+  for (const TEntradaFTP& entrada : cliente.listar()) nomes << entrada.nome;
+  nomes.sort();
+  return nomes;
+}
+
+// The old file deleted and the new one's name refused again and again: the upload is told where
+// it stayed, and the listing shows it.
+TEST_F(TesteClienteFTP, NomeRecusadoDepoisDeExcluirOAntigoDizOndeFicouOEnvio) {
+  const QByteArray novo = aleatorio(MiB / 4);
+  GravarArquivo(local(FPasta + QStringLiteral("/preso.fbk")), "antigo");
+  const QString origem = temporaria.filePath(QStringLiteral("preso.fbk"));
+  GravarArquivo(origem, novo);
+  entrar(servidores.portaHash);
+  try {
+    cliente.enviar(origem, QStringLiteral("preso.fbk"));
+    ADD_FAILURE() << "aceito";
+  } catch (const EFTPErro& erro) {
+    EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("ficou no servidor como .tmk-envio.")))
+        << erro.what();
+  }
+  const QStringList nomes = nomesListados(cliente);
+  ASSERT_EQ(nomes.size(), 1);
+  EXPECT_TRUE(nomes.front().startsWith(QStringLiteral(".tmk-envio.")));
+  EXPECT_TRUE(LerArquivo(local(FPasta + u'/' + nomes.front())) == novo);
+  EXPECT_EQ(status.linhas.filter(QStringLiteral("being used")).size(), 3)
+      << status.linhas.join(u'\n').toStdString();
+}
+
+// A server that tells neither size nor hash: a new name is taken unchecked, as nothing is lost;
+// an old file is never replaced by bytes nobody checked, and both stay.
+TEST_F(TesteClienteFTP, SemTamanhoNemHashNadaESubstituidoSemConferir) {
+  const QByteArray novo = aleatorio(MiB / 4);
+  const QString alvo = local(FPasta + QStringLiteral("/base.fbk"));
+  const QString origem = temporaria.filePath(QStringLiteral("base.fbk"));
+  GravarArquivo(origem, novo);
+  entrar(servidores.portaSemTamanho);
+  cliente.enviar(origem, QStringLiteral("base.fbk"));
+  EXPECT_TRUE(LerArquivo(alvo) == novo);
+  EXPECT_TRUE(status.contem(QStringLiteral("o envio não foi conferido")));
+
+  GravarArquivo(alvo, "antigo");
+  try {
+    cliente.enviar(origem, QStringLiteral("base.fbk"));
+    ADD_FAILURE() << "substituído sem conferir";
+  } catch (const EFTPErro& erro) {
+    EXPECT_TRUE(erro.mensagem().contains(QStringLiteral("base.fbk não foi substituído")))
+        << erro.what();
+  }
+  EXPECT_EQ(LerArquivo(alvo), QByteArray("antigo"));
+  const QStringList nomes = nomesListados(cliente);
+  ASSERT_EQ(nomes.size(), 2);
+  EXPECT_TRUE(LerArquivo(local(FPasta + u'/' + nomes.front())) == novo);
+  EXPECT_EQ(nomes.back(), QStringLiteral("base.fbk"));
+}
+
 // One automatic reconnect finishes the transfer from where the cut left it.
 TEST_F(TesteClienteFTP, TransferenciaCortadaContinuaAposReconectar) {
   const QByteArray subida = aleatorio(TamanhoTransferencia);
