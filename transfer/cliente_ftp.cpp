@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <filesystem>
 
 #include "transfer/conexao_ftp.h"
@@ -166,10 +167,10 @@ QString temporarioDoEnvio(const QString& remoto, const QFileInfo& local) {
          remoto.mid(barra + 1);
 }
 
-// Beside the target; the remote size in the name keeps a temporary of another version of the
-// remote file from being resumed.
-QString temporarioDoDownload(const QString& local, qint64 tamanhoRemoto) {
-  return QStringLiteral("%1.%2.tmk-parte").arg(local).arg(tamanhoRemoto, 0, 36);
+// Beside the target; the remote size and time in the name keep a temporary of another version of
+// the remote file from being resumed.
+QString temporarioDoDownload(const QString& local, qint64 tamanhoRemoto, const QString& momento) {
+  return QStringLiteral("%1.%2-%3.tmk-parte").arg(local).arg(tamanhoRemoto, 0, 36).arg(momento);
 }
 
 }  // namespace
@@ -299,6 +300,17 @@ bool TClienteFTP::existe(const QString& remoto) {
                      [&](const TEntradaFTP& entrada) { return entrada.nome == nome; });
 }
 
+QString TClienteFTP::momento(const QString& nome) {
+  validarNome(nome);
+  const TRespostaFTP resposta = FSessao->aberta().comandos({"MDTM " + nome.toUtf8()});
+  // YYYYMMDDHHMMSS, some servers with a fraction after it.
+  const QString digitos = resposta.texto().trimmed().left(14);
+  const bool valido =
+      resposta.codigo == 213 && digitos.size() == 14 &&
+      std::all_of(digitos.begin(), digitos.end(), [](QChar c) { return c.isDigit(); });
+  return valido ? digitos : QString();
+}
+
 qint64 TClienteFTP::tamanho(const QString& nome) {
   validarNome(nome);
   // Listings leave the session in ASCII mode, where servers refuse SIZE.
@@ -326,20 +338,40 @@ void substituir(QFile& arquivo, const QString& local) {
   if (erro) falharGravacao(local, QString::fromLocal8Bit(erro.message()));
 }
 
+// Opens the temporary of a download and says where the download starts. What stands under its name
+// is taken up again only when it is a plain file and the name tells which version of the remote
+// file it holds (size and time) or a hash will check the result; anything else (a link above all,
+// never followed) is removed, and the file is created anew, exclusively.
+qint64 abrirParte(QFile& arquivo, const QString& local, qint64 tamanhoRemoto, bool retomavel) {
+  const QFileInfo existente(arquivo.fileName());
+  if (existente.exists() || existente.isSymLink()) {
+    if (retomavel && existente.isFile() && !existente.isSymLink() &&
+        arquivo.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+      const qint64 inicio = pontoDeRetomada(arquivo.size(), tamanhoRemoto);
+      if (inicio == 0 && !arquivo.resize(0)) falharGravacao(local, arquivo.errorString());
+      return inicio;
+    }
+    QFile outro(arquivo.fileName());
+    if (!outro.remove()) falharGravacao(local, outro.errorString());
+  }
+  if (!arquivo.open(QIODevice::ReadWrite | QIODevice::NewOnly))
+    throw EFTPErro(
+        QStringLiteral("Não foi possível criar %1: %2").arg(local, arquivo.errorString()));
+  return 0;
+}
+
 }  // namespace
 
 void TClienteFTP::baixar(const QString& remoto, const QString& local) {
   validarArquivoRemoto(remoto);
   TConexaoFTP& conexao = FSessao->aberta();
   const qint64 tamanhoRemoto = tamanho(remoto);
+  const QString momentoRemoto = momento(remoto);
   // Not forced to disk before the rename: the server keeps the original, and a forced flush
   // costs about a second per gigabyte.
-  QFile arquivo(temporarioDoDownload(local, tamanhoRemoto));
-  if (!arquivo.open(QIODevice::ReadWrite))
-    throw EFTPErro(
-        QStringLiteral("Não foi possível criar %1: %2").arg(local, arquivo.errorString()));
-  const qint64 inicio = pontoDeRetomada(arquivo.size(), tamanhoRemoto);
-  if (inicio == 0 && !arquivo.resize(0)) falharGravacao(local, arquivo.errorString());
+  QFile arquivo(temporarioDoDownload(local, tamanhoRemoto, momentoRemoto));
+  const qint64 inicio = abrirParte(arquivo, local, tamanhoRemoto,
+                                   !momentoRemoto.isEmpty() || conexao.comandoHash().has_value());
   TResumoLocal resumo(conexao.comandoHash());
   resumo.acrescentarInicio(arquivo, inicio);
   TAvisoTrabalho aviso(*FSessao->acompanhamento, TSentido::Recebimento, tamanhoRemoto, inicio);

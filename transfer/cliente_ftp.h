@@ -43,7 +43,8 @@ class TClienteFTP {
   // The current folder (MLSD, or LIST), without the temporaries of uploads under way. More than
   // 64 MB of listing or MaximoEntradasListagem entries raise EFTPErro.
   QList<TEntradaFTP> listar();
-  qint64 tamanho(const QString& nome);  // SIZE; -1 when the server gives none
+  qint64 tamanho(const QString& nome);   // SIZE; -1 when the server gives none
+  QString momento(const QString& nome);  // MDTM's digits; empty when the server gives none
   // RETR into a temporary file beside the destination, renamed over it only when complete and
   // checked: a new file gets the user's usual mode, a replaced one keeps its mode. A temporary
   // left by a transfer that failed is resumed (REST) when it is not larger than the remote file.

@@ -792,6 +792,32 @@ INSTANTIATE_TEST_SUITE_P(
 // --- Local files made by downloads
 
 #ifdef Q_OS_UNIX
+// A link where the download's temporary goes is never followed, whether its file exists or not:
+// the link is removed and the download is written where it belongs.
+TEST_F(TesteClienteFTP, LinkNoLugarDoTemporarioNaoESeguido) {
+  const QByteArray conteudo = aleatorio(MiB / 4);
+  GravarArquivo(local(FPasta + QStringLiteral("/base.fbk")), conteudo);
+  const QString destino = temporaria.filePath(QStringLiteral("base.fbk"));
+  const QString existente = temporaria.filePath(QStringLiteral("existente.txt"));
+  const QString ausente = temporaria.filePath(QStringLiteral("ausente.txt"));
+  GravarArquivo(existente, "intacto");
+  entrar(servidores.portaSimples);
+  const QString parte = QStringLiteral("%1.%2-%3.tmk-parte")
+                            .arg(destino)
+                            .arg(conteudo.size(), 0, 36)
+                            .arg(cliente.momento(QStringLiteral("base.fbk")));
+  for (const QString& alvo : {existente, ausente}) {
+    SCOPED_TRACE(alvo.toStdString());
+    QFile::remove(destino);
+    ASSERT_TRUE(QFile::link(alvo, parte));
+    cliente.baixar(QStringLiteral("base.fbk"), destino);
+    EXPECT_TRUE(LerArquivo(destino) == conteudo);
+    EXPECT_FALSE(QFileInfo(parte).isSymLink());
+  }
+  EXPECT_EQ(LerArquivo(existente), QByteArray("intacto"));
+  EXPECT_FALSE(QFileInfo::exists(ausente));
+}
+
 TEST_F(TesteClienteFTP, DownloadNovoTemOModoDoUsuarioESubstituidoMantemOSeu) {
   GravarArquivo(local(FPasta + QStringLiteral("/a.bin")), "conteúdo");
   const QString novo = temporaria.filePath(QStringLiteral("novo.bin"));
