@@ -78,7 +78,8 @@ TPedidoConsentimento TZEVCloudDropbox::paginaConsentimento() const {
   return {FEnderecos.dropboxAutorizacao + QStringLiteral("/oauth2/authorize"),
           {},
           QStringLiteral("http://127.0.0.1:%1").arg(GetPortaCallback()),
-          {{QStringLiteral("token_access_type"), QStringLiteral("offline")}}};
+          {{QStringLiteral("token_access_type"), QStringLiteral("offline")},
+           {QStringLiteral("locale"), QStringLiteral("pt-BR")}}};
 }
 
 QString TZEVCloudDropbox::enderecoToken() const {

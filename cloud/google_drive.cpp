@@ -71,7 +71,8 @@ TPedidoConsentimento TZEVCloudGoogleDrive::paginaConsentimento() const {
           QStringLiteral("http://127.0.0.1:%1").arg(GetPortaCallback()),
           {{QStringLiteral("scope"), QStringLiteral("https://www.googleapis.com/auth/drive")},
            {QStringLiteral("access_type"), QStringLiteral("offline")},
-           {QStringLiteral("prompt"), QStringLiteral("consent")}}};
+           {QStringLiteral("prompt"), QStringLiteral("consent")},
+           {QStringLiteral("hl"), QStringLiteral("pt-BR")}}};
 }
 
 QString TZEVCloudGoogleDrive::enderecoToken() const {

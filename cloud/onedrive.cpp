@@ -48,7 +48,8 @@ TPedidoConsentimento TZEVCloudOneDrive::paginaConsentimento() const {
   return {FEnderecos.microsoftAutorizacao + QStringLiteral("/common/oauth2/v2.0/authorize"),
           {},
           QStringLiteral("http://localhost:%1/").arg(GetPortaCallback()),
-          {{QStringLiteral("scope"), QStringLiteral("offline_access Files.ReadWrite")}}};
+          {{QStringLiteral("scope"), QStringLiteral("offline_access Files.ReadWrite")},
+           {QStringLiteral("ui_locales"), QStringLiteral("pt-BR")}}};
 }
 
 QString TZEVCloudOneDrive::enderecoToken() const {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QUrlQuery>
 
 #include "comum/nuvem_teste.h"
 #include "net/cliente_http.h"
@@ -77,6 +78,9 @@ TEST_P(JanelaCloud, ConectaEnviaListaBaixaCompartilhaEExcluiNaPastaDoCliente) {
   conectarCloud();
   EXPECT_EQ(mensagensCom(QStringLiteral("Cloud conectado com sucesso.")), 1);
   EXPECT_EQ(navegador.aberturas(), 1);
+  ASSERT_EQ(roteiro->abertos.size(), 1U);  // the consent page, in Portuguese
+  EXPECT_EQ(QUrlQuery(roteiro->abertos.front()).queryItemValue(QLatin1String(GetParam().idioma)),
+            QStringLiteral("pt-BR"));
   EXPECT_EQ(controle<QTabWidget>("PageControl1")->currentWidget()->objectName(),
             QStringLiteral("TabSheet1"));
   EXPECT_TRUE(nomesListados().isEmpty());
