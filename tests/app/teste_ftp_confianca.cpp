@@ -19,6 +19,22 @@ const QString AvisoSemTLS = QStringLiteral(
 
 class JanelaConfianca : public JanelaFTP {
  protected:
+  // A file of 3 MiB selected in the list of the user's own server, on the port where transfers
+  // stop 1 MiB in; returns the download's target, the save dialog's next answer.
+  QString selecionarArquivoParado() {
+    QDir().mkpath(ftp.home + PastaDoCliente);
+    GravarArquivo(ftp.home + PastaDoCliente + QStringLiteral("/qmrt_parado.fbk"),
+                  QByteArray(qsizetype{3} * 1024 * 1024, 'p'));
+    instalarCliente();
+    configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaParada, ftp.usuario, ftp.senhaUsuario);
+    conectarExterno();
+    selecionar(QStringLiteral("qmrt_parado.fbk"));
+    const QString destino = local.filePath(QStringLiteral("parado.fbk"));
+    roteiro->arquivos = {destino};
+    roteiro->mensagens.clear();
+    return destino;
+  }
+
   THostilTeste hostil;
 };
 
@@ -146,19 +162,7 @@ TEST_F(JanelaConfianca, CancelarEncerraAConexaoSemCongelarAJanela) {
 // A download that stops moving: "Cancelar" ends it, nothing is left where the file would go and
 // the list's controls come back.
 TEST_F(JanelaConfianca, CancelarEncerraATransferenciaParada) {
-  QDir().mkpath(ftp.home + PastaDoCliente);
-  {
-    QFile grande(ftp.home + PastaDoCliente + QStringLiteral("/qmrt_parado.fbk"));
-    ASSERT_TRUE(grande.open(QIODevice::WriteOnly));
-    grande.write(QByteArray(qsizetype{3} * 1024 * 1024, 'p'));
-  }
-  instalarCliente();
-  configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaParada, ftp.usuario, ftp.senhaUsuario);
-  conectarExterno();
-  selecionar(QStringLiteral("qmrt_parado.fbk"));
-  const QString destino = local.filePath(QStringLiteral("parado.fbk"));
-  roteiro->arquivos = {destino};
-  roteiro->mensagens.clear();
+  const QString destino = selecionarArquivoParado();
   const TCliqueCancelar cancelamento(controle<QPushButton>("btnCancelar"));
   clicar("btnDownloadSelected");
   cancelamento.conferir();
@@ -214,17 +218,9 @@ TEST_F(JanelaConfianca, SalvarPropoeSoOUltimoSegmentoDoNome) {
 TEST_F(JanelaConfianca, DuranteUmDownloadParadoNadaMaisComecaECancelarDevolveAJanela) {
   QDir().mkpath(ftp.home + PastaDoCliente);
   const QByteArray pequeno(100000, 's');
-  GravarArquivo(ftp.home + PastaDoCliente + QStringLiteral("/qmrt_parado.fbk"),
-                QByteArray(qsizetype{3} * 1024 * 1024, 'p'));
   GravarArquivo(ftp.home + PastaDoCliente + QStringLiteral("/qmrt_pequeno.fbk"), pequeno);
-  instalarCliente();
-  configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaParada, ftp.usuario, ftp.senhaUsuario);
-  conectarExterno();
-  selecionar(QStringLiteral("qmrt_parado.fbk"));
+  const QString destino = selecionarArquivoParado();
   const QMap<QString, bool> antes = habilitados();
-  const QString destino = local.filePath(QStringLiteral("parado.fbk"));
-  roteiro->arquivos = {destino};
-  roteiro->mensagens.clear();
   controle<QPushButton>("btnDownloadSelected")->click();
   auto* barra = controle<QProgressBar>("pgbr");
   ASSERT_TRUE(esperarAte([&] { return barra->value() > 0; }));
@@ -256,16 +252,7 @@ TEST_F(JanelaConfianca, DuranteUmDownloadParadoNadaMaisComecaECancelarDevolveAJa
 // Closing the window during a stalled download cancels it and closes within the wait it allows,
 // leaving nothing at the target.
 TEST_F(JanelaConfianca, FecharDuranteODownloadCancelaEFecha) {
-  QDir().mkpath(ftp.home + PastaDoCliente);
-  GravarArquivo(ftp.home + PastaDoCliente + QStringLiteral("/qmrt_parado.fbk"),
-                QByteArray(qsizetype{3} * 1024 * 1024, 'p'));
-  instalarCliente();
-  configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaParada, ftp.usuario, ftp.senhaUsuario);
-  conectarExterno();
-  selecionar(QStringLiteral("qmrt_parado.fbk"));
-  const QString destino = local.filePath(QStringLiteral("parado.fbk"));
-  roteiro->arquivos = {destino};
-  roteiro->mensagens.clear();
+  const QString destino = selecionarArquivoParado();
   controle<QPushButton>("btnDownloadSelected")->click();
   auto* barra = controle<QProgressBar>("pgbr");
   ASSERT_TRUE(esperarAte([&] { return barra->value() > 0; }));
