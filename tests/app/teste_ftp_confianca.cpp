@@ -29,7 +29,7 @@ class JanelaConfianca : public JanelaFTP {
     configurarExterno(QStringLiteral("127.0.0.1"), ftp.portaParada, ftp.usuario, ftp.senhaUsuario);
     conectarExterno();
     selecionar(QStringLiteral("qmrt_parado.fbk"));
-    const QString destino = local.filePath(QStringLiteral("parado.fbk"));
+    QString destino = local.filePath(QStringLiteral("parado.fbk"));
     roteiro->arquivos = {destino};
     roteiro->mensagens.clear();
     return destino;
