@@ -290,9 +290,8 @@ QList<TEntradaFTP> TClienteFTP::listarPasta(const QString& pasta) {
   return destino.concluir();
 }
 
-// For servers that answer no SIZE: the target's folder is listed.
+// Asked only of servers that answered no SIZE for the upload: the target's folder is listed.
 bool TClienteFTP::existe(const QString& remoto) {
-  if (tamanho(remoto) >= 0) return true;
   const qsizetype barra = remoto.lastIndexOf(u'/');
   const QString nome = remoto.mid(barra + 1);
   const QList<TEntradaFTP> entradas = listarPasta(barra < 0 ? QString() : remoto.left(barra + 1));

@@ -68,6 +68,7 @@ class TClienteFTP {
 
   void renomearSobre(const QString& de, const QString& para);
   QList<TEntradaFTP> listarPasta(const QString& pasta);
+  // Whether the listing of remoto's folder holds it: for servers that answer no SIZE.
   bool existe(const QString& remoto);
   // What a transfer moved, checked before it takes the target's place.
   struct TConferencia {
