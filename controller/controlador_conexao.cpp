@@ -1,6 +1,5 @@
 // Connecting: the maker's FTP server, the user's own, or a cloud drive; the new session replaces
 // the one in use. And the cloud manual, which tells how to register a drive's key.
-#include <QCoreApplication>
 #include <QSaveFile>
 
 #include "cloud/fabrica_nuvem.h"
@@ -9,6 +8,7 @@
 #include "controller/falhas.h"
 #include "net/cliente_http.h"
 #include "settings/implantacao.h"
+#include "settings/pastas_usuario.h"
 
 namespace {
 
@@ -88,8 +88,7 @@ void TControlador::trocarArmazenamento(std::shared_ptr<IArmazenamentoRemoto> nov
 
 std::shared_ptr<IZEVCloudFNC> TControlador::criarDrive(const TDadosCloud& dados) const {
   std::shared_ptr<IZEVCloudFNC> drive =
-      CriarCloud(dados.tipo, TEnderecosNuvem::daImplantacao(TImplantacao()),
-                 QCoreApplication::applicationDirPath());
+      CriarCloud(dados.tipo, TEnderecosNuvem::daImplantacao(TImplantacao()), PastaDadosUsuario());
   drive->SetAppKey(dados.apiKey);
   drive->SetAppSecret(dados.apiSecret);
   drive->SetPortaCallback(dados.portaCallback);
@@ -207,7 +206,7 @@ void TControlador::abrirManualCloud() {
 // Fetched beside the target and put in its place only whole: a failure keeps the previous file.
 void TControlador::baixarManualNoTrabalho(TTrabalho& trabalho) {
   const QString endereco = enderecoManual();
-  const QString caminho = QCoreApplication::applicationDirPath() + u'/' + ArquivoManual;
+  const QString caminho = PastaDadosUsuario() + u'/' + ArquivoManual;
   const QString falha = QStringLiteral("Falha ao realizar download do arquivo ") + endereco;
   QSaveFile arquivo(caminho);
   if (!arquivo.open(QIODevice::WriteOnly)) throw EUserException(falha);

@@ -91,7 +91,11 @@ iniciar_compartilhamento_demo() {
 # The cloud drives' stand-ins, with the deployment pointing at them and the settings' Cloud page
 # holding the one application they accept (Dropbox chosen; any of the three works).
 iniciar_nuvem_demo() {
-  local implantacao="$1/FTPTamaskel.deploy" configuracao="$1/FTPTamaskel.tmk" servico chave
+  local implantacao="$1/FTPTamaskel.deploy" servico chave
+  # The user's settings and tokens live in the user's own folders, as the program keeps them.
+  local configuracao="${XDG_CONFIG_HOME:-$HOME/.config}/Tamaskel/FTPTamaskel/FTPTamaskel.tmk"
+  local dados="${XDG_DATA_HOME:-$HOME/.local/share}/Tamaskel/FTPTamaskel"
+  mkdir -p "$(dirname "$configuracao")"
   bash "$RAIZ/tests/peers/nuvem.sh" start "$DEMO/peers" >/dev/null
   for chave in DropboxAutorizacao DropboxApi DropboxConteudo; do
     definir_chave "$implantacao" CLOUD "$chave" "$(valor_peer nuvem NUVEM_DROPBOX)"
@@ -115,7 +119,7 @@ iniciar_nuvem_demo() {
       "$(valor_peer nuvem NUVEM_CHAVE)" "$(valor_peer nuvem NUVEM_SEGREDO)" >>"$configuracao")
   fi
   chmod 600 "$configuracao"  # it holds the secret
-  rm -f "$1"/TamaskelCloud*.tc
+  rm -f "$dados"/TamaskelCloud*.tc
   servico="$(valor_peer nuvem NUVEM_DROPBOX)"
   echo "Cloud de demonstração: Dropbox, Google Drive e OneDrive simulados ($servico e vizinhos);"
   echo "  a página Configurações > Cloud já tem a chave aceita; Conectar > Cloud abre o navegador."

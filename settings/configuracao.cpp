@@ -2,8 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "settings/arquivo_ini.h"
+#include "settings/pastas_usuario.h"
+#include "support/arquivo_dono.h"
 #include "support/excecoes.h"
 
 namespace {
@@ -13,6 +17,7 @@ const QString SecaoCloud = QStringLiteral("CLOUD");
 const QString SecaoOutras = QStringLiteral("OUTRAS");
 const QString ChaveTLS = QStringLiteral("CHAVETLS");
 const QString ServidorTLS = QStringLiteral("SERVIDORTLS");
+const QString NomeArquivo = QStringLiteral("FTPTamaskel.tmk");
 
 constexpr qint32 PortaFTPPadrao = 21;
 constexpr qint32 PortaCloudPadrao = 8888;
@@ -32,7 +37,18 @@ const QStringList& NomesCloudDrive() {
 TArquivoConfiguracao::TArquivoConfiguracao(QString caminho) : FCaminho(std::move(caminho)) {}
 
 QString TArquivoConfiguracao::caminhoPadrao() {
-  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FTPTamaskel.tmk"));
+  const QString caminho = QDir(PastaConfiguracaoUsuario()).filePath(NomeArquivo);
+  const QString antigo = QDir(QCoreApplication::applicationDirPath()).filePath(NomeArquivo);
+  if (QFileInfo::exists(caminho) || !QFileInfo::exists(antigo)) return caminho;
+  QFile origem(antigo);
+  if (!origem.open(QIODevice::ReadOnly))
+    throw EUserException(QStringLiteral("Não foi possível ler as configurações de %1: %2")
+                             .arg(antigo, origem.errorString()));
+  const QString motivo = GravarArquivoSeguro(caminho, origem.readAll(), true);
+  if (!motivo.isEmpty())
+    throw EUserException(
+        QStringLiteral("Não foi possível gravar as configurações em %1: %2").arg(caminho, motivo));
+  return caminho;
 }
 
 TDadosFTP TArquivoConfiguracao::lerFTP() const {

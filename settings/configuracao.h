@@ -37,13 +37,14 @@ struct TOutrasOpcoes {
 };
 
 // The user's settings file "FTPTamaskel.tmk". Nothing is cached: each call opens the file afresh,
-// so two instances sharing the folder see each other's saves. The file holds passwords as typed,
-// so it is kept readable by its owner only.
+// so two instances of one user see each other's saves. The file holds passwords as typed, so it
+// is kept readable by its owner only.
 class TArquivoConfiguracao {
  public:
   explicit TArquivoConfiguracao(QString caminho = caminhoPadrao());
 
-  // Beside the running executable; there is no other location.
+  // In the user's configuration folder. Where none is there yet and an older installation left
+  // one beside the program, that one is copied there first, once: its values are kept.
   static QString caminhoPadrao();
 
   TDadosFTP lerFTP() const;

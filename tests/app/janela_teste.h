@@ -24,6 +24,8 @@
 #include "app/lista_arquivos.h"
 #include "app/principal.h"
 #include "comum/dialogos_roteiro.h"
+#include "settings/configuracao.h"
+#include "settings/pastas_usuario.h"
 #include "storage/armazenamento_memoria.h"
 
 // A fresh main window per test, shown offscreen, with scripted prompts and no settings file.
@@ -119,16 +121,18 @@ class JanelaTeste : public ::testing::Test {
   static QString beiraDoExecutavel(const QString& nome) {
     return QDir(QCoreApplication::applicationDirPath()).filePath(nome);
   }
-  static QString caminhoConfiguracao() {
-    return beiraDoExecutavel(QStringLiteral("FTPTamaskel.tmk"));
-  }
+  static QString caminhoConfiguracao() { return TArquivoConfiguracao::caminhoPadrao(); }
 
-  // The settings file and any system's ini file a test left beside the executable.
+  // What a test left: any system's ini file beside the executable, the user's settings, tokens
+  // and manual.
   static void limparPasta() {
-    QDir pasta(QCoreApplication::applicationDirPath());
-    for (const QString& nome : pasta.entryList(
-             {QStringLiteral("*.ini"), QStringLiteral("*.tmk"), QStringLiteral("*.tc")}))
-      pasta.remove(nome);
+    for (const QString& caminho : {QCoreApplication::applicationDirPath(),
+                                   PastaConfiguracaoUsuario(), PastaDadosUsuario()}) {
+      QDir pasta(caminho);
+      for (const QString& nome : pasta.entryList({QStringLiteral("*.ini"), QStringLiteral("*.tmk"),
+                                                  QStringLiteral("*.tc"), QStringLiteral("*.pdf")}))
+        pasta.remove(nome);
+    }
   }
 
   template <typename T = QWidget>

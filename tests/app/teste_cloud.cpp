@@ -184,7 +184,8 @@ TEST_P(JanelaCloud, TestarCloudUsaOsValoresDaPaginaSoComChaveESegredo) {
 
 // The manual is fetched whole or not at all: a failure keeps the copy fetched before.
 TEST_P(JanelaCloud, ManualBaixadoEAbertoUmaFalhaGuardaOAnterior) {
-  const QString manual = beiraDoExecutavel(QStringLiteral("Manual de Integração com Cloud.pdf"));
+  const QString manual =
+      QDir(PastaDadosUsuario()).filePath(QStringLiteral("Manual de Integração com Cloud.pdf"));
   QFile::remove(manual);
   clicar("SpeedButton2");
   EXPECT_TRUE(ler(manual).startsWith("%PDF"));
@@ -210,7 +211,8 @@ TEST_P(JanelaCloud, ManualBaixadoEAbertoUmaFalhaGuardaOAnterior) {
 
 // A [WEB] Host without a scheme (as the deployment files name hosts) is reached over https.
 TEST_P(JanelaCloud, ManualSemEsquemaVemPorHttps) {
-  const QString manual = beiraDoExecutavel(QStringLiteral("Manual de Integração com Cloud.pdf"));
+  const QString manual =
+      QDir(PastaDadosUsuario()).filePath(QStringLiteral("Manual de Integração com Cloud.pdf"));
   QFile::remove(manual);
   implantar(QStringLiteral("WEB"), {{QStringLiteral("Host"), QUrl(nuvem.dropbox).authority()}});
   clicar("SpeedButton2");

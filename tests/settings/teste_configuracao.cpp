@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "comum/arquivos_teste.h"
 #include "settings/configuracao.h"
+#include "settings/pastas_usuario.h"
 #include "support/excecoes.h"
 
 namespace {
@@ -50,6 +54,28 @@ TEST(ArquivoConfiguracao, SecoesIdaEVoltaComArquivoSoDoDono) {
   const auto permissoes = QFile::permissions(pasta.filePath(QStringLiteral("FTPTamaskel.tmk")));
   EXPECT_FALSE(permissoes &
                (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther));
+}
+
+// An older installation kept the settings beside the program: the first use takes them into the
+// user's folder, once, owner-only; later saves go there and the old file stays as it was.
+TEST(ArquivoConfiguracao, ArquivoAoLadoDoProgramaETomadoUmaVez) {
+  const QString antigo =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FTPTamaskel.tmk"));
+  const QString doUsuario =
+      QDir(PastaConfiguracaoUsuario()).filePath(QStringLiteral("FTPTamaskel.tmk"));
+  QFile::remove(doUsuario);
+  GravarArquivo(antigo, "[FTP]\nURL=ftp.antigo\nPORTA=2121\n");
+
+  EXPECT_EQ(TArquivoConfiguracao::caminhoPadrao(), doUsuario);
+  EXPECT_EQ(TArquivoConfiguracao().lerFTP().porta, 2121);
+  EXPECT_FALSE(QFile::permissions(doUsuario) & (QFile::ReadGroup | QFile::ReadOther));
+  TDadosFTP dados = TArquivoConfiguracao().lerFTP();
+  dados.url = QStringLiteral("ftp.novo");
+  TArquivoConfiguracao().gravarFTP(dados);
+  EXPECT_EQ(TArquivoConfiguracao().lerFTP().url, QStringLiteral("ftp.novo"));
+  EXPECT_EQ(TArquivoConfiguracao(antigo).lerFTP().url, QStringLiteral("ftp.antigo"));
+  QFile::remove(antigo);
+  EXPECT_EQ(TArquivoConfiguracao().lerFTP().url, QStringLiteral("ftp.novo"));
 }
 
 TEST(ArquivoConfiguracao, TipoLidoFicaNoByteBaixo) {

@@ -100,7 +100,7 @@ case "$modo" in
     verificar "$teste ao lado do programa instalado (código $codigo)" test "$codigo" -eq 0
     ;;
   desinstalar)
-    # What the user made: the settings and a drive's tokens, which the program keeps beside itself.
+    # What an older version kept beside itself: the settings and a drive's tokens.
     proprios=("$instalado/FTPTamaskel.tmk" "$instalado/TamaskelCloudDB.tc")
     for arquivo in "${proprios[@]}"; do printf '[FTP]\r\nSENHA=segredo\r\n' >"$arquivo"; done
     rodar "$instalado/desinstalar.exe" /S
