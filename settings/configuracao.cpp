@@ -37,7 +37,7 @@ const QStringList& NomesCloudDrive() {
 TArquivoConfiguracao::TArquivoConfiguracao(QString caminho) : FCaminho(std::move(caminho)) {}
 
 QString TArquivoConfiguracao::caminhoPadrao() {
-  const QString caminho = QDir(PastaConfiguracaoUsuario()).filePath(NomeArquivo);
+  QString caminho = QDir(PastaConfiguracaoUsuario()).filePath(NomeArquivo);
   const QString antigo = QDir(QCoreApplication::applicationDirPath()).filePath(NomeArquivo);
   if (QFileInfo::exists(caminho) || !QFileInfo::exists(antigo)) return caminho;
   QFile origem(antigo);

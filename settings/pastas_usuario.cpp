@@ -8,7 +8,7 @@
 namespace {
 
 QString pasta(QStandardPaths::StandardLocation local) {
-  const QString caminho = QStandardPaths::writableLocation(local);
+  QString caminho = QStandardPaths::writableLocation(local);
   if (caminho.isEmpty() || !QDir().mkpath(caminho))
     throw EUserException(
         QStringLiteral("Não foi possível criar a pasta de arquivos do usuário %1.").arg(caminho));
