@@ -2,7 +2,7 @@
 # Makes the Debian package of a finished build and checks it as a user meets it: its dependencies
 # resolve on this system, it unpacks into a scratch root with the program, its link on the PATH,
 # the desktop entry, the icon in every size and the AppStream metadata (both validated), and the
-# program installed there starts offscreen.
+# program installed there starts offscreen, also as a user who is not root.
 #   packaging/verificar.sh PASTA_DE_COMPILACAO
 set -euo pipefail
 
@@ -41,7 +41,25 @@ done
 desktop-file-validate "$raiz/usr/share/applications/$ID.desktop"
 appstreamcli validate --no-net "$raiz/usr/share/metainfo/$ID.metainfo.xml"
 
-codigo=0
-QT_QPA_PLATFORM=offscreen timeout "$SEGUNDOS_PARTIDA" "$raiz/usr/bin/ftptamaskel" || codigo=$?
-[ "$codigo" -eq 124 ] || falhar "o programa instalado terminou com o código $codigo ao iniciar"
+# Starts the installed program offscreen with the given command prefix; it must still run when
+# stopped.
+iniciar() {
+  local codigo=0
+  "$@" env QT_QPA_PLATFORM=offscreen timeout "$SEGUNDOS_PARTIDA" "$raiz/usr/bin/ftptamaskel" ||
+    codigo=$?
+  [ "$codigo" -eq 124 ] || falhar "o programa instalado terminou com o código $codigo ao iniciar"
+}
+iniciar
 echo "o programa instalado ainda rodava após ${SEGUNDOS_PARTIDA}s: iniciou"
+
+# As root, the program starts again as nobody, with a home of its own, from a folder that user
+# cannot write.
+if [ "$(id -u)" -eq 0 ]; then
+  casa="$(mktemp -d)"
+  trap 'rm -rf "$raiz" "$casa"' EXIT
+  chown nobody:nogroup "$casa"
+  chmod 755 "$raiz"
+  iniciar setpriv --reuid=nobody --regid=nogroup --clear-groups -- \
+    env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$casa" XDG_RUNTIME_DIR="$casa"
+  echo "o programa instalado iniciou como nobody"
+fi
