@@ -121,9 +121,9 @@ int main(int argc, char** argv) {
       rodadaAlternada(
           i, [&] { nosso << atualizar(janela, *botao, *lista, entradas); },
           [&] { curl << listarComCurl(url, config); });
-    // Below ten thousand entries a refresh is mostly its fixed cost (a round trip or two, painting
+    // Below a thousand entries a refresh is mostly its fixed cost (a round trip or two, painting
     // the list): the figure shows the growth, the target holds from there on.
-    constexpr int EntradasComAlvo = 10000;
+    constexpr int EntradasComAlvo = 1000;
     imprimirRazao(QStringLiteral("listing_%1_time_ratio").arg(entradas), nosso,
                   QStringLiteral("curl"), curl,
                   entradas >= EntradasComAlvo ? std::optional(1.1) : std::nullopt);

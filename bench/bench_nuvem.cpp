@@ -91,9 +91,9 @@ class TBancada {
 
   void imprimir() const {
     imprimirRazao("cloud_upload_time_ratio", FEnvio.nosso, QStringLiteral("curl"), FEnvio.curl,
-                  1.25);
+                  1.1);
     imprimirRazao("cloud_download_time_ratio", FRecepcao.nosso, QStringLiteral("curl"),
-                  FRecepcao.curl, 1.25);
+                  FRecepcao.curl, 1.1);
     // One growth over the whole run: no rounds to spread.
     imprimirFigura("cloud_rss_growth_mb", FCrescimentoMb, 1, "<", 50, 0);
   }

@@ -1,8 +1,10 @@
 // Upload and download of one big file: TClienteFTP against the curl CLI on the same server.
 //   bench_transferencia ARQUIVO PASTA_SERVIDOR PASTA_LOCAL RODADAS ROTULO
 // ARQUIVO lies in PASTA_SERVIDOR (the server's root) and is uploaded from there too; the server
-// and its login come in TMK_BENCH_PORTA, TMK_BENCH_USUARIO and TMK_BENCH_SENHA. The server must
-// not offer TLS: our session would take it, curl would not. Figure names end in "_ROTULO" (the
+// and its login come in TMK_BENCH_PORTA, TMK_BENCH_USUARIO and TMK_BENCH_SENHA. With TMK_BENCH_CA
+// (the CA file the server's "localhost" certificate chains to) both sides require explicit TLS,
+// as the maker's server does ("ftps_" figures); without it the server must not offer TLS: our
+// session would take it, curl would not ("ftp_" figures). Figure names end in "_ROTULO" (the
 // server and the size, e.g. "vsftpd_64mib").
 #include <QCoreApplication>
 #include <QDir>
@@ -61,12 +63,21 @@ class TBancada {
         FPastaLocal(std::move(pastaLocal)),
         FRotulo(std::move(rotulo)),
         FTamanho(QFileInfo(FArquivo).size()) {
-    FSessao.host = QStringLiteral("127.0.0.1");
     FSessao.porta = variavel("TMK_BENCH_PORTA").toInt();
     FSessao.usuario = variavel("TMK_BENCH_USUARIO");
     FSessao.senha = variavel("TMK_BENCH_SENHA");
-    FUrl = QStringLiteral("ftp://127.0.0.1:%1/").arg(FSessao.porta);
+    FSessao.certificadoCA = qEnvironmentVariable("TMK_BENCH_CA");
     FConfigCurl = configCurl(FSessao.usuario, FSessao.senha);
+    if (FSessao.certificadoCA.isEmpty()) {
+      FSessao.host = QStringLiteral("127.0.0.1");
+    } else {
+      FSessao.host = QStringLiteral("localhost");
+      FSessao.tls = TModoTLS::Explicito;
+      FProtocolo = QStringLiteral("ftps");
+      FArgumentosTLS = {QStringLiteral("--ssl-reqd"), QStringLiteral("--cacert"),
+                        FSessao.certificadoCA};
+    }
+    FUrl = QStringLiteral("ftp://%1:%2/").arg(FSessao.host).arg(FSessao.porta);
   }
 
   void rodada(int indice) {
@@ -115,9 +126,9 @@ class TBancada {
   // The time ratio, and the largest memory growth of our runs.
   void imprimirMedida(const QString& sentido, const TMedida& medida) const {
     const QString sufixo = u'_' + FRotulo;
-    imprimirRazao(QStringLiteral("ftp_%1_time_ratio").arg(sentido) + sufixo, medida.nosso,
-                  QStringLiteral("curl"), medida.curl, 1.05);
-    imprimirFigura(QStringLiteral("ftp_%1_rss_growth_mb").arg(sentido) + sufixo,
+    imprimirRazao(QStringLiteral("%1_%2_time_ratio").arg(FProtocolo, sentido) + sufixo,
+                  medida.nosso, QStringLiteral("curl"), medida.curl, 1.05);
+    imprimirFigura(QStringLiteral("%1_%2_rss_growth_mb").arg(FProtocolo, sentido) + sufixo,
                    *std::max_element(medida.crescimentoMb.begin(), medida.crescimentoMb.end()), 1,
                    "<", 20, amplitudeInterquartil(medida.crescimentoMb));
   }
@@ -141,7 +152,7 @@ class TBancada {
   }
 
   void medirCurl(TMedida& medida, QStringList argumentos) {
-    argumentos.prepend(QStringLiteral("-sS"));
+    argumentos = QStringList{QStringLiteral("-sS")} + FArgumentosTLS + argumentos;
     argumentos << QStringLiteral("-K") << QStringLiteral("-");
     medida.curl << rodarPeer(QStringLiteral("curl"), argumentos, FConfigCurl);
   }
@@ -153,6 +164,8 @@ class TBancada {
   qint64 FTamanho;
   TConfiguracaoSessaoFTP FSessao;
   QString FUrl;
+  QString FProtocolo = QStringLiteral("ftp");
+  QStringList FArgumentosTLS;
   QByteArray FConfigCurl;
   TMedida FEnvio;
   TMedida FRecepcao;
