@@ -1,7 +1,5 @@
 #include "support/diario.h"
 
-#include "support/excecoes.h"
-
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -9,6 +7,8 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+
+#include "support/excecoes.h"
 
 namespace {
 
