@@ -1,5 +1,6 @@
 #include "app/email_dialogo.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -61,7 +62,7 @@ TfEmail::TfEmail(IDialogos& dialogos, std::function<void(std::exception_ptr)> ao
 }
 
 TRespostaEmail TfEmail::resposta() const {
-  return {edtEmail->text(), mmCorpo->toPlainText(), FlistaAnexos};
+  return {edtEmail->text(), mmCorpo->toPlainText(), FlistaAnexos, chkAnexarDiario->isChecked()};
 }
 
 void TfEmail::CriarControles() {
@@ -80,6 +81,7 @@ void TfEmail::CriarControles() {
   setTabOrder(mmCorpo, btnCancelar);
   setTabOrder(btnCancelar, btnEnviar);
   setTabOrder(btnEnviar, lvAnexo);
+  setTabOrder(lvAnexo, chkAnexarDiario);
 }
 
 QGroupBox* TfEmail::CriarGrupoPara() {
@@ -146,6 +148,9 @@ QGroupBox* TfEmail::CriarGrupoAnexos() {
 QWidget* TfEmail::CriarBotoes() {
   auto* painel = nomear(new QWidget, "Panel1", QStringLiteral("Botões"));
   painel->setFixedHeight(41);
+  // Off unless the clerk asks: support asks for it when something went wrong.
+  chkAnexarDiario = nomear(new QCheckBox(QStringLiteral("Anexar registro de diagnóstico")),
+                           "chkAnexarDiario", QStringLiteral("Anexar registro de diagnóstico"));
   btnEnviar =
       nomear(new QPushButton(QStringLiteral("Enviar")), "btnEnviar", QStringLiteral("Enviar"));
   btnEnviar->setFixedSize(85, 35);
@@ -156,7 +161,8 @@ QWidget* TfEmail::CriarBotoes() {
   btnEnviar->setAutoDefault(false);
   btnCancelar->setAutoDefault(false);
   auto* layout = new QHBoxLayout(painel);
-  layout->setContentsMargins(0, 3, 3, 3);
+  layout->setContentsMargins(6, 3, 3, 3);
+  layout->addWidget(chkAnexarDiario);
   layout->addStretch();
   layout->addWidget(btnEnviar);
   layout->addWidget(btnCancelar);

@@ -6,6 +6,7 @@
 
 #include "controller/dialogos.h"
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -62,6 +63,7 @@ class TfEmail : public QDialog {
   QToolButton* SpeedButton2 = nullptr;
   QToolButton* SpeedButton1 = nullptr;
   QTableWidget* lvAnexo = nullptr;
+  QCheckBox* chkAnexarDiario = nullptr;
   QPushButton* btnEnviar = nullptr;
   QPushButton* btnCancelar = nullptr;
 };

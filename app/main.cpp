@@ -8,13 +8,22 @@
 #include "app/linha_comando.h"
 #include "app/principal.h"
 #include "controller/controlador.h"
+#include "settings/pastas_usuario.h"
+#include "support/diario.h"
+#include "support/excecoes.h"
 
 namespace {
 
-// Where the user's settings, tokens and diagnostic log live, on every system.
+// Where the user's settings, tokens and diagnostic log live, on every system. A data folder that
+// cannot be made leaves the program without its log, not without its work.
 void nomearAplicacao() {
   QCoreApplication::setOrganizationName(QStringLiteral("Tamaskel"));
   QCoreApplication::setApplicationName(QStringLiteral("FTPTamaskel"));
+  try {
+    TDiario::abrir(ArquivoDiario());
+  } catch (const Exception&) {
+    // The operation that needs the folder says so.
+  }
 }
 
 // A command runs without a window, and without a display.

@@ -1,9 +1,12 @@
 // Sharing a file of the client folder: its download link, the share message and the e-mail.
+#include <QTemporaryDir>
+
 #include "controller/controlador.h"
 #include "settings/implantacao.h"
 #include "share/encurtador.h"
 #include "share/enviar_email.h"
 #include "share/mensagem_compartilhamento.h"
+#include "support/diario.h"
 
 // The storage's link, shortened; the long one when the shortener fails.
 QString TControlador::encurtarLink(TTrabalho& trabalho, const QString& nome) {
@@ -75,7 +78,11 @@ void TControlador::enviarEmailDireto(TTrabalho& trabalho, const QString& assunto
   email.SetUsuarioSMTP(remetente);
   email.SetPassword(senha);
   email.GetCorpo() = LinhasEmailDireto(linhas, resposta->corpo);
-  email.SetArquivosAnexos(resposta->anexos);
+  // The log as it stands now, copied: it may grow while the message goes out.
+  const QTemporaryDir copiaDiario;
+  QStringList anexos = resposta->anexos;
+  if (resposta->anexarDiario) anexos << TDiario::copiar(copiaDiario.path());
+  email.SetArquivosAnexos(anexos);
   email.setCancelamento(&trabalho.cancelamento());
   const bool enviado = email.Enviar();
   trabalho.cancelamento().verificar();

@@ -8,4 +8,6 @@ struct TRespostaEmail {
   QString para;
   QString corpo;
   QStringList anexos;
+  // The diagnostic log goes too.
+  bool anexarDiario = false;
 };

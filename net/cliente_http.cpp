@@ -1,13 +1,16 @@
 #include "net/cliente_http.h"
 
+#include <QElapsedTimer>
 #include <QFileDevice>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "net/diario_http.h"
 #include "net/erro_rede.h"
 #include "support/cancelamento.h"
+#include "support/diario.h"
 
 namespace {
 
@@ -60,7 +63,12 @@ struct TClienteHttp::TTentativa {
   bool corpoExcedido = false;
   char erro[CURL_ERROR_SIZE] = {};
 
+  QElapsedTimer tempo;
+
   bool cancelada() const { return cancelamento && cancelamento->cancelado(); }
+  QString motivo(CURLcode codigo) const {
+    return erro[0] ? QString::fromUtf8(erro) : QString::fromUtf8(curl_easy_strerror(codigo));
+  }
 };
 
 TClienteHttp::TClienteHttp(const QString& arquivoCA)
@@ -72,12 +80,13 @@ TClienteHttp::~TClienteHttp() = default;
 
 TRespostaHttp TClienteHttp::executar(const TPedidoHttp& pedido, const TProgressoHttp& progresso) {
   for (int numero = 1;; ++numero) {
-    TTentativa tentativa{pedido, progresso, FCancelamento, {}, 0, false, false, {}};
+    TTentativa tentativa{pedido, progresso, FCancelamento, {}, 0, false, false, {}, {}};
     // A second attempt writes the file from its start again.
     if (pedido.destino && !(pedido.destino->seek(0) && pedido.destino->resize(0)))
       throw ERede(QStringLiteral("Não foi possível gravar o arquivo: %1")
                       .arg(pedido.destino->errorString()));
     const CURLcode codigo = tentar(tentativa);
+    anotar(tentativa, codigo);
     if (tentativa.falhaDestino)
       throw ERede(QStringLiteral("Não foi possível gravar o arquivo: %1")
                       .arg(pedido.destino->errorString()));
@@ -89,11 +98,9 @@ TRespostaHttp TClienteHttp::executar(const TPedidoHttp& pedido, const TProgresso
                                       (pedido.passageira && pedido.passageira(tentativa.resposta))
                                 : falhaPassageira(codigo);
     const bool ultima = numero == Tentativas || pedido.tempoMaximoS > 0;
-    if (codigo != CURLE_OK && (!passageira || ultima)) {
-      const QString detalhe = tentativa.erro[0] ? QString::fromUtf8(tentativa.erro)
-                                                : QString::fromUtf8(curl_easy_strerror(codigo));
-      throw ERede(QStringLiteral("Falha de comunicação com o serviço: %1").arg(detalhe));
-    }
+    if (codigo != CURLE_OK && (!passageira || ultima))
+      throw ERede(
+          QStringLiteral("Falha de comunicação com o serviço: %1").arg(tentativa.motivo(codigo)));
     if (!passageira || ultima) return tentativa.resposta;
     pausar(esperaMs(numero, tentativa.resposta));
   }
@@ -116,6 +123,18 @@ int TClienteHttp::esperaMs(int tentativa, const TRespostaHttp& resposta) const {
   return exponencial + static_cast<int>(QRandomGenerator::global()->bounded(EsperaBaseMs + 1));
 }
 
+// Every attempt, so that a retried request shows each of its answers.
+void TClienteHttp::anotar(const TTentativa& tentativa, CURLcode codigo) {
+  const TPedidoHttp& pedido = tentativa.pedido;
+  const qint64 ms = tentativa.tempo.elapsed();
+  TDiario::escrever(
+      "HTTP",
+      codigo == CURLE_OK
+          ? LinhaDiarioHttp(pedido.metodo, pedido.url, tentativa.resposta.status, ms,
+                            tentativa.resposta.corpo)
+          : LinhaDiarioHttpSemResposta(pedido.metodo, pedido.url, ms, tentativa.motivo(codigo)));
+}
+
 CURLcode TClienteHttp::tentar(TTentativa& tentativa) {
   curl_slist* cabecalhos = nullptr;
   for (const QByteArray& linha : tentativa.pedido.cabecalhos)
@@ -125,6 +144,7 @@ CURLcode TClienteHttp::tentar(TTentativa& tentativa) {
   const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> lista(cabecalhos,
                                                                           curl_slist_free_all);
   configurar(tentativa, cabecalhos);
+  tentativa.tempo.start();
   const TResultadoCurl resultado = FExecutor.executar(FCurl.get(), FCancelamento);
   if (resultado.cancelado || (FCancelamento && FCancelamento->cancelado())) throw ECancelado();
   curl_easy_getinfo(FCurl.get(), CURLINFO_RESPONSE_CODE, &tentativa.resposta.status);

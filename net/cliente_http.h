@@ -72,6 +72,7 @@ class TClienteHttp {
  private:
   struct TTentativa;
   CURLcode tentar(TTentativa& tentativa);
+  static void anotar(const TTentativa& tentativa, CURLcode codigo);
   void configurar(TTentativa& tentativa, curl_slist* cabecalhos);
   int esperaMs(int tentativa, const TRespostaHttp& resposta) const;
   // The pause before another attempt; a cancel cuts it short.

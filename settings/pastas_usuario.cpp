@@ -24,3 +24,7 @@ QString PastaConfiguracaoUsuario() {
 QString PastaDadosUsuario() {
   return pasta(QStandardPaths::AppLocalDataLocation);
 }
+
+QString ArquivoDiario() {
+  return PastaDadosUsuario() + QStringLiteral("/FTPTamaskel.log");
+}

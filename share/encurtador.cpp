@@ -2,15 +2,28 @@
 
 #include <curl/curl.h>
 
+#include <QElapsedTimer>
 #include <QUrl>
 #include <memory>
 
 #include "net/confianca_tls.h"
+#include "net/diario_http.h"
 #include "net/executor_curl.h"
 #include "support/cancelamento.h"
+#include "support/diario.h"
 #include "support/excecoes.h"
 
 namespace {
+
+// The request in the diagnostic log, its address without the query (the account's key is there).
+void anotarNoDiario(CURL* c, const QString& endereco, CURLcode codigo, qint64 ms) {
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  TDiario::escrever(
+      "HTTP", status > 0 ? LinhaDiarioHttp("GET", endereco, status, ms, {})
+                         : LinhaDiarioHttpSemResposta(
+                               "GET", endereco, ms, QString::fromUtf8(curl_easy_strerror(codigo))));
+}
 
 const QString Secao = QStringLiteral("ENCURTADOR");
 const QString EsquemaPadrao = QStringLiteral("https://");
@@ -147,7 +160,10 @@ QString TEncurtador::pedir(const QString& endereco, const TCancelamento* cancela
   confianca.aplicar(c);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, aoReceber);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &corpo);
+  QElapsedTimer tempo;
+  tempo.start();
   const TResultadoCurl resultado = executor.executar(c, cancelamento);
+  anotarNoDiario(c, endereco, resultado.codigo, tempo.elapsed());
   if (resultado.cancelado) throw ECancelado();
   if (resultado.codigo != CURLE_OK)
     throw Exception(QString::fromUtf8(curl_easy_strerror(resultado.codigo)));

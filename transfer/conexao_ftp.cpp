@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "support/cancelamento.h"
+#include "support/diario.h"
 
 namespace {
 
@@ -37,6 +38,22 @@ bool protecaoDadosRecusada(const TLeitorRespostas& respostas) {
 QByteArray verboDe(const QByteArray& linha) {
   const qsizetype espaco = linha.indexOf(' ');
   return (espaco < 0 ? linha : linha.first(espaco)).toUpper();
+}
+
+// The diagnostic log's copy of what crossed the control connection, one line each; a password
+// never (libcurl's debug stream holds it in the clear).
+void anotarNoDiario(const char* sentido, QByteArrayView dados) noexcept {
+  try {
+    for (const QByteArray& bruta : dados.toByteArray().split('\n')) {
+      QByteArray linha = bruta.trimmed();
+      if (linha.isEmpty()) continue;
+      const QByteArray verbo = verboDe(linha);
+      if (*sentido == '>' && (verbo == "PASS" || verbo == "ACCT")) linha = verbo + " ****";
+      TDiario::escrever("FTP", QLatin1String(sentido) + u' ' + QString::fromUtf8(linha));
+    }
+  } catch (...) {
+    // The log is an aid: the transfer goes on without the line.
+  }
 }
 
 }  // namespace
@@ -140,7 +157,8 @@ void TConexaoFTP::configurarRetornos() {
   CURL* curl = FCurl.get();
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, aoResponder);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-  // The debug stream tells which command each reply answers; only the verb is kept.
+  // The debug stream tells which command each reply answers (only the verb is kept), and feeds the
+  // diagnostic log.
   curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, aoEnviarComando);
   curl_easy_setopt(curl, CURLOPT_DEBUGDATA, this);
   curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
@@ -154,6 +172,7 @@ void TConexaoFTP::configurarRetornos() {
 }
 
 void TConexaoFTP::entrar(bool exigeTLS) {
+  TDiario::escrever("FTP", QStringLiteral("conectando a %1").arg(QString::fromUtf8(FUrlBase)));
   prepararPedido({}, {"FEAT"});
   const CURLcode resultado = executar();
   if (protecaoDadosRecusada(FRespostas))
@@ -350,11 +369,15 @@ size_t TConexaoFTP::aoResponder(char* dados, size_t, size_t quantidade, void* da
 int TConexaoFTP::aoEnviarComando(CURL*, curl_infotype tipo, char* dados, size_t tamanho,
                                  void* dadosConexao) {
   auto* conexao = static_cast<TConexaoFTP*>(dadosConexao);
-  if (tipo == CURLINFO_HEADER_OUT)
+  const QByteArrayView linha(dados, static_cast<qsizetype>(tamanho));
+  if (tipo == CURLINFO_HEADER_IN) anotarNoDiario("<", linha);
+  if (tipo == CURLINFO_HEADER_OUT) {
+    anotarNoDiario(">", linha);
     conexao->protegido([&] {
-      conexao->FRespostas.comandoEnviado(QByteArrayView(dados, static_cast<qsizetype>(tamanho)));
+      conexao->FRespostas.comandoEnviado(linha);
       return true;
     });
+  }
   return 0;
 }
 

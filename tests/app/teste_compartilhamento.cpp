@@ -2,6 +2,7 @@
 #include <QJsonArray>
 #include <QUrlQuery>
 
+#include "comum/diario_teste.h"
 #include "comum/encurtador_teste.h"
 #include "comum/smtp_teste.h"
 #include "tests/app/janela_ftp.h"
@@ -67,6 +68,8 @@ class JanelaCompartilhamento : public JanelaFTP {
     return linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
   }
 
+  // Open before the window connects, so that it holds the whole session.
+  TDiarioTeste diario;
   TEncurtadorTeste encurtador;
   TServidorSMTPTeste smtp;
   const QString curto = TEncurtadorTeste::LinkCurto(LinkLongo);
@@ -161,6 +164,37 @@ TEST_F(JanelaCompartilhamento, EmailDiretoChegaAoServidorComAnexo) {
   EXPECT_EQ(
       partes[1][QStringLiteral("sha256")],
       QString::fromLatin1(QCryptographicHash::hash(conteudo, QCryptographicHash::Sha256).toHex()));
+}
+
+// The clerk's session (the FTP login and listing, the shortener) is in the diagnostic log, which
+// the message carries as it stood when it left; no password or key of that session is in it.
+TEST_F(JanelaCompartilhamento, EmailDiretoLevaORegistroDeDiagnosticoSemSegredos) {
+  TRespostaEmail resposta{QStringLiteral("diario-janela@exemplo.test"), QStringLiteral("\n"), {}};
+  resposta.anexarDiario = true;
+  roteiro->emails.emplace_back(resposta);
+  acionar("mmEmailDireto");
+  esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("Email enviado com sucesso."));
+
+  const QJsonArray partes =
+      smtp.mensagemPara(QStringLiteral("diario-janela@exemplo.test"))[QStringLiteral("partes")]
+          .toArray();
+  ASSERT_EQ(partes.size(), 2);
+  EXPECT_EQ(partes[1][QStringLiteral("arquivo")], QStringLiteral("FTPTamaskel.log"));
+  const QByteArray registro = TDiario::conteudo();
+  EXPECT_EQ(
+      partes[1][QStringLiteral("sha256")],
+      QString::fromLatin1(QCryptographicHash::hash(registro, QCryptographicHash::Sha256).toHex()));
+
+  const QString texto = QString::fromUtf8(registro);
+  for (const QString& trecho :
+       {QStringLiteral("FTP > USER %1").arg(ftp.usuario), QStringLiteral("FTP > PASS ****"),
+        QStringLiteral("FTP < 230 "), QStringLiteral("FTP > MLSD"),
+        QStringLiteral("HTTP GET %1/").arg(encurtador.url)})
+    EXPECT_TRUE(texto.contains(trecho)) << trecho.toStdString() << "\n" << texto.toStdString();
+  EXPECT_EQ(diario.presentes({ftp.senhaUsuario, encurtador.chave, smtp.senha, banco.senhaSYSDBA(),
+                              QStringLiteral("apiKey="), QStringLiteral("longUrl=")}),
+            QStringList())
+      << texto.toStdString();
 }
 
 TEST_F(JanelaCompartilhamento, EmailDiretoCanceladoOuRecusadoNaoDizQueEnviou) {

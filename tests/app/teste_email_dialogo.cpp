@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -149,6 +150,17 @@ TEST_F(DialogoEmail, EnviarAcrescentaUmaQuebraDeLinhaEFechaComOK) {
   }
 }
 
+TEST_F(DialogoEmail, RegistroDeDiagnosticoSoVaiQuandoMarcado) {
+  auto* anexar = controle<QCheckBox>("chkAnexarDiario");
+  EXPECT_EQ(anexar->text(), QStringLiteral("Anexar registro de diagnóstico"));
+  EXPECT_TRUE(anexar->isVisible());
+  EXPECT_FALSE(dialogo->resposta().anexarDiario);
+  anexar->click();
+  controle<QPushButton>("btnEnviar")->click();
+  EXPECT_TRUE(dialogo->resposta().anexarDiario);
+  EXPECT_TRUE(dialogo->resposta().anexos.isEmpty());
+}
+
 TEST_F(DialogoEmail, CancelarEFecharDaoCancelamento) {
   controle<QPushButton>("btnCancelar")->click();
   EXPECT_EQ(dialogo->result(), QDialog::Rejected);
@@ -170,7 +182,8 @@ TEST_F(DialogoEmail, LayoutEOrdemDoTeclado) {
   EXPECT_EQ(lista->columnWidth(0), 450);
   EXPECT_EQ(lista->columnWidth(1), 82);
 
-  const char* ordem[] = {"edtEmail", "mmCorpo", "btnCancelar", "btnEnviar", "lvAnexo"};
+  const char* ordem[] = {"edtEmail",  "mmCorpo", "btnCancelar",
+                         "btnEnviar", "lvAnexo", "chkAnexarDiario"};
   QWidget* atual = controle(ordem[0]);
   for (const char* proximo : ordem) {
     EXPECT_EQ(atual->objectName(), QLatin1String(proximo));

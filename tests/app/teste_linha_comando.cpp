@@ -190,6 +190,35 @@ TEST_F(LinhaComando, SemSistemaInstaladoNaoHaPastaDoCliente) {
       << saida.erro.toStdString();
 }
 
+// The command line writes the diagnostic log in the user's data folder: the FTP commands and
+// replies of its session, and none of the deployment file's passwords and keys.
+TEST_F(LinhaComando, EscreveORegistroDeDiagnosticoSemSegredos) {
+  instalarCliente();
+  const QString backup = arquivoLocal(QStringLiteral("qmrt_diario.fbk"), DadosAleatorios(1000, 5));
+  ASSERT_EQ(rodar({QStringLiteral("enviar"), backup}).codigo, 0);
+  ASSERT_EQ(rodar({QStringLiteral("listar")}).codigo, 0);
+
+  const QByteArray registro = LerArquivo(
+      usuario.filePath(QStringLiteral("XDG_DATA_HOME/Tamaskel/FTPTamaskel/FTPTamaskel.log")));
+  const QString texto = QString::fromUtf8(registro);
+  for (const QString& trecho :
+       {QStringLiteral("FTP > USER %1").arg(ftp.usuario), QStringLiteral("FTP > PASS ****"),
+        QStringLiteral("FTP > AUTH "), QStringLiteral("FTP > STOR "), QStringLiteral("FTP > MLSD"),
+        QStringLiteral("FTP < 226 ")})
+    EXPECT_TRUE(texto.contains(trecho)) << trecho.toStdString() << "\n" << texto.toStdString();
+
+  const TArquivoIni deploy(implantacao());
+  const std::pair<const char*, const char*> segredos[] = {
+      {"FTP", "Senha"},          {"SMTP", "SenhaEmailGeral"}, {"SMTP", "SenhaEmailFTP"},
+      {"ENCURTADOR", "Chave"},   {"BANCO", "SenhaContabil"},  {"BANCO", "SenhaFolha"},
+      {"BANCO", "SenhaReceita"}, {"BANCO", "SenhaSYSDBA"}};
+  for (const auto& [secao, chave] : segredos) {
+    const QString valor = deploy.lerTexto(QLatin1String(secao), QLatin1String(chave));
+    ASSERT_FALSE(valor.isEmpty()) << secao << ' ' << chave;
+    EXPECT_FALSE(texto.contains(valor)) << secao << ' ' << chave << "\n" << texto.toStdString();
+  }
+}
+
 // Ctrl-C during a download that stopped moving ends it as "Cancelar" does: code 6, nothing at the
 // target.
 TEST_F(LinhaComando, InterrupcaoCancelaSemDeixarNadaNoDestino) {

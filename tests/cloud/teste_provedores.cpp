@@ -3,12 +3,15 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include "cloud/erro_nuvem.h"
 #include "cloud/provedor_nuvem.h"
 #include "comum/acompanhamento_teste.h"
+#include "comum/diario_teste.h"
 #include "net/cliente_http.h"
 #include "provedores_teste.h"
+#include "settings/arquivo_ini.h"
 
 namespace {
 
@@ -288,6 +291,38 @@ TEST_P(Provedores, ExcluiEONomeQueNaoHaEDito) {
   EXPECT_THROW(cloud->excluir(QStringLiteral("a.zip")), ENuvem);
   EXPECT_THROW(cloud->baixar(QStringLiteral("a.zip"), pasta.filePath(QStringLiteral("x"))), ENuvem);
   EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("x"))));
+}
+
+// A session from the browser's sign-in to a link, with a token that lapses on the way: the
+// diagnostic log shows each request and the service's refusal, and none of the codes, tokens,
+// verifiers or the application secret that went back and forth.
+TEST_P(Provedores, DiarioTemOsPedidosENenhumSegredo) {
+  const TDiarioTeste diario;
+  std::shared_ptr<IZEVCloudFNC> cloud = conectado();
+  cloud->abrirPasta(QStringLiteral("/cidades"));
+  nuvem.controlar({{QStringLiteral("expirar"), true}});
+  cloud->enviar(arquivoLocal(QStringLiteral("a"), "a"), QStringLiteral("a.zip"));
+  ASSERT_EQ(nomes(cloud->listar()), QStringList{QStringLiteral("a.zip")});
+  cloud->linkCompartilhado(QStringLiteral("a.zip"));
+
+  QStringList segredos{nuvem.segredo};
+  for (const auto& segredo : nuvem.estado()[QStringLiteral("segredos")].toArray())
+    segredos << segredo.toString();
+  const TArquivoIni tokens(arquivoTokens());
+  for (const char* chave : {"TokenAcesso", "TokenRenovacao"})
+    segredos << tokens.lerTexto(QStringLiteral("TOKENS"), QLatin1String(chave));
+  EXPECT_GE(segredos.size(), 6);
+  EXPECT_EQ(diario.presentes(segredos), QStringList()) << diario.texto().toStdString();
+
+  const QString rota = QString::fromLatin1(GetParam().rotaListagem).split(u' ').last();
+  const QString texto = diario.texto();
+  EXPECT_TRUE(
+      texto.contains(QRegularExpression(QStringLiteral(R"(HTTP POST https://\S+token 200 )"))))
+      << texto.toStdString();
+  EXPECT_TRUE(texto.contains(
+      QRegularExpression(QStringLiteral(R"(HTTP \w+ https://\S+ 401 \(\d+ ms\): \S)"))))
+      << texto.toStdString();
+  EXPECT_TRUE(texto.contains(rota + QStringLiteral(" 200 ("))) << texto.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, Provedores, ::testing::ValuesIn(Drives));

@@ -28,7 +28,9 @@ Tests steer the stand-ins through POST /_teste (JSON) on any service:
   {"esvaziar": true}   every drive loses its files and folders, and pending orders are dropped.
 Any service also serves the cloud manual of the maker's web server at MANUAL.
 GET /_teste answers {"pedidos": {path: count}, "bytes_enviados": total of upload bodies,
-"desviados": [{"rota": "METHOD path", "autorizacao": bool}] of the other listeners}.
+"desviados": [{"rota": "METHOD path", "autorizacao": bool}] of the other listeners,
+"segredos": [every authorization code, access and refresh token handed out and PKCE verifier
+received]}.
 """
 
 import base64
@@ -68,6 +70,7 @@ class Contas:
         self.bytes_enviados = 0
         self.desviar = False
         self.desviados = []
+        self.segredos = []  # every code, token and PKCE verifier handed out or received
 
     def autorizar(self, consulta):
         """The redirect address for the browser, or None for a bad request."""
@@ -81,6 +84,7 @@ class Contas:
         codigo = secrets.token_urlsafe(24) + "/+"  # characters that must survive the round trip
         with self.trava:
             self.codigos[codigo] = (consulta.get("code_challenge"), destino)
+            self.segredos.append(codigo)
         estado = "outro" if modo == "estado_errado" else consulta.get("state", "")
         pares = {"state": estado} if modo == "sem_codigo" else {"code": codigo, "state": estado}
         return destino + "?" + urlencode(pares)
@@ -89,10 +93,12 @@ class Contas:
         acesso = secrets.token_urlsafe(24)
         with self.trava:
             self.acessos[acesso] = time.time() + 14400
+            self.segredos.append(acesso)
             resposta = {"access_token": acesso, "token_type": "bearer", "expires_in": 14400}
             if renovacao is None:
                 renovacao = secrets.token_urlsafe(24)
                 self.renovacoes.add(renovacao)
+                self.segredos.append(renovacao)
                 resposta["refresh_token"] = renovacao
         return resposta
 
@@ -108,6 +114,8 @@ class Contas:
             with self.trava:
                 pedido = self.codigos.pop(formulario.get("code"), None)
             verificador = formulario.get("code_verifier", "")
+            with self.trava:
+                self.segredos.append(verificador)
             desafio = base64.urlsafe_b64encode(hashlib.sha256(verificador.encode()).digest()).rstrip(b"=").decode()
             if pedido is None or pedido != (desafio, formulario.get("redirect_uri")):
                 return 400, {"error": "invalid_grant", "error_description": "code doesn't exist or has expired"}
@@ -216,7 +224,7 @@ class Servico(BaseHTTPRequestHandler):
                 return self.responder(200, {})
             with self.contas.trava:
                 estado = {"pedidos": self.contas.pedidos, "bytes_enviados": self.contas.bytes_enviados,
-                          "desviados": self.contas.desviados}
+                          "desviados": self.contas.desviados, "segredos": self.contas.segredos}
                 return self.responder(200, estado)
         if self.desvio:
             with self.contas.trava:

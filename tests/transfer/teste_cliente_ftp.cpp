@@ -15,6 +15,7 @@
 
 #include "comum/acompanhamento_teste.h"
 #include "comum/arquivos_teste.h"
+#include "comum/diario_teste.h"
 #include "comum/ftp_teste.h"
 #include "comum/nome_caso.h"
 #include "transfer/armazenamento_ftp.h"
@@ -174,6 +175,43 @@ INSTANTIATE_TEST_SUITE_P(
         TModoConexao{"tls exigido e dados sem proteção", &TS::portaSemMLSD, TModoTLS::Explicito,
                      true, true}),
     nomeDaDescricao<TModoConexao>);
+
+// An upload and a listing in each kind of connection: the diagnostic log holds the commands and
+// the replies as they crossed, the password never, and no byte of the data.
+class TesteDiarioFTP : public TesteClienteFTP,
+                       public ::testing::WithParamInterface<TModoConexao> {};
+
+TEST_P(TesteDiarioFTP, ComandosERespostasSemSenhaNemDados) {
+  const TDiarioTeste diario;
+  cliente.conectar(sessao(servidores.*GetParam().porta, GetParam().tls));
+  cliente.mudarPasta(FPasta);
+  const QString origem = temporaria.filePath(QStringLiteral("origem.bin"));
+  GravarArquivo(origem, "conteudo-que-nao-vai-ao-registro");
+  cliente.enviar(origem, QStringLiteral("dados.bin"));
+  ASSERT_EQ(cliente.listar().size(), 1);
+  cliente.desconectar();
+
+  const QString texto = diario.texto();
+  for (const QString& trecho :
+       {QStringLiteral("FTP conectando a "),
+        QStringLiteral("FTP > USER %1").arg(servidores.usuario), QStringLiteral("FTP > PASS ****"),
+        QStringLiteral("FTP < 230 Login successful."), QStringLiteral("FTP > STOR "),
+        QStringLiteral("FTP < 226 "), QStringLiteral("FTP > QUIT")})
+    EXPECT_TRUE(texto.contains(trecho)) << trecho.toStdString() << "\n" << texto.toStdString();
+  EXPECT_EQ(diario.presentes({servidores.senhaUsuario, QStringLiteral("conteudo-que-nao-vai"),
+                              QStringLiteral("type=file")}),
+            QStringList())
+      << texto.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, TesteDiarioFTP,
+                         ::testing::Values(TModoConexao{"ftp passivo", &TS::portaSimples,
+                                                        TModoTLS::Opcional, true, false},
+                                           TModoConexao{"tls explícito", &TS::portaExplicito,
+                                                        TModoTLS::Explicito, true, false},
+                                           TModoConexao{"tls implícito", &TS::portaImplicito,
+                                                        TModoTLS::Implicito, true, false}),
+                         nomeDaDescricao<TModoConexao>);
 
 // libcurl 7.87 and 7.88 (Debian 12) stall on protected data connections in active mode.
 TEST_F(TesteClienteFTP, ModoAtivoComTLSSoComLibcurlQueOSuporta) {
