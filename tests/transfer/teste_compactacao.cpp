@@ -64,7 +64,7 @@ TEST(NomeCompactado, TrocaAExtensaoSemPerderOCodigoDoProduto) {
 class TesteOrigemZip : public ::testing::Test {
  protected:
   QString gravar(const QString& nome, const QByteArray& dados) {
-    const QString caminho = temporaria.filePath(nome);
+    QString caminho = temporaria.filePath(nome);
     GravarArquivo(caminho, dados);
     return caminho;
   }
