@@ -140,6 +140,7 @@ class TFluxoZip : public QIODevice {
     }
     const qint64 dentro = posicao - FInicio;
     const qint64 copiados = qBound<qint64>(0, FFeito.size() - dentro, maximo);
+    if (copiados == 0) return 0;  // past the end
     std::memcpy(destino, FFeito.constData() + dentro, static_cast<size_t>(copiados));
     aparar(posicao + copiados);
     return copiados;
