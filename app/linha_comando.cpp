@@ -106,6 +106,9 @@ QString AjudaLinhaComando() {
       "                                     (padrão), o FTP configurado pelo usuário ou o Cloud\n"
       "                                     autorizado antes pela janela\n"
       "  --substituir                       substitui um arquivo de mesmo nome no destino\n"
+      "  --compactar                        enviar: o arquivo vai dentro de um zip de mesmo\n"
+      "                                     nome (qmrt.fbk vai como qmrt.zip), compactado\n"
+      "                                     durante o envio; zip, 7z, rar e gz vão como estão\n"
       "  --json                             listar: a lista em JSON\n"
       "\n"
       "O sistema instalado e a pasta do cliente são achados como na janela. Nenhuma pergunta é\n"
@@ -135,6 +138,8 @@ TComando LerComando(const QStringList& argumentos) {
     }
     if (argumento == QLatin1String("--substituir")) {
       comando.substituir = true;
+    } else if (argumento == QLatin1String("--compactar")) {
+      comando.compactar = true;
     } else if (argumento == QLatin1String("--json")) {
       comando.json = true;
     } else if (argumento == QLatin1String("--destino")) {
@@ -170,6 +175,8 @@ TComando LerComando(const QStringList& argumentos) {
   comando.nome = posicionais.value(1);
   if (comando.json && comando.tipo != TComando::TTipo::Listar)
     recusar(QStringLiteral("--json serve só ao comando listar."));
+  if (comando.compactar && comando.tipo != TComando::TTipo::Enviar)
+    recusar(QStringLiteral("--compactar serve só ao comando enviar."));
   return comando;
 }
 
@@ -243,7 +250,7 @@ void TLinhaComando::montarPassos() {
         if (!QFileInfo(FComando.nome).isFile())
           throw EFalhaUsuario(TMotivoFalha::EntradaInvalida,
                               QStringLiteral("Arquivo não encontrado: %1").arg(FComando.nome));
-        FControlador->enviarArquivo();
+        FControlador->enviarArquivo(FComando.compactar);
       };
       break;
     case TComando::TTipo::Baixar:

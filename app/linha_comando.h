@@ -20,6 +20,7 @@ struct TComando {
   QString destinoLocal;  // baixar: where to save (a file or a folder); empty: the current folder
   QString destino = QStringLiteral("tamaskel");  // tamaskel, externo or cloud
   bool substituir = false;
+  bool compactar = false;  // enviar: as a zip made on the way
   bool json = false;
 };
 

@@ -1,6 +1,7 @@
 #include "app/principal.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -71,7 +72,8 @@ void TfPrincipal::LigarEventos() {
   Ligar(tsCloud, &TPaginaCloud::testar, [this] { FControlador->testarCloud(tsCloud->dados()); });
   Ligar(tsCloud, &TPaginaCloud::abrirManual, [&c] { c.abrirManualCloud(); });
   Ligar(btnViewFiles, &QPushButton::clicked, [&c] { c.abrirPastaCliente(); });
-  Ligar(btnUpload, &QPushButton::clicked, [&c] { c.enviarArquivo(); });
+  Ligar(btnUpload, &QPushButton::clicked,
+        [this] { FControlador->enviarArquivo(cbCompactar->isChecked()); });
 
   Ligar(tsArquivos, &TListaArquivos::atualizar, [&c] { c.atualizarLista(); });
   Ligar(tsArquivos, &TListaArquivos::baixar,
@@ -124,7 +126,9 @@ void TfPrincipal::AtualizarControles() {
   const bool livre = !estado.ocupado;
   btnConectar->setEnabled(livre);
   btnViewFiles->setEnabled(livre && estado.sessaoIniciada);
-  btnUpload->setEnabled(livre && (estado.pastaAberta || estado.baseCorrompida));
+  const bool envio = livre && (estado.pastaAberta || estado.baseCorrompida);
+  btnUpload->setEnabled(envio);
+  cbCompactar->setEnabled(envio);
   btnEnviarEmail->setEnabled(livre && (estado.pastaAberta || estado.baseCorrompidaEnviada));
   tsArquivos->setOcupado(!livre);
   tsDownloadCorrompida->setOcupado(!livre);

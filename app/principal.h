@@ -8,6 +8,7 @@
 #include "controller/dialogos.h"
 
 class QAction;
+class QCheckBox;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -118,6 +119,7 @@ class TfPrincipal : public QMainWindow {
   QPushButton* btnConectar = nullptr;
   QPushButton* btnViewFiles = nullptr;
   QPushButton* btnUpload = nullptr;
+  QCheckBox* cbCompactar = nullptr;
   QPushButton* btnEnviarEmail = nullptr;
   QLabel* pnlCliente = nullptr;
   QSplitter* Splitter1 = nullptr;

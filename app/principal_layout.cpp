@@ -1,5 +1,6 @@
 // Builds the window's controls: names, captions and sizes the user and the tests rely on.
 #include <QAction>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -100,6 +101,13 @@ QWidget* TfPrincipal::CriarBarraSuperior() {
   btnViewFiles = CriarBotaoBarra("btnViewFiles", QStringLiteral("Atualizar"));
   btnUpload = CriarBotaoBarra("btnUpload", QStringLiteral("Enviar Arquivo"));
   btnEnviarEmail = CriarBotaoBarra("btnEnviarEmail", QStringLiteral("Enviar\nEmail"));
+  // On by default: backups compress well, and a file compressed already goes as it is.
+  cbCompactar = nomear(new QCheckBox(QStringLiteral("Compactar")), "cbCompactar");
+  cbCompactar->setChecked(true);
+  cbCompactar->setToolTip(
+      QStringLiteral("Envia o arquivo dentro de um zip de mesmo nome (qmrt.fbk vai como "
+                     "qmrt.zip), compactado durante o envio. Arquivos zip, 7z, rar e gz vão "
+                     "como estão."));
 
   auto* layout = new QHBoxLayout(barra);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -107,8 +115,9 @@ QWidget* TfPrincipal::CriarBarraSuperior() {
   layout->addWidget(imgAguarde);
   layout->addWidget(pnlAguarde, 1);
   layout->addStretch();
-  for (QPushButton* botao : {btnConectar, btnViewFiles, btnUpload, btnEnviarEmail})
-    layout->addWidget(botao);
+  for (QWidget* controle : std::initializer_list<QWidget*>{btnConectar, btnViewFiles, btnUpload,
+                                                           cbCompactar, btnEnviarEmail})
+    layout->addWidget(controle);
   return barra;
 }
 

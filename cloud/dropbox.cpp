@@ -163,9 +163,9 @@ TItemRemoto TZEVCloudDropbox::criarPasta(const TItemNuvem& pai, const QString& n
 // A file of the same name is overwritten when the session is committed, so a failed upload leaves
 // it as it was.
 TItemRemoto TZEVCloudDropbox::enviarPara(const TItemNuvem& pasta, const TItemNuvem& /*existente*/,
-                                         const QString& caminho, const QString& nome) {
-  TArquivoEnvio arquivo(caminho);
-  const qint64 total = arquivo.size();
+                                         IOrigemEnvio& origem, const QString& nome) {
+  TArquivoEnvio arquivo(origem);
+  const qint64 total = arquivo.tamanho();
   const TAvisoTransferencia trabalho(acompanhamento(), TSentido::Envio, total);
   const QString operacao = QStringLiteral("O envio de %1").arg(nome);
 
@@ -197,14 +197,15 @@ TItemRemoto TZEVCloudDropbox::enviarPara(const TItemNuvem& pasta, const TItemNuv
 
 // The offset after this part. A part the service already holds (a connection that dropped after
 // it arrived) answers with the offset it has, and the upload goes on from there.
-qint64 TZEVCloudDropbox::enviarParte(QFile& arquivo, const QString& sessao, qint64 deslocamento,
-                                     qint64 total, const TAvisoTransferencia& trabalho) {
+qint64 TZEVCloudDropbox::enviarParte(TArquivoEnvio& arquivo, const QString& sessao,
+                                     qint64 deslocamento, qint64 total,
+                                     const TAvisoTransferencia& trabalho) {
   const QJsonObject cursor{{QStringLiteral("session_id"), sessao},
                            {QStringLiteral("offset"), deslocamento}};
   TPedidoHttp pedido =
       pedidoConteudo(QStringLiteral("files/upload_session/append_v2"),
                      {{QStringLiteral("cursor"), cursor}, {QStringLiteral("close"), false}});
-  pedido.origem = &arquivo;
+  pedido.origem = arquivo.dados();
   pedido.inicio = deslocamento;
   pedido.tamanho = std::min(TamanhoParte, total - deslocamento);
   const TRespostaHttp resposta =

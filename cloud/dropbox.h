@@ -17,8 +17,8 @@ class TZEVCloudDropbox : public TZEVCloudBase {
  protected:
   TItemRemoto criarPasta(const TItemNuvem& pai, const QString& nome) override;
   TListaNuvem listarItens(const TItemNuvem& pasta) override;
-  TItemRemoto enviarPara(const TItemNuvem& pasta, const TItemNuvem& existente,
-                         const QString& caminho, const QString& nome) override;
+  TItemRemoto enviarPara(const TItemNuvem& pasta, const TItemNuvem& existente, IOrigemEnvio& origem,
+                         const QString& nome) override;
   void baixarItem(const TItemRemoto& item, const QString& caminho) override;
   void excluirItem(const TItemRemoto& item) override;
   QString linkDoItem(const TItemRemoto& item) override;
@@ -33,8 +33,8 @@ class TZEVCloudDropbox : public TZEVCloudBase {
   QJsonObject rpc(const QString& rota, const QJsonObject& argumento, const QString& operacao);
   TRespostaHttp pedirRpc(const QString& rota, const QJsonObject& argumento);
   TPedidoHttp pedidoConteudo(const QString& rota, const QJsonObject& argumento) const;
-  qint64 enviarParte(QFile& arquivo, const QString& sessao, qint64 deslocamento, qint64 total,
-                     const TAvisoTransferencia& trabalho);
+  qint64 enviarParte(TArquivoEnvio& arquivo, const QString& sessao, qint64 deslocamento,
+                     qint64 total, const TAvisoTransferencia& trabalho);
 
   TEnderecosNuvem FEnderecos;
 };

@@ -183,9 +183,9 @@ QString TZEVCloudGoogleDrive::abrirSessao(const TItemNuvem& pasta, const TItemNu
 }
 
 TItemRemoto TZEVCloudGoogleDrive::enviarPara(const TItemNuvem& pasta, const TItemNuvem& existente,
-                                             const QString& caminho, const QString& nome) {
-  TArquivoEnvio arquivo(caminho);
-  const qint64 total = arquivo.size();
+                                             IOrigemEnvio& origem, const QString& nome) {
+  TArquivoEnvio arquivo(origem);
+  const qint64 total = arquivo.tamanho();
   const TAvisoTransferencia trabalho(acompanhamento(), TSentido::Envio, total);
   const QString sessao = abrirSessao(pasta, existente, nome, total);
   QJsonObject final;
@@ -213,7 +213,7 @@ qint64 TZEVCloudGoogleDrive::enviarParte(const QString& sessao, TArquivoEnvio& a
   pedido.metodo = "PUT";
   pedido.url = sessao;
   pedido.passageira = LimiteDeTaxaGoogleDrive;
-  pedido.origem = &arquivo;
+  pedido.origem = arquivo.dados();
   pedido.inicio = deslocamento;
   pedido.tamanho = std::min(TamanhoParte, total - deslocamento);
   if (deslocamento + pedido.tamanho == total) arquivo.conferirInalterado();

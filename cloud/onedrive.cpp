@@ -122,9 +122,9 @@ TItemRemoto TZEVCloudOneDrive::criarPasta(const TItemNuvem& pai, const QString& 
 
 // The session replaces a file of the same name only once the last part is in.
 TItemRemoto TZEVCloudOneDrive::enviarPara(const TItemNuvem& pasta, const TItemNuvem& /*existente*/,
-                                          const QString& caminho, const QString& nome) {
-  TArquivoEnvio arquivo(caminho);
-  const qint64 total = arquivo.size();
+                                          IOrigemEnvio& origem, const QString& nome) {
+  TArquivoEnvio arquivo(origem);
+  const qint64 total = arquivo.tamanho();
   const TAvisoTransferencia trabalho(acompanhamento(), TSentido::Envio, total);
   const QString operacao = QStringLiteral("O envio de %1").arg(nome);
   const QString destino = caminhoItem(pasta) + u':' + u'/' + nomeNoCaminho(nome) + u':';
@@ -170,7 +170,7 @@ qint64 TZEVCloudOneDrive::enviarParte(const QString& sessao, TArquivoEnvio& arqu
   TPedidoHttp pedido;
   pedido.metodo = "PUT";
   pedido.url = sessao;
-  pedido.origem = &arquivo;
+  pedido.origem = arquivo.dados();
   pedido.inicio = deslocamento;
   pedido.tamanho = std::min(TamanhoParte, total - deslocamento);
   if (deslocamento + pedido.tamanho == total) arquivo.conferirInalterado();

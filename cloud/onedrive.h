@@ -15,8 +15,8 @@ class TZEVCloudOneDrive : public TZEVCloudBase {
  protected:
   TItemRemoto criarPasta(const TItemNuvem& pai, const QString& nome) override;
   TListaNuvem listarItens(const TItemNuvem& pasta) override;
-  TItemRemoto enviarPara(const TItemNuvem& pasta, const TItemNuvem& existente,
-                         const QString& caminho, const QString& nome) override;
+  TItemRemoto enviarPara(const TItemNuvem& pasta, const TItemNuvem& existente, IOrigemEnvio& origem,
+                         const QString& nome) override;
   void baixarItem(const TItemRemoto& item, const QString& caminho) override;
   void excluirItem(const TItemRemoto& item) override;
   QString linkDoItem(const TItemRemoto& item) override;

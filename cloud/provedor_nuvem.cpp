@@ -284,14 +284,14 @@ qint64 TZEVCloudBase::tamanho(const QString& nome) {
   return item != listagem().cend() && !item->pasta ? item->tamanho : -1;
 }
 
-void TZEVCloudBase::enviar(const QString& local, const QString& nome) {
+void TZEVCloudBase::enviar(IOrigemEnvio& origem, const QString& nome) {
   exigirConexao();
   const auto existente = listagem().constFind(nome);
   const TItemNuvem sobre =
       existente != listagem().cend() ? TItemNuvem(*existente) : TItemNuvem(std::nullopt);
   if (sobre && sobre->pasta)
     throw ENuvem(QStringLiteral("Já existe uma pasta %1 no Cloud.").arg(nome));
-  FListagem->insert(nome, enviarPara(FPasta, sobre, local, nome));
+  FListagem->insert(nome, enviarPara(FPasta, sobre, origem, nome));
 }
 
 void TZEVCloudBase::baixar(const QString& nome, const QString& local) {
@@ -309,17 +309,20 @@ QString TZEVCloudBase::linkCompartilhado(const QString& nome) {
 
 // --- Uploads
 
-TZEVCloudBase::TArquivoEnvio::TArquivoEnvio(const QString& caminho) : QFile(caminho) {
-  if (!open(QIODevice::ReadOnly))
-    throw ENuvem(
-        QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, errorString()));
-  FTamanho = size();
-  FAlterado = QFileInfo(*this).lastModified();
+TZEVCloudBase::TArquivoEnvio::TArquivoEnvio(IOrigemEnvio& origem)
+    : FArquivo(origem.arquivo()), FDados(origem.dados()) {
+  if (!FDados->open(QIODevice::ReadOnly))
+    throw ENuvem(QStringLiteral("Não foi possível ler o arquivo %1: %2")
+                     .arg(FArquivo, FDados->errorString()));
+  const QFileInfo arquivo(FArquivo);
+  FTamanhoArquivo = arquivo.size();
+  FAlterado = arquivo.lastModified();
+  FTamanho = origem.tamanho();
 }
 
 void TZEVCloudBase::TArquivoEnvio::conferirInalterado() const {
-  const QFileInfo agora(fileName());
-  if (agora.size() != FTamanho || agora.lastModified() != FAlterado)
+  const QFileInfo agora(FArquivo);
+  if (agora.size() != FTamanhoArquivo || agora.lastModified() != FAlterado)
     throw ENuvem(QStringLiteral("O arquivo %1 mudou durante o envio; envie-o novamente.")
                      .arg(agora.fileName()));
 }

@@ -39,7 +39,8 @@ class TZEVCloudBase : public IZEVCloudFNC {
   void abrirPasta(const QString& pasta) override;
   QList<TItemRemoto> listar() override;
   qint64 tamanho(const QString& nome) override;
-  void enviar(const QString& local, const QString& nome) override;
+  using IArmazenamentoRemoto::enviar;
+  void enviar(IOrigemEnvio& origem, const QString& nome) override;
   void baixar(const QString& nome, const QString& local) override;
   void excluir(const QString& nome) override;
   QString linkCompartilhado(const QString& nome) override;
@@ -79,7 +80,7 @@ class TZEVCloudBase : public IZEVCloudFNC {
   // Stores the file as `nome` in the folder, over `existente` (the file of that name there, if
   // any); the item the drive confirmed whole, or ENuvem.
   virtual TItemRemoto enviarPara(const TItemNuvem& pasta, const TItemNuvem& existente,
-                                 const QString& caminho, const QString& nome) = 0;
+                                 IOrigemEnvio& origem, const QString& nome) = 0;
   virtual void baixarItem(const TItemRemoto& item, const QString& caminho) = 0;
   virtual void excluirItem(const TItemRemoto& item) = 0;
   // The item's link, or ENuvem saying why there is none.
@@ -108,16 +109,21 @@ class TZEVCloudBase : public IZEVCloudFNC {
   // Before the next page of a listing, `lidas` pages in: raises ENuvem past PaginasMaximas.
   static void exigirOutraPagina(int lidas);
 
-  // The local file being uploaded, opened for reading; what the drive keeps must be the file as
-  // it was when the upload began.
-  class TArquivoEnvio : public QFile {
+  // The bytes being uploaded, opened for reading; what the drive keeps must come from the local
+  // file as it was when the upload began.
+  class TArquivoEnvio {
    public:
-    explicit TArquivoEnvio(const QString& caminho);
+    explicit TArquivoEnvio(IOrigemEnvio& origem);
+    QIODevice* dados() const { return FDados.get(); }
+    qint64 tamanho() const { return FTamanho; }  // of the bytes, not of the file
     // Raises ENuvem when the file changed since it was opened.
     void conferirInalterado() const;
 
    private:
+    QString FArquivo;
+    std::unique_ptr<QIODevice> FDados;
     qint64 FTamanho;
+    qint64 FTamanhoArquivo;
     QDateTime FAlterado;
   };
 

@@ -66,8 +66,9 @@ class TControlador : public QObject {
   // "Ver arquivos": the client folder listed, or the corrupted-database page.
   void abrirPastaCliente();
   void atualizarLista();
-  // Asks for a file and uploads it (under a unique name in corrupted-database mode).
-  void enviarArquivo();
+  // Asks for a file and uploads it (under a unique name in corrupted-database mode). `compactar`:
+  // a file not compressed already goes as a zip of its own, made on the way (NomeCompactado).
+  void enviarArquivo(bool compactar);
   // Files dropped on the window.
   void soltarArquivos(const QStringList& arquivos);
   // Asks where to and downloads the file named as listed (or as support staff gave it).
@@ -129,12 +130,13 @@ class TControlador : public QObject {
   void trocarArmazenamento(std::shared_ptr<IArmazenamentoRemoto> novo, TTrabalho& trabalho);
   void conectarFTPNoTrabalho(TTrabalho& trabalho, const TDadosFTP& dados, TOrigemFTP origem);
   // `avisar`: a box says the upload went well (the button's uploads; a drop's do not).
-  void enviarNoTrabalho(TTrabalho& trabalho, const QString& caminho, bool avisar);
+  void enviarNoTrabalho(TTrabalho& trabalho, const QString& caminho, bool compactar, bool avisar);
   // Raises EFalhaUsuario (EntradaInvalida) for a file the checks refuse.
   static void conferirArquivo(const QString& caminho, const QString& extensao);
-  bool enviarArquivoCliente(TTrabalho& trabalho, const QString& caminho);
-  void enviarBaseCorrompida(TTrabalho& trabalho, const QString& caminho);
-  QString nomeUnicoBaseCorrompida(const QString& caminho);
+  bool enviarArquivoCliente(TTrabalho& trabalho, IOrigemEnvio& origem, const QString& nome);
+  void enviarBaseCorrompida(TTrabalho& trabalho, IOrigemEnvio& origem, const QString& nomeArquivo);
+  // `arquivo`: the name the upload would take otherwise.
+  QString nomeUnicoBaseCorrompida(const QString& arquivo);
   void baixarNoTrabalho(TTrabalho& trabalho, const QString& nome, const QString& local);
   QString encurtarLink(TTrabalho& trabalho, const QString& nome);
   void enviarEmailDireto(TTrabalho& trabalho, const QString& assunto, const QStringList& linhas);

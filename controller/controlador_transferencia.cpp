@@ -8,6 +8,7 @@
 #include "controller/falhas.h"
 #include "controller/transferir.h"
 #include "support/funcoes_api.h"
+#include "transfer/compactacao_zip.h"
 #include "transfer/validacao_arquivo.h"
 
 namespace {
@@ -35,9 +36,16 @@ QString ultimoSegmento(const QString& nome) {
   return segmento == QLatin1String("..") || segmento == QLatin1String(".") ? QString() : segmento;
 }
 
+// The bytes an upload sends: the file in a zip made on the way, or the file as it is.
+std::unique_ptr<IOrigemEnvio> origemDoEnvio(const QString& caminho, bool compactar,
+                                            TTrabalho& trabalho) {
+  if (compactar) return std::make_unique<TOrigemZip>(caminho, trabalho);
+  return std::make_unique<TOrigemArquivo>(caminho);
+}
+
 }  // namespace
 
-void TControlador::enviarArquivo() {
+void TControlador::enviarArquivo(bool compactar) {
   if (!livre()) return;
   const QString extensao = extensaoPersonalizada();
   const QString arquivo =
@@ -45,9 +53,9 @@ void TControlador::enviarArquivo() {
                              QCoreApplication::applicationDirPath(), filtroEnvio(extensao));
   if (arquivo.isEmpty()) return;
   executar(QStringLiteral("Aguarde, enviando arquivo..."),
-           [this, arquivo, extensao](TTrabalho& trabalho) {
+           [this, arquivo, extensao, compactar](TTrabalho& trabalho) {
              conferirArquivo(arquivo, extensao);
-             enviarNoTrabalho(trabalho, arquivo, true);
+             enviarNoTrabalho(trabalho, arquivo, compactar, true);
            });
 }
 
@@ -73,7 +81,7 @@ void TControlador::soltarArquivos(const QStringList& arquivos) {
       throw EFalhaUsuario(TMotivoFalha::EntradaInvalida,
                           QStringLiteral("Extensão do arquivo inválida!"));
     conferirArquivo(arquivo, extensao);
-    enviarNoTrabalho(trabalho, arquivo, false);
+    enviarNoTrabalho(trabalho, arquivo, false, false);
   });
 }
 
@@ -93,50 +101,55 @@ void TControlador::conferirArquivo(const QString& caminho, const QString& extens
                         QStringLiteral("O arquivo não contem banco de dados!"));
 }
 
-void TControlador::enviarNoTrabalho(TTrabalho& trabalho, const QString& caminho, bool avisar) {
+// A file compressed already goes as it is.
+void TControlador::enviarNoTrabalho(TTrabalho& trabalho, const QString& caminho, bool compactar,
+                                    bool avisar) {
+  const bool zip = compactar && !ArquivoCompactado(caminho);
+  const std::unique_ptr<IOrigemEnvio> origem = origemDoEnvio(caminho, zip, trabalho);
+  const QString nome = zip ? NomeCompactado(caminho) : QFileInfo(caminho).fileName();
   if (FSessao.pasta.isEmpty()) carregarDadosCliente(trabalho);
   if (FSessao.baseCorrompida)
-    enviarBaseCorrompida(trabalho, caminho);
-  else if (!enviarArquivoCliente(trabalho, caminho))
+    enviarBaseCorrompida(trabalho, *origem, nome);
+  else if (!enviarArquivoCliente(trabalho, *origem, nome))
     return;
   if (avisar && FArmazenamento->tipo() == TTipoArmazenamento::ServidorFTP)
     trabalho.dialogos().mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
                                  QStringLiteral("Arquivo Enviado com Sucesso"));
 }
 
-bool TControlador::enviarArquivoCliente(TTrabalho& trabalho, const QString& caminho) {
+bool TControlador::enviarArquivoCliente(TTrabalho& trabalho, IOrigemEnvio& origem,
+                                        const QString& nome) {
   criarPastaCliente(trabalho);
-  const QString nome = QFileInfo(caminho).fileName();
   if (FArmazenamento->tamanho(nome) >= 0 &&
       !trabalho.dialogos().substituir(
           QStringLiteral("Substituir"),
           QStringLiteral("O Arquivo Já Existe no %1. Deseja Substituir?").arg(nomeArmazenamento())))
     return false;
-  Transferir([&] { FArmazenamento->enviar(caminho, nome); });
+  Transferir([&] { FArmazenamento->enviar(origem, nome); });
   atualizarNoTrabalho(trabalho);
   return true;
 }
 
 // Domain, user and time name the upload; a name already taken gets a number, so no upload
 // replaces another.
-QString TControlador::nomeUnicoBaseCorrompida(const QString& caminho) {
+QString TControlador::nomeUnicoBaseCorrompida(const QString& arquivo) {
   const QString base =
       QStringLiteral("%1_%2-%3")
           .arg(TZEVFuncoesAPI::GetEnvVar(QStringLiteral("USERDOMAIN")),
                TZEVFuncoesAPI::GetEnvVar(QStringLiteral("USERNAME")),
                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")));
-  const QString arquivo = QFileInfo(caminho).fileName();
   QString nome = base + u'_' + arquivo;
   for (int numero = 2; FArmazenamento->tamanho(nome) >= 0; ++numero)
     nome = QStringLiteral("%1-%2_%3").arg(base).arg(numero).arg(arquivo);
   return nome;
 }
 
-void TControlador::enviarBaseCorrompida(TTrabalho& trabalho, const QString& caminho) {
+void TControlador::enviarBaseCorrompida(TTrabalho& trabalho, IOrigemEnvio& origem,
+                                        const QString& nomeArquivo) {
   criarPastaCliente(trabalho);
-  const QString nome = nomeUnicoBaseCorrompida(caminho);
+  const QString nome = nomeUnicoBaseCorrompida(nomeArquivo);
   trabalho.registrar(nome);
-  Transferir([&] { FArmazenamento->enviar(caminho, nome); });
+  Transferir([&] { FArmazenamento->enviar(origem, nome); });
   QMetaObject::invokeMethod(this, [this] { FEstado.baseCorrompidaEnviada = true; });
   emit baseCorrompidaEnviada(nome);
 }

@@ -139,16 +139,16 @@ void TArmazenamentoMemoria::mover(TSentido sentido, qint64 total,
   }
 }
 
-void TArmazenamentoMemoria::enviar(const QString& local, const QString& nome) {
+void TArmazenamentoMemoria::enviar(IOrigemEnvio& origem, const QString& nome) {
   const QString caminho = caminhoDe(nome);
   exigirConexao();
-  QFile origem(local);
-  if (!origem.open(QIODevice::ReadOnly))
-    throw EArmazenamento(
-        QStringLiteral("Não foi possível abrir %1: %2").arg(local, origem.errorString()));
+  const std::unique_ptr<QIODevice> dados = origem.dados();
+  if (!dados->open(QIODevice::ReadOnly))
+    throw EArmazenamento(QStringLiteral("Não foi possível abrir %1: %2")
+                             .arg(origem.arquivo(), dados->errorString()));
   QByteArray recebido;
-  mover(TSentido::Envio, origem.size(),
-        [&](qint64, qint64 tamanho) { recebido += origem.read(tamanho); });
+  mover(TSentido::Envio, origem.tamanho(),
+        [&](qint64, qint64 tamanho) { recebido += dados->read(tamanho); });
   const std::lock_guard trava(FTrava);
   FArquivos.insert(caminho, recebido);
 }

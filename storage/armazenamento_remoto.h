@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include "storage/origem_envio.h"
 #include "support/cancelamento.h"
 #include "support/excecoes.h"
 
@@ -90,7 +91,12 @@ class IArmazenamentoRemoto {
   // Operations on one file of the current folder, named as listed.
   virtual qint64 tamanho(const QString& nome) = 0;  // -1 when there is no such file
   // Replaces a file of that name only once the new one is whole.
-  virtual void enviar(const QString& local, const QString& nome) = 0;
+  virtual void enviar(IOrigemEnvio& origem, const QString& nome) = 0;
+  // The local file as it is.
+  void enviar(const QString& local, const QString& nome) {
+    TOrigemArquivo origem(local);
+    enviar(origem, nome);
+  }
   // The local file appears only whole; one that was there is replaced then.
   virtual void baixar(const QString& nome, const QString& local) = 0;
   virtual void excluir(const QString& nome) = 0;

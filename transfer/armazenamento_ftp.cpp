@@ -140,9 +140,9 @@ qint64 TArmazenamentoFTP::tamanho(const QString& nome) {
   return operar([&] { return FCliente.tamanho(nome); });
 }
 
-void TArmazenamentoFTP::enviar(const QString& local, const QString& nome) {
+void TArmazenamentoFTP::enviar(IOrigemEnvio& origem, const QString& nome) {
   ValidarNomeRemoto(nome);
-  operar([&] { retomando([&] { FCliente.enviar(local, nome); }); });
+  operar([&] { retomando([&] { FCliente.enviar(origem, nome); }); });
 }
 
 void TArmazenamentoFTP::baixar(const QString& nome, const QString& local) {

@@ -33,7 +33,8 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
   void abrirPasta(const QString& pasta) override;
   QList<TItemRemoto> listar() override;
   qint64 tamanho(const QString& nome) override;
-  void enviar(const QString& local, const QString& nome) override;
+  using IArmazenamentoRemoto::enviar;
+  void enviar(IOrigemEnvio& origem, const QString& nome) override;
   void baixar(const QString& nome, const QString& local) override;
   void excluir(const QString& nome) override;
   QString linkCompartilhado(const QString& nome) override;

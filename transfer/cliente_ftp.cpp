@@ -127,24 +127,34 @@ class TDestinoArquivo : public IDestinoFTP {
   TResumoLocal& FResumo;
 };
 
-class TOrigemArquivo : public IOrigemFTP {
+// A read the stop request broke off (bytes made on the way) is a cancel, not a failure.
+class TOrigemDados : public IOrigemFTP {
  public:
-  TOrigemArquivo(QFile& arquivo, TAvisoTrabalho& aviso, TResumoLocal& resumo)
-      : FArquivo(arquivo), FAviso(aviso), FResumo(resumo) {}
+  TOrigemDados(QIODevice& dados, QString nome, const TCancelamento& cancelamento,
+               TAvisoTrabalho& aviso, TResumoLocal& resumo)
+      : FDados(dados),
+        FNome(std::move(nome)),
+        FCancelamento(cancelamento),
+        FAviso(aviso),
+        FResumo(resumo) {}
 
   qint64 ler(char* destino, qint64 maximo) override {
     FAviso.iniciar();
-    const qint64 lidos = FArquivo.read(destino, maximo);
-    if (lidos < 0)
-      throw EFTPErro(QStringLiteral("Não foi possível ler %1: %2")
-                         .arg(FArquivo.fileName(), FArquivo.errorString()));
+    const qint64 lidos = FDados.read(destino, maximo);
+    if (lidos < 0) {
+      FCancelamento.verificar();
+      throw EFTPErro(
+          QStringLiteral("Não foi possível ler %1: %2").arg(FNome, FDados.errorString()));
+    }
     FResumo.acrescentar(QByteArrayView(destino, lidos));
     if (lidos > 0) FAviso.avancar(lidos);
     return lidos;
   }
 
  private:
-  QFile& FArquivo;
+  QIODevice& FDados;
+  QString FNome;
+  const TCancelamento& FCancelamento;
   TAvisoTrabalho& FAviso;
   TResumoLocal& FResumo;
 };
@@ -155,16 +165,13 @@ qint64 pontoDeRetomada(qint64 temporario, qint64 origem) {
   return temporario > 0 && origem >= 0 && temporario <= origem ? temporario : 0;
 }
 
-// The same for every attempt at one target from one local file, so a later attempt finds what an
-// earlier one left; another local file (size, time) gets another, so it never resumes on foreign
+// The same for every attempt at one target from the same bytes, so a later attempt finds what an
+// earlier one left; other bytes (size, version) get another, so it never resumes on foreign
 // bytes. In the target's folder, where the rename over the target stays on one file system.
-QString temporarioDoEnvio(const QString& remoto, const QFileInfo& local) {
+QString temporarioDoEnvio(const QString& remoto, qint64 tamanho, const QString& versao) {
   const qsizetype barra = remoto.lastIndexOf(u'/');
   return remoto.left(barra + 1) + PrefixoEnvio +
-         QStringLiteral("%1-%2.")
-             .arg(local.size(), 0, 36)
-             .arg(local.lastModified().toMSecsSinceEpoch(), 0, 36) +
-         remoto.mid(barra + 1);
+         QStringLiteral("%1-%2.").arg(tamanho, 0, 36).arg(versao) + remoto.mid(barra + 1);
 }
 
 // Beside the target; the remote size and time in the name keep a temporary of another version of
@@ -372,7 +379,7 @@ void TClienteFTP::baixar(const QString& remoto, const QString& local) {
   const qint64 inicio = abrirParte(arquivo, local, tamanhoRemoto,
                                    !momentoRemoto.isEmpty() || conexao.comandoHash().has_value());
   TResumoLocal resumo(conexao.comandoHash());
-  resumo.acrescentarInicio(arquivo, inicio);
+  resumo.acrescentarInicio(arquivo, arquivo.fileName(), inicio);
   TAvisoTrabalho aviso(*FSessao->acompanhamento, TSentido::Recebimento, tamanhoRemoto, inicio);
   aviso.acompanhar([&] {
     TDestinoArquivo destino(arquivo, aviso, resumo);
@@ -391,22 +398,23 @@ void TClienteFTP::baixar(const QString& remoto, const QString& local) {
   aviso.terminar();
 }
 
-void TClienteFTP::enviar(const QString& local, const QString& remoto) {
+void TClienteFTP::enviar(IOrigemEnvio& origem, const QString& remoto) {
   validarArquivoRemoto(remoto);
   TConexaoFTP& conexao = FSessao->aberta();
-  QFile arquivo(local);
-  if (!arquivo.open(QIODevice::ReadOnly))
+  const QString local = origem.arquivo();
+  const std::unique_ptr<QIODevice> dados = origem.dados();
+  if (!dados->open(QIODevice::ReadOnly))
     throw EFTPErro(
-        QStringLiteral("Não foi possível abrir %1: %2").arg(local, arquivo.errorString()));
-  const qint64 tamanhoLocal = arquivo.size();
-  const QString temporario = temporarioDoEnvio(remoto, QFileInfo(arquivo));
+        QStringLiteral("Não foi possível abrir %1: %2").arg(local, dados->errorString()));
+  const qint64 tamanhoLocal = origem.tamanho();
+  const QString temporario = temporarioDoEnvio(remoto, tamanhoLocal, origem.versao());
   const qint64 inicio = pontoDeRetomada(tamanho(temporario), tamanhoLocal);
   TResumoLocal resumo(conexao.comandoHash());
-  resumo.acrescentarInicio(arquivo, inicio);
+  resumo.acrescentarInicio(*dados, local, inicio);
   TAvisoTrabalho aviso(*FSessao->acompanhamento, TSentido::Envio, tamanhoLocal, inicio);
   aviso.acompanhar([&] {
-    TOrigemArquivo origem(arquivo, aviso, resumo);
-    conexao.enviar(temporario, tamanhoLocal - inicio, origem, inicio > 0);
+    TOrigemDados origemFTP(*dados, local, FSessao->acompanhamento->cancelamento(), aviso, resumo);
+    conexao.enviar(temporario, tamanhoLocal - inicio, origemFTP, inicio > 0);
   });
   aviso.terminar();
   const bool conferido =

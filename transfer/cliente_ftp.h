@@ -54,8 +54,14 @@ class TClienteFTP {
   // temporary left by a failed upload of the same local file is resumed (APPE). Where nothing can
   // be checked (no SIZE, no hash) an existing target is not replaced: the upload stays under its
   // temporary name, listed, and the error says so. remoto may be a name in the current folder or
-  // an absolute path.
-  void enviar(const QString& local, const QString& remoto);
+  // an absolute path. The bytes may be made as they go (compressed): the temporary is named by
+  // their size and version.
+  void enviar(IOrigemEnvio& origem, const QString& remoto);
+  // The local file as it is.
+  void enviar(const QString& local, const QString& remoto) {
+    TOrigemArquivo origem(local);
+    enviar(origem, remoto);
+  }
   void excluir(const QString& nome);                      // DELE
   void renomear(const QString& de, const QString& para);  // RNFR, RNTO
 

@@ -46,9 +46,8 @@ const EVP_MD* digestoOpenSSL(QCryptographicHash::Algorithm algoritmo) {
   throw EFTPErro(QStringLiteral("Não foi possível calcular o hash do arquivo."));
 }
 
-[[noreturn]] void falharLeitura(const QFile& arquivo) {
-  throw EFTPErro(
-      QStringLiteral("Não foi possível ler %1: %2").arg(arquivo.fileName(), arquivo.errorString()));
+[[noreturn]] void falharLeitura(const QIODevice& dados, const QString& nome) {
+  throw EFTPErro(QStringLiteral("Não foi possível ler %1: %2").arg(nome, dados.errorString()));
 }
 
 bool hexadecimal(QStringView palavra) {
@@ -98,13 +97,13 @@ void TResumoLocal::acrescentar(QByteArrayView bloco) {
   if (FCalculo && !EVP_DigestUpdate(FCalculo.get(), bloco.data(), bloco.size())) falharHash();
 }
 
-void TResumoLocal::acrescentarInicio(QFile& arquivo, qint64 fim) {
-  if (!arquivo.seek(FCalculo ? 0 : fim)) falharLeitura(arquivo);
+void TResumoLocal::acrescentarInicio(QIODevice& dados, const QString& nome, qint64 fim) {
+  if (!dados.seek(FCalculo ? 0 : fim)) falharLeitura(dados, nome);
   if (!FCalculo) return;
   QByteArray bloco;
   for (qint64 lidos = 0; lidos < fim; lidos += bloco.size()) {
-    bloco = arquivo.read(qMin(BlocoLeitura, fim - lidos));
-    if (bloco.isEmpty()) falharLeitura(arquivo);
+    bloco = dados.read(qMin(BlocoLeitura, fim - lidos));
+    if (bloco.isEmpty()) falharLeitura(dados, nome);
     acrescentar(bloco);
   }
 }

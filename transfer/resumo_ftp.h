@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QCryptographicHash>
-#include <QFile>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -40,9 +40,9 @@ class TResumoLocal {
 
   const std::optional<TComandoHash>& comando() const { return FComando; }
   void acrescentar(QByteArrayView bloco);
-  // A resumed transfer: hashes what is already in place, [0, fim) of the file, and leaves the
-  // file positioned at fim.
-  void acrescentarInicio(QFile& arquivo, qint64 fim);
+  // A resumed transfer: hashes what is already in place, [0, fim) of the bytes, and leaves them
+  // positioned at fim. `nome` names them in an error.
+  void acrescentarInicio(QIODevice& dados, const QString& nome, qint64 fim);
   QByteArray valor() const;  // hexadecimal, lower case
 
  private:

@@ -63,3 +63,16 @@ quint8 ValidarArquivo(const QString& caminho, const QString& extensaoFiltro) {
   if (!leitor || temBancoDeDados(*leitor, extensaoFiltro)) return ArquivoValido;
   return SemBancoDeDados;
 }
+
+bool ArquivoCompactado(const QString& nome) {
+  static const QStringList compactados{QStringLiteral(".zip"), QStringLiteral(".7z"),
+                                       QStringLiteral(".rar"), QStringLiteral(".gz")};
+  return compactados.contains(extensaoArquivo(nome));
+}
+
+QString NomeCompactado(const QString& nome) {
+  const QString arquivo = QFileInfo(nome).fileName();
+  const QString semExtensao = arquivo.left(arquivo.size() - extensaoArquivo(arquivo).size());
+  const QString zip = QStringLiteral(".zip");
+  return nomeTemToken(semExtensao) ? semExtensao + zip : arquivo + zip;
+}

@@ -16,3 +16,11 @@ QString extensaoArquivo(const QString& nome);
 // uploaded. extensaoFiltro is the custom extension in ".ext" form, or empty when none is set.
 // Zip and 7z archives are opened and listed; their errors (TZEVException) are not caught.
 quint8 ValidarArquivo(const QString& caminho, const QString& extensaoFiltro);
+
+// Whether the file goes as it is when uploads are compressed: it is compressed already.
+bool ArquivoCompactado(const QString& nome);
+
+// The name a compressed upload of `nome` takes: the extension becomes ".zip"
+// ("qmrt_backup.fbk" -> "qmrt_backup.zip"), unless that loses the name's product code
+// ("dados.bkp" -> "dados.bkp.zip"); the entry inside keeps `nome`.
+QString NomeCompactado(const QString& nome);

@@ -88,6 +88,7 @@ TEST_P(JanelaCloud, ConectaEnviaListaBaixaCompartilhaEExcluiNaPastaDoCliente) {
   const QByteArray conteudo(300000, 'q');
   roteiro->arquivos = {arquivoLocal(QStringLiteral("qmrt_backup.fbk"), conteudo)};
   roteiro->mensagens.clear();
+  enviarSemCompactar();
   clicar("btnUpload");
   EXPECT_TRUE(roteiro->mensagens.empty());  // a drive shows no box after an upload
   EXPECT_EQ(nomesListados(), QStringList{QStringLiteral("qmrt_backup.fbk")});
@@ -126,6 +127,7 @@ TEST_P(JanelaCloud, BaseCorrompidaEnviaAoDriveEBaixaPeloNome) {
   EXPECT_EQ(controle<QTabWidget>("PageControl1")->currentWidget()->objectName(),
             QStringLiteral("TabSheet2"));
   roteiro->arquivos = {arquivoLocal(QStringLiteral("qmrt.fbk"), "base corrompida")};
+  enviarSemCompactar();
   clicar("btnUpload");
   const QString nome = controle<QLineEdit>("edtUploadUniqueName")->text();
   EXPECT_TRUE(nome.endsWith(QStringLiteral("_qmrt.fbk"))) << nome.toStdString();
@@ -234,6 +236,7 @@ TEST_P(JanelaCloud, DuranteUmEnvioParadoNadaMaisComecaECancelarDevolveAJanela) {
                                {QStringLiteral("tipo"), QStringLiteral("travar")}}}}});
   roteiro->arquivos = {arquivoLocal(QStringLiteral("qmrt_grande.fbk"), QByteArray(24 << 20, 'g'))};
   roteiro->mensagens.clear();
+  enviarSemCompactar();
   controle<QPushButton>("btnUpload")->click();
   auto* rotulo = controle<QLabel>("lbVerbose");
   ASSERT_TRUE(

@@ -1,3 +1,4 @@
+#include "comum/zip_teste.h"
 #include "tests/app/janela_ftp.h"
 
 namespace {
@@ -116,6 +117,7 @@ TEST_F(JanelaFTP, SenhaErradaTentaOAlternativoESoRegistraOErro) {
 
 TEST_F(JanelaFTP, EnviarPerguntaAntesDeSubstituir) {
   conectarCliente();
+  enviarSemCompactar();
   const QString backup = arquivoLocal(QStringLiteral("qmrt_backup.fbk"), QByteArray(300000, 'a'));
   roteiro->arquivos = {backup, backup, backup};
   clicar("btnUpload");
@@ -137,6 +139,33 @@ TEST_F(JanelaFTP, EnviarPerguntaAntesDeSubstituir) {
   esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("Arquivo Enviado com Sucesso"));
   EXPECT_EQ(ler(naPastaCliente(QStringLiteral("qmrt_backup.fbk"))), QByteArray("novo"));
   EXPECT_TRUE(controle("btnUpload")->isEnabled());
+}
+
+// "Compactar", on from the start, sends a backup as a zip of the same name holding it; a zip goes
+// as it is, and with the box clear the backup goes as it is too.
+TEST_F(JanelaFTP, CompactarEnviaUmZipDeMesmoNomeComOBackupDentro) {
+  conectarCliente();
+  auto* compactar = controle<QAbstractButton>("cbCompactar");
+  EXPECT_TRUE(compactar->isChecked());
+  EXPECT_TRUE(compactar->isEnabled());
+  const QByteArray dados = QByteArray(200000, 'b') + "fim";
+  const QString backup = arquivoLocal(QStringLiteral("qmrt_backup.fbk"), dados);
+  roteiro->arquivos = {backup};
+  clicar("btnUpload");
+  esperarMensagem(TTipoMensagem::Informacao, QStringLiteral("Arquivo Enviado com Sucesso"));
+  const QByteArray zip = ler(naPastaCliente(QStringLiteral("qmrt_backup.zip")));
+  EXPECT_EQ(EntradasZip(zip),
+            (QMap<QString, QByteArray>{{QStringLiteral("qmrt_backup.fbk"), dados}}));
+  EXPECT_EQ(nomesListados(), QStringList({QStringLiteral("qmrt_backup.zip")}));
+
+  roteiro->arquivos = {arquivoLocal(QStringLiteral("qmrt_pronto.zip"), zip)};
+  clicar("btnUpload");
+  EXPECT_EQ(ler(naPastaCliente(QStringLiteral("qmrt_pronto.zip"))), zip);
+
+  compactar->setChecked(false);
+  roteiro->arquivos = {backup};
+  clicar("btnUpload");
+  EXPECT_EQ(ler(naPastaCliente(QStringLiteral("qmrt_backup.fbk"))), dados);
 }
 
 TEST_F(JanelaFTP, EnviarRecusaNomeSemCodigoDeProduto) {
@@ -246,6 +275,7 @@ TEST_F(JanelaFTP, BaseCorrompidaEnviaComNomeUnicoEBaixaPeloNome) {
 
   const QString backup = arquivoLocal(QStringLiteral("qmrt.fbk"), "base corrompida");
   roteiro->arquivos = {backup, backup};
+  enviarSemCompactar();
   clicar("btnUpload");
   clicar("btnUpload");
   const QStringList enviados =

@@ -16,6 +16,7 @@
 #include "comum/arquivos_teste.h"
 #include "comum/firebird_teste.h"
 #include "comum/ftp_teste.h"
+#include "comum/zip_teste.h"
 #include "tests/app/instalacao_teste.h"
 
 namespace {
@@ -133,6 +134,27 @@ TEST_F(LinhaComando, EnviaListaEBaixaNaPastaDoCliente) {
   EXPECT_EQ(rodar({QStringLiteral("enviar"), backup, QStringLiteral("--substituir")}).codigo, 0);
 }
 
+// --compactar: the backup goes as a zip of the same name holding it, made on the way; a zip goes
+// as it is.
+TEST_F(LinhaComando, CompactarEnviaOZipComOBackupDentro) {
+  instalarCliente();
+  const QByteArray dados = DadosAleatorios(200000, 12) + QByteArray(300000, 'z');
+  const QString backup = arquivoLocal(QStringLiteral("qmrt_backup.fbk"), dados);
+
+  const TSaida envio = rodar({QStringLiteral("enviar"), backup, QStringLiteral("--compactar")});
+  EXPECT_EQ(envio.codigo, 0) << envio.erro.toStdString();
+  const QByteArray zip = LerArquivo(noServidor(QStringLiteral("qmrt_backup.zip")));
+  EXPECT_EQ(EntradasZip(zip),
+            (QMap<QString, QByteArray>{{QStringLiteral("qmrt_backup.fbk"), dados}}));
+  EXPECT_LT(zip.size(), dados.size());
+  EXPECT_FALSE(QFile::exists(noServidor(QStringLiteral("qmrt_backup.fbk"))));
+
+  const QString pronto = arquivoLocal(QStringLiteral("qmrt_pronto.zip"), zip);
+  const TSaida comoEsta = rodar({QStringLiteral("enviar"), pronto, QStringLiteral("--compactar")});
+  EXPECT_EQ(comoEsta.codigo, 0) << comoEsta.erro.toStdString();
+  EXPECT_TRUE(LerArquivo(noServidor(QStringLiteral("qmrt_pronto.zip"))) == zip);
+}
+
 // Each way a command can end has its code.
 TEST_F(LinhaComando, CadaDesfechoTemSeuCodigo) {
   instalarCliente();
@@ -149,6 +171,11 @@ TEST_F(LinhaComando, CadaDesfechoTemSeuCodigo) {
   const TCaso casos[] = {
       {"argumentos", nullptr, {QStringLiteral("enviar")}, 2, "Argumentos errados"},
       {"opção", nullptr, {QStringLiteral("listar"), QStringLiteral("--x")}, 2, "--x"},
+      {"compactar sem enviar",
+       nullptr,
+       {QStringLiteral("listar"), QStringLiteral("--compactar")},
+       2,
+       "--compactar serve só ao comando enviar"},
       {"nome sem código",
        nullptr,
        {QStringLiteral("enviar"), semCodigo},

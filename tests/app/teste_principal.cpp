@@ -28,9 +28,10 @@ TEST_F(Principal, CriacaoMostraVersaoPaginaNeutraEControlesIniciais) {
   EXPECT_EQ(paginas->currentWidget()->objectName(), QStringLiteral("tsNenhum"));
   for (const char* nome : {"btnConectar", "btnConfiguracoes", "btnRefresh"})
     EXPECT_TRUE(controle(nome)->isEnabled()) << nome;
-  for (const char* nome :
-       {"btnViewFiles", "btnUpload", "btnEnviarEmail", "btnDownloadSelected", "btnDelete"})
+  for (const char* nome : {"btnViewFiles", "btnUpload", "cbCompactar", "btnEnviarEmail",
+                           "btnDownloadSelected", "btnDelete"})
     EXPECT_FALSE(controle(nome)->isEnabled()) << nome;
+  EXPECT_TRUE(controle<QAbstractButton>("cbCompactar")->isChecked());
   EXPECT_FALSE(controle("pnlAguarde")->isVisible());
   EXPECT_EQ(controle<QLabel>("lbVerbose")->text(), QStringLiteral("..."));
   EXPECT_EQ(controle<QLabel>("pnlCliente")->text(), QStringLiteral(" Selecione uma opção"));

@@ -13,9 +13,9 @@ namespace {
 using Progresso = JanelaTeste;
 
 // Everything that starts work, which a job locks; "Cancelar" is the one way out.
-const char* const ControlesDeTrabalho[] = {"btnConectar",    "btnViewFiles",     "btnUpload",
-                                           "btnEnviarEmail", "btnRefresh",       "ListView1",
-                                           "btnTestarCloud", "btnDownloadFinal", "SpeedButton1"};
+const char* const ControlesDeTrabalho[] = {
+    "btnConectar", "btnViewFiles",   "btnUpload",        "cbCompactar",  "btnEnviarEmail",
+    "btnRefresh",  "btnTestarCloud", "btnDownloadFinal", "SpeedButton1", "ListView1"};
 
 QByteArray bytes(qint64 tamanho) {
   QByteArray dados(tamanho, Qt::Uninitialized);

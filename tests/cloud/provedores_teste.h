@@ -84,7 +84,8 @@ class TDriveExposto : public TDrive, public IDriveTeste {
   TListaNuvem listarNoDrive(const TItemNuvem& pasta) override { return this->listarItens(pasta); }
   TItemRemoto enviarNoDrive(const TItemNuvem& pasta, const QString& caminho,
                             const QString& nome) override {
-    return this->enviarPara(pasta, std::nullopt, caminho, nome);
+    TOrigemArquivo origem(caminho);
+    return this->enviarPara(pasta, std::nullopt, origem, nome);
   }
 };
 

@@ -9,9 +9,11 @@
 #include "cloud/provedor_nuvem.h"
 #include "comum/acompanhamento_teste.h"
 #include "comum/diario_teste.h"
+#include "comum/zip_teste.h"
 #include "net/cliente_http.h"
 #include "provedores_teste.h"
 #include "settings/arquivo_ini.h"
+#include "transfer/compactacao_zip.h"
 
 namespace {
 
@@ -169,6 +171,21 @@ TEST_P(Provedores, RetomaDoDeslocamentoConfirmadoAposParteCortada) {
   EXPECT_LE(enviados, conteudo.size() + qsizetype{8} * 1024 * 1024);
   cloud->baixar(QStringLiteral("grande.fbk"), pasta.filePath(QStringLiteral("de volta")));
   EXPECT_EQ(ler(pasta.filePath(QStringLiteral("de volta"))), conteudo);
+}
+
+// A zip made on the way goes in parts as a file does; the part cut short is read again from what
+// the zip keeps in memory, and the drive ends with the bytes the zip is.
+TEST_P(Provedores, ZipFeitoNoCaminhoVaiEmPartesEContinuaAposParteCortada) {
+  std::shared_ptr<IZEVCloudFNC> cloud = conectado();
+  const QByteArray conteudo = aleatorio(qsizetype{20} * 1024 * 1024);
+  TAcompanhamentoTeste envio;
+  TOrigemZip origem(arquivoLocal(QStringLiteral("qmrt.fbk"), conteudo), envio);
+  nuvem.controlar(falha(GetParam().rotaParte, "cortar"));
+  cloud->enviar(origem, QStringLiteral("qmrt.zip"));
+  cloud->baixar(QStringLiteral("qmrt.zip"), pasta.filePath(QStringLiteral("de volta")));
+  const QByteArray zip = ler(pasta.filePath(QStringLiteral("de volta")));
+  EXPECT_EQ(zip.size(), origem.tamanho());
+  EXPECT_TRUE(EntradasZip(zip).value(QStringLiteral("qmrt.fbk")) == conteudo);
 }
 
 // A part the service answers as if it never came is sent again; a service that keeps doing so

@@ -11,7 +11,9 @@
 #include "comum/acompanhamento_teste.h"
 #include "comum/arquivos_teste.h"
 #include "comum/vsftpd_teste.h"
+#include "comum/zip_teste.h"
 #include "transfer/armazenamento_ftp.h"
+#include "transfer/compactacao_zip.h"
 
 namespace {
 
@@ -128,6 +130,39 @@ TEST_F(TesteVsftpd, TentativaSeguinteContinuaACancelada) {
   EXPECT_EQ(QDir(local({})).entryList(QDir::Files | QDir::Hidden), QStringList({"base.fbk"}));
   EXPECT_EQ(QDir(temporaria.path()).entryList(QDir::Files),
             QStringList({"baixado.fbk", "origem.fbk"}));
+}
+
+// A compressed upload cancelled midway: the next attempt makes the zip again, appends only what
+// the server lacks and ends with the bytes an upload without the cancel sends.
+TEST_F(TesteVsftpd, EnvioCompactadoCanceladoContinua) {
+  const QByteArray dados = DadosAleatorios(16 * MiB, 8);
+  const QString origem = temporaria.filePath(QStringLiteral("qmrt_backup.fbk"));
+  GravarArquivo(origem, dados);
+  TArmazenamentoFTP armazenamento;
+  TAcompanhamentoTeste cancelada;
+  cancelada.cancelarApos(2 * MiB);
+  armazenamento.setAcompanhamento(&cancelada);
+  entrar(armazenamento, TModoTLS::Explicito);
+  const qsizetype antes = vsftpd.transferencias("UPLOAD").size();
+  TOrigemZip interrompida(origem, cancelada);
+  EXPECT_THROW(armazenamento.enviar(interrompida, QStringLiteral("qmrt_backup.zip")), ECancelado);
+  vsftpd.esperarTransferencias("UPLOAD", antes + 1);
+
+  TAcompanhamentoTeste seguinte;
+  armazenamento.setAcompanhamento(&seguinte);
+  entrar(armazenamento, TModoTLS::Explicito);
+  TOrigemZip inteira(origem, seguinte);
+  armazenamento.enviar(inteira, QStringLiteral("qmrt_backup.zip"));
+  armazenamento.setAcompanhamento(nullptr);
+  EXPECT_LE(vsftpd.bytesDaUltima("UPLOAD"), inteira.tamanho() - 2 * MiB);
+
+  const std::unique_ptr<QIODevice> zip = inteira.dados();
+  ASSERT_TRUE(zip->open(QIODevice::ReadOnly));
+  const QByteArray enviado = LerArquivo(local(QStringLiteral("qmrt_backup.zip")));
+  EXPECT_TRUE(enviado == zip->readAll());
+  EXPECT_TRUE(EntradasZip(enviado).value(QStringLiteral("qmrt_backup.fbk")) == dados);
+  EXPECT_EQ(QDir(local({})).entryList(QDir::Files | QDir::Hidden),
+            QStringList({"qmrt_backup.zip"}));
 }
 
 // A read-only login is told so, and the server's folder keeps nothing of the attempt.
