@@ -68,6 +68,10 @@ class TControlador : public QObject {
   void atualizarLista();
   // Asks for a file and uploads it (under a unique name in corrupted-database mode).
   void enviarArquivo();
+  // The scheduled upload, no questions asked: the file replaces one of its name unless the client
+  // folder holds it already, of the same size and, where the storage tells one, hash; then
+  // `jaNoDestino` says so and nothing moves.
+  void enviarSeNovo(const QString& caminho);
   // Files dropped on the window.
   void soltarArquivos(const QStringList& arquivos);
   // Asks where to and downloads the file named as listed (or as support staff gave it).
@@ -104,6 +108,7 @@ class TControlador : public QObject {
   void listagem(const QList<TItemRemoto>& itens);
   void listaLimpa();
   void arquivoExcluido(const QString& nome);
+  void jaNoDestino(const QString& nome);
   // The corrupted-database pages: the one that asks for a name to download, the one that shows the
   // unique name an upload got.
   void pedirNomeBaseCorrompida();
@@ -133,6 +138,7 @@ class TControlador : public QObject {
   // Raises EFalhaUsuario (EntradaInvalida) for a file the checks refuse.
   static void conferirArquivo(const QString& caminho, const QString& extensao);
   bool enviarArquivoCliente(TTrabalho& trabalho, const QString& caminho);
+  bool estaNoDestino(const QString& caminho);
   void enviarBaseCorrompida(TTrabalho& trabalho, const QString& caminho);
   QString nomeUnicoBaseCorrompida(const QString& caminho);
   void baixarNoTrabalho(TTrabalho& trabalho, const QString& nome, const QString& local);

@@ -33,6 +33,7 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
   void abrirPasta(const QString& pasta) override;
   QList<TItemRemoto> listar() override;
   qint64 tamanho(const QString& nome) override;
+  std::optional<bool> mesmoConteudo(const QString& local, const QString& nome) override;
   void enviar(const QString& local, const QString& nome) override;
   void baixar(const QString& nome, const QString& local) override;
   void excluir(const QString& nome) override;
