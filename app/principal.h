@@ -19,6 +19,7 @@ class TLogStatus;
 class TPaginaCloud;
 class TPaginaConfiguracao;
 class TPaginaDownloadCorrompida;
+class TPaginaEnvioAutomatico;
 class TPaginaFTPExterno;
 class TPaginaOutrasOpcoes;
 class TPaginaUploadCorrompida;
@@ -132,6 +133,7 @@ class TfPrincipal : public QMainWindow {
   TPaginaFTPExterno* tsFTPExterno = nullptr;
   TPaginaCloud* tsCloud = nullptr;
   TPaginaOutrasOpcoes* tsOutrasOpcoes = nullptr;
+  TPaginaEnvioAutomatico* tsEnvioAutomatico = nullptr;
 
   QMenu* pmConexoes = nullptr;
   QMenu* pmEnviarEmail = nullptr;
@@ -145,4 +147,5 @@ class TfPrincipal : public QMainWindow {
   QAction* mmConfigFTPExterno = nullptr;
   QAction* mmConfigCloud = nullptr;
   QAction* mmOutrasOpcoes = nullptr;
+  QAction* mmEnvioAutomatico = nullptr;
 };

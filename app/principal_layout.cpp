@@ -44,9 +44,10 @@ void TfPrincipal::CriarControles() {
   tsFTPExterno = new TPaginaFTPExterno;
   tsCloud = new TPaginaCloud;
   tsOutrasOpcoes = new TPaginaOutrasOpcoes;
-  for (QWidget* p :
-       std::initializer_list<QWidget*>{tsArquivos, tsDownloadCorrompida, tsUploadCorrompida,
-                                       tsNenhum, tsFTPExterno, tsCloud, tsOutrasOpcoes})
+  tsEnvioAutomatico = new TPaginaEnvioAutomatico;
+  for (QWidget* p : std::initializer_list<QWidget*>{tsArquivos, tsDownloadCorrompida,
+                                                    tsUploadCorrompida, tsNenhum, tsFTPExterno,
+                                                    tsCloud, tsOutrasOpcoes, tsEnvioAutomatico})
     PageControl1->addTab(p, p->windowTitle());
 
   memoLog = new TLogStatus;
@@ -147,4 +148,6 @@ void TfPrincipal::CriarMenus() {
       CriarItem(pmConfiguracao, "mmConfigFTPExterno", QStringLiteral("FTP Externo"));
   mmConfigCloud = CriarItem(pmConfiguracao, "mmConfigCloud", QStringLiteral("Cloud"));
   mmOutrasOpcoes = CriarItem(pmConfiguracao, "mmOutrasOpcoes", QStringLiteral("Outras Opções"));
+  mmEnvioAutomatico =
+      CriarItem(pmConfiguracao, "mmEnvioAutomatico", QStringLiteral("Envio automático"));
 }
