@@ -47,7 +47,7 @@ void TfPrincipal::CriarControles() {
   tsEnvioAutomatico = new TPaginaEnvioAutomatico;
   for (QWidget* p : std::initializer_list<QWidget*>{tsArquivos, tsDownloadCorrompida,
                                                     tsUploadCorrompida, tsNenhum, tsFTPExterno,
-                                                    tsCloud, tsOutrasOpcoes, tsEnvioAutomatico})
+                                                    tsCloud, tsEnvioAutomatico, tsOutrasOpcoes})
     PageControl1->addTab(p, p->windowTitle());
 
   memoLog = new TLogStatus;
@@ -147,7 +147,7 @@ void TfPrincipal::CriarMenus() {
   mmConfigFTPExterno =
       CriarItem(pmConfiguracao, "mmConfigFTPExterno", QStringLiteral("FTP Externo"));
   mmConfigCloud = CriarItem(pmConfiguracao, "mmConfigCloud", QStringLiteral("Cloud"));
-  mmOutrasOpcoes = CriarItem(pmConfiguracao, "mmOutrasOpcoes", QStringLiteral("Outras Opções"));
   mmEnvioAutomatico =
       CriarItem(pmConfiguracao, "mmEnvioAutomatico", QStringLiteral("Envio automático"));
+  mmOutrasOpcoes = CriarItem(pmConfiguracao, "mmOutrasOpcoes", QStringLiteral("Outras Opções"));
 }

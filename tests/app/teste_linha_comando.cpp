@@ -263,11 +263,11 @@ class EnvioAutomatico : public LinhaComando {
             QString::fromUtf8(p->readAllStandardError())};
   }
   QString backup(const QString& nome, const QByteArray& dados, int horasAtras) const {
-    const QString caminho = backups.filePath(nome);
+    QString caminho = backups.filePath(nome);
     GravarArquivo(caminho, dados);
     QFile arquivo(caminho);
     arquivo.open(QIODevice::ReadWrite);
-    arquivo.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * horasAtras),
+    arquivo.setFileTime(QDateTime::currentDateTime().addSecs(qint64{-3600} * horasAtras),
                         QFileDevice::FileModificationTime);
     return caminho;
   }

@@ -21,7 +21,7 @@ const QString MarcaCron = QStringLiteral("# ftptamaskel-envio-automatico");
 // A program that writes the arguments it got, one per line, beside itself.
 QString programaQueAnota(const QString& pasta) {
   QDir().mkpath(pasta);
-  const QString programa = QDir(pasta).filePath(QStringLiteral("FTPTamaskel"));
+  QString programa = QDir(pasta).filePath(QStringLiteral("FTPTamaskel"));
   GravarArquivo(programa, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/argumentos\"\n");
   QFile::setPermissions(programa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   return programa;
