@@ -35,7 +35,16 @@ void TAgendadorWindows::agendar(QTime horario, const QString& programa) {
           NomeTarefa.toStdString(), QDir::toNativeSeparators(xml.fileName()).toStdString())));
 }
 
+// A task the user already deleted is no failure: only one that is still there after a refused
+// delete is.
 void TAgendadorWindows::remover() {
-  ExigirFerramenta(QStringLiteral("schtasks"),
-                   argumentos(plataforma::argumentosRemoverTarefa(NomeTarefa.toStdString())));
+  const QStringList remover =
+      argumentos(plataforma::argumentosRemoverTarefa(NomeTarefa.toStdString()));
+  if (ExecutarFerramenta(QStringLiteral("schtasks"), remover).codigo == 0) return;
+  if (ExecutarFerramenta(
+          QStringLiteral("schtasks"),
+          argumentos(plataforma::argumentosConsultarTarefa(NomeTarefa.toStdString())))
+          .codigo != 0)
+    return;
+  ExigirFerramenta(QStringLiteral("schtasks"), remover);
 }

@@ -85,4 +85,8 @@ std::vector<std::string> argumentosRemoverTarefa(const std::string& tarefa) {
   return {"/Delete", "/TN", tarefa, "/F"};
 }
 
+std::vector<std::string> argumentosConsultarTarefa(const std::string& tarefa) {
+  return {"/Query", "/TN", tarefa};
+}
+
 }  // namespace plataforma

@@ -18,5 +18,7 @@ std::string xmlTarefaDiaria(int hora, int minuto, const std::string& programa,
 std::vector<std::string> argumentosCriarTarefa(const std::string& tarefa,
                                                const std::string& arquivoXml);
 std::vector<std::string> argumentosRemoverTarefa(const std::string& tarefa);
+// Succeeds only when the task exists.
+std::vector<std::string> argumentosConsultarTarefa(const std::string& tarefa);
 
 }  // namespace plataforma

@@ -30,8 +30,14 @@ TFerramentasAgendamento::TFerramentasAgendamento(bool systemdResponde)
       "  -) cat > \"$d/tabela\" ;;\n"
       "  *) exit 2 ;;\n"
       "esac\n");
-  gravarFerramenta(QStringLiteral("schtasks"),
-                   "[ \"$1\" = /Create ] && cp \"$3\" \"$d/tarefa.xml\"\nexit 0\n");
+  gravarFerramenta(
+      QStringLiteral("schtasks"),
+      "case \"$1\" in\n"
+      "  /Create) cp \"$3\" \"$d/tarefa.xml\" ;;\n"
+      "  /Query) [ -f \"$d/tarefa.xml\" ] ;;\n"
+      "  /Delete) rm \"$d/tarefa.xml\" 2>/dev/null || { echo 'ERRO: tarefa inexistente' >&2; "
+      "exit 1; } ;;\n"
+      "esac\n");
   qputenv("PATH", QFile::encodeName(FPasta.path()) + ':' + FPathAntigo);
 }
 
@@ -69,7 +75,8 @@ QList<QStringList> TFerramentasAgendamento::chamadas(const QString& ferramenta) 
 }
 
 QByteArray TFerramentasAgendamento::xmlTarefa() const {
-  return LerArquivo(FPasta.filePath(QStringLiteral("tarefa.xml")));
+  const QString arquivo = FPasta.filePath(QStringLiteral("tarefa.xml"));
+  return QFile::exists(arquivo) ? LerArquivo(arquivo) : QByteArray();
 }
 
 QString ComandoDaLinhaCron(const QString& linha) {

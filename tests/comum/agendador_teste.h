@@ -9,7 +9,8 @@
 // Stand-ins of systemctl, crontab and schtasks in a folder put first on the PATH while the object
 // lives: the scheduler layer runs them instead of the system's, so no test touches the real
 // user's jobs. Each notes every call's arguments; crontab keeps its table in a file of the
-// folder, schtasks keeps a copy of the task's XML it is given.
+// folder; schtasks keeps the task's XML it is given, and as Windows' does, fails to query or
+// delete a task that is not there.
 class TFerramentasAgendamento {
  public:
   // `systemdResponde`: whether `systemctl --user show-environment` succeeds, as it does where the
@@ -24,6 +25,7 @@ class TFerramentasAgendamento {
   void gravarTabela(const QStringList& linhas) const;
   // The arguments of each call of the tool, in order.
   QList<QStringList> chamadas(const QString& ferramenta) const;
+  // The task's XML; empty when there is no task.
   QByteArray xmlTarefa() const;
   // A folder of the stand-ins' own, for the test's files.
   QString caminho(const QString& nome) const { return FPasta.filePath(nome); }

@@ -168,6 +168,12 @@ TEST(AgendadorWindows, TarefaDoXmlComOProgramaEscapado) {
   EXPECT_EQ(ferramentas.chamadas(QStringLiteral("schtasks")).value(1),
             (QStringList{QStringLiteral("/Delete"), QStringLiteral("/TN"),
                          QStringLiteral("FTPTamaskel envio automatico"), QStringLiteral("/F")}));
+  EXPECT_TRUE(ferramentas.xmlTarefa().isEmpty());
+  // Deleted by the user meanwhile: switching off still ends well.
+  agendador.remover();
+  EXPECT_EQ(ferramentas.chamadas(QStringLiteral("schtasks")).value(3),
+            (QStringList{QStringLiteral("/Query"), QStringLiteral("/TN"),
+                         QStringLiteral("FTPTamaskel envio automatico")}));
 }
 
 TEST(Agendador, SystemdQuandoOGerenteDoUsuarioResponde) {
