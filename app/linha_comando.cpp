@@ -14,6 +14,7 @@
 #include "app/dialogos_console.h"
 #include "app/painel_progresso.h"
 #include "controller/controlador.h"
+#include "controller/envio_automatico.h"
 #include "controller/falhas.h"
 #include "support/formato_listagem.h"
 #include "support/versao.h"
@@ -98,6 +99,9 @@ QString AjudaLinhaComando() {
       "                                           baixa um arquivo da pasta do cliente para\n"
       "                                           DESTINO (um arquivo ou uma pasta; sem ele, a\n"
       "                                           pasta atual)\n"
+      "  FTPTamaskel enviar-automatico            envia o backup mais novo da pasta configurada\n"
+      "                                           em Envio automático, se ainda não estiver no\n"
+      "                                           destino (é o que o agendamento executa)\n"
       "  FTPTamaskel --help                       mostra esta ajuda\n"
       "  FTPTamaskel --version                    mostra a versão\n"
       "\n"
@@ -119,7 +123,8 @@ QString AjudaLinhaComando() {
       "  1  erro inesperado\n"
       "  2  entrada inválida: argumentos, arquivo recusado pela conferência (nome sem código de\n"
       "     produto, compactado sem banco de dados), arquivo já existente sem --substituir,\n"
-      "     configuração ausente, Cloud sem autorização\n"
+      "     configuração ausente, Cloud sem autorização, envio automático desligado ou sem\n"
+      "     backup na pasta\n"
       "  3  nenhum sistema Tamaskel identificado, ou a base do cliente não pôde ser lida\n"
       "  4  falha da rede ou recusa do servidor\n"
       "  5  conferência falhou: o que chegou não é o arquivo que saiu\n"
@@ -165,6 +170,9 @@ TComando LerComando(const QStringList& argumentos) {
   } else if (verbo == QLatin1String("listar")) {
     exigir(0, 0);
     comando.tipo = TComando::TTipo::Listar;
+  } else if (verbo == QLatin1String("enviar-automatico")) {
+    exigir(0, 0);
+    comando.tipo = TComando::TTipo::EnviarAutomatico;
   } else if (verbo == QLatin1String("baixar")) {
     exigir(1, 2);
     comando.tipo = TComando::TTipo::Baixar;
@@ -196,6 +204,7 @@ TLinhaComando::~TLinhaComando() = default;
 int TLinhaComando::executar() {
   try {
     FComando = LerComando(FArgumentos.mid(1));
+    if (FComando.tipo == TComando::TTipo::EnviarAutomatico) prepararEnvioAutomatico();
   } catch (const EFalhaUsuario& e) {
     EscreverErro(e.mensagem());
     return static_cast<int>(e.motivo());
@@ -224,6 +233,10 @@ int TLinhaComando::executar() {
   connect(c, &TControlador::transferenciaAvancou, this, &TLinhaComando::mostrarAndamento);
   connect(c, &TControlador::transferenciaTerminada, this, [this] {
     if (FTerminal && FDesdeLinha.isValid()) std::fputs("\n", stdout);
+  });
+  connect(c, &TControlador::jaNoDestino, this, [this](const QString& nome) {
+    FJaNoDestino = true;
+    EscreverSaida(QStringLiteral("%1 já está no destino: nada a enviar.").arg(nome));
   });
   connect(c, &TControlador::baseCorrompidaEnviada, this, [](const QString& nome) {
     EscreverSaida(QStringLiteral("Base do cliente ilegível: enviado como %1").arg(nome));
@@ -255,6 +268,9 @@ void TLinhaComando::montarPassos() {
       break;
     case TComando::TTipo::Baixar:
       FPassos << [this] { FControlador->baixarArquivo(FComando.nome); };
+      break;
+    case TComando::TTipo::EnviarAutomatico:
+      FPassos << [this] { FControlador->enviarSeNovo(FComando.nome); };
       break;
     default:
       FPassos << [this] {
@@ -304,13 +320,40 @@ void TLinhaComando::estadoMudou() {
 void TLinhaComando::falhou(const std::exception_ptr& erro) {
   if (FCodigo != 0) return;
   FCodigo = codigoDe(erro);
-  EscreverErro(textoDe(erro));
+  FFalha = textoDe(erro);
+  EscreverErro(FFalha);
 }
 
 // The session says goodbye to the server, at most for a moment, and the program ends.
 void TLinhaComando::terminar(int codigo) {
   FTerminando = true;
+  if (FComando.tipo == TComando::TTipo::EnviarAutomatico) registrarEnvioAutomatico(codigo);
   FControlador->encerrar(EsperaEncerramentoMs, [codigo] { QCoreApplication::exit(codigo); });
+}
+
+void TLinhaComando::prepararEnvioAutomatico() {
+  const TEnvioAutomatico envio = TArquivoConfiguracao().lerEnvioAutomatico();
+  FComando.destino = envio.destino;
+  FComando.substituir = true;
+  try {
+    FComando.nome = ArquivoMaisNovo(envio);
+  } catch (const EFalhaUsuario& e) {
+    if (envio.ativo) RegistrarUltimoEnvio(QString(), e.mensagem());
+    throw;
+  }
+}
+
+// A file already there keeps the record of the upload that put it there.
+void TLinhaComando::registrarEnvioAutomatico(int codigo) const {
+  if (FJaNoDestino) return;
+  const QString resultado = codigo == 0        ? QStringLiteral("conferido")
+                            : FFalha.isEmpty() ? QStringLiteral("Operação cancelada.")
+                                               : FFalha;
+  try {
+    EscreverSaida(TextoUltimoEnvio(RegistrarUltimoEnvio(FComando.nome, resultado)));
+  } catch (const Exception& e) {
+    EscreverErro(e.mensagem());
+  }
 }
 
 void TLinhaComando::listar(const QList<TItemRemoto>& itens) {

@@ -14,7 +14,7 @@ class TDialogosConsole;
 
 // A command as given on the command line.
 struct TComando {
-  enum class TTipo { Ajuda, Versao, Enviar, Listar, Baixar };
+  enum class TTipo { Ajuda, Versao, Enviar, Listar, Baixar, EnviarAutomatico };
   TTipo tipo = TTipo::Ajuda;
   QString nome;          // enviar: the local file; baixar: the file in the client folder
   QString destinoLocal;  // baixar: where to save (a file or a folder); empty: the current folder
@@ -58,6 +58,10 @@ class TLinhaComando : public QObject {
   void mostrarAndamento(qint64 feito);
   void listar(const QList<TItemRemoto>& itens);
   void vigiarInterrupcao();
+  // enviar-automatico: the destination and the file from the settings; no file is a failure kept
+  // for the page too.
+  void prepararEnvioAutomatico();
+  void registrarEnvioAutomatico(int codigo) const;
 
   QStringList FArgumentos;
   TComando FComando;
@@ -67,6 +71,8 @@ class TLinhaComando : public QObject {
   bool FEmPasso = false;
   int FCodigo = 0;
   bool FTerminando = false;
+  QString FFalha;
+  bool FJaNoDestino = false;
   QList<TItemRemoto> FListagem;
   bool FListado = false;
   bool FTerminal = false;

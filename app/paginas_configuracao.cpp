@@ -2,15 +2,20 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include "app/controles.h"
+#include "controller/envio_automatico.h"
 #include "settings/configuracao.h"
+#include "support/agendador.h"
 
 namespace {
 
@@ -18,6 +23,15 @@ constexpr int PortaCallbackMinima = 80;
 constexpr int PortaCallbackMaxima = 65535;
 constexpr int PortaCallbackPadrao = 8888;
 constexpr int LarguraBotaoAjuda = 24;
+
+// The destinations of the nightly upload: caption, and the word the command line takes.
+const QList<std::pair<QString, QString>>& DestinosEnvio() {
+  static const QList<std::pair<QString, QString>> destinos{
+      {QStringLiteral("FTP Tamaskel"), QStringLiteral("tamaskel")},
+      {QStringLiteral("FTP Externo"), QStringLiteral("externo")},
+      {QStringLiteral("Cloud"), QStringLiteral("cloud")}};
+  return destinos;
+}
 
 // A "?" button; what it helps with is its description and its tip.
 QPushButton* botaoAjuda(const char* nome, const QString& assunto) {
@@ -159,4 +173,49 @@ void TPaginaOutrasOpcoes::carregar() {
 
 void TPaginaOutrasOpcoes::salvar() const {
   TArquivoConfiguracao().gravarOutrasOpcoes({edtExtensao->text()});
+}
+
+TPaginaEnvioAutomatico::TPaginaEnvioAutomatico()
+    : TPaginaConfiguracao("tsEnvioAutomatico", QStringLiteral("Envio automático"), "btnSalvarEnvio",
+                          "btnFecharEnvio"),
+      ckEnvioAtivo(nomear(new QCheckBox(QStringLiteral("Enviar todo dia")), "ckEnvioAtivo")),
+      edtPastaBackups(CriarCampo("edtPastaBackups")),
+      edtPadraoNome(CriarCampo("edtPadraoNome")),
+      edtHorario(nomear(new QTimeEdit, "edtHorario")),
+      cbDestino(nomear(new QComboBox, "cbDestino")),
+      lblUltimoEnvio(nomear(new QLabel, "lblUltimoEnvio")) {
+  edtHorario->setDisplayFormat(QStringLiteral("HH:mm"));
+  for (const auto& [rotulo, destino] : DestinosEnvio()) cbDestino->addItem(rotulo, destino);
+  lblUltimoEnvio->setWordWrap(true);
+  lblUltimoEnvio->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+  auto* grade = new QGridLayout(this);
+  grade->addWidget(ckEnvioAtivo, 0, 0, 1, 3);
+  grade->addWidget(rotular(QStringLiteral("Pasta dos backups"), edtPastaBackups), 1, 0, 1, 3);
+  grade->addWidget(rotular(QStringLiteral("Nome dos arquivos"), edtPadraoNome), 2, 0);
+  grade->addWidget(rotular(QStringLiteral("Horário"), edtHorario), 2, 1);
+  grade->addWidget(rotular(QStringLiteral("Destino"), cbDestino), 2, 2);
+  grade->addWidget(lblUltimoEnvio, 3, 0, 1, 3);
+  grade->setRowStretch(4, 1);
+  grade->addWidget(CriarBotoesPagina(FSalvar, FFechar), 5, 0, 1, 3);
+  grade->setColumnStretch(0, 2);
+  grade->setColumnStretch(1, 1);
+  grade->setColumnStretch(2, 1);
+}
+
+void TPaginaEnvioAutomatico::carregar() {
+  const TArquivoConfiguracao configuracao;
+  const TEnvioAutomatico envio = configuracao.lerEnvioAutomatico();
+  ckEnvioAtivo->setChecked(envio.ativo);
+  edtPastaBackups->setText(envio.pasta);
+  edtPadraoNome->setText(envio.padrao);
+  edtHorario->setTime(envio.horario);
+  cbDestino->setCurrentIndex(qMax(cbDestino->findData(envio.destino), 0));
+  lblUltimoEnvio->setText(TextoUltimoEnvio(configuracao.lerUltimoEnvio()));
+}
+
+void TPaginaEnvioAutomatico::salvar() const {
+  SalvarEnvioAutomatico({ckEnvioAtivo->isChecked(), edtPastaBackups->text(), edtPadraoNome->text(),
+                         edtHorario->time(), cbDestino->currentData().toString()},
+                        QCoreApplication::applicationFilePath(), *CriarAgendador());
 }

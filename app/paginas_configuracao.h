@@ -6,9 +6,11 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QTimeEdit;
 
 // A settings page: shows its section of the settings file when it opens and writes it back on
 // "Salvar". "Salvar" and "Fechar" both close it; the window hears them, so that a refused save
@@ -94,4 +96,23 @@ class TPaginaOutrasOpcoes : public TPaginaConfiguracao {
 
  private:
   QLineEdit* edtExtensao;
+};
+
+// The nightly upload: the backups' folder and name pattern, the time, the destination, on or off;
+// saving it makes or removes the system's job. Shows how the last run went.
+class TPaginaEnvioAutomatico : public TPaginaConfiguracao {
+  Q_OBJECT
+
+ public:
+  TPaginaEnvioAutomatico();
+  void carregar() override;
+  void salvar() const override;
+
+ private:
+  QCheckBox* ckEnvioAtivo;
+  QLineEdit* edtPastaBackups;
+  QLineEdit* edtPadraoNome;
+  QTimeEdit* edtHorario;
+  QComboBox* cbDestino;
+  QLabel* lblUltimoEnvio;
 };

@@ -95,6 +95,7 @@ void TfPrincipal::LigarEventos() {
   LigarPaginaConfiguracao(tsFTPExterno, mmConfigFTPExterno);
   LigarPaginaConfiguracao(tsCloud, mmConfigCloud);
   LigarPaginaConfiguracao(tsOutrasOpcoes, mmOutrasOpcoes);
+  LigarPaginaConfiguracao(tsEnvioAutomatico, mmEnvioAutomatico);
 }
 
 // The menu item opens the page; both of its buttons close it, "Salvar" once the section is saved.

@@ -20,6 +20,7 @@ class TLogStatus;
 class TPaginaCloud;
 class TPaginaConfiguracao;
 class TPaginaDownloadCorrompida;
+class TPaginaEnvioAutomatico;
 class TPaginaFTPExterno;
 class TPaginaOutrasOpcoes;
 class TPaginaUploadCorrompida;
@@ -134,6 +135,7 @@ class TfPrincipal : public QMainWindow {
   TPaginaFTPExterno* tsFTPExterno = nullptr;
   TPaginaCloud* tsCloud = nullptr;
   TPaginaOutrasOpcoes* tsOutrasOpcoes = nullptr;
+  TPaginaEnvioAutomatico* tsEnvioAutomatico = nullptr;
 
   QMenu* pmConexoes = nullptr;
   QMenu* pmEnviarEmail = nullptr;
@@ -147,4 +149,5 @@ class TfPrincipal : public QMainWindow {
   QAction* mmConfigFTPExterno = nullptr;
   QAction* mmConfigCloud = nullptr;
   QAction* mmOutrasOpcoes = nullptr;
+  QAction* mmEnvioAutomatico = nullptr;
 };

@@ -45,9 +45,10 @@ void TfPrincipal::CriarControles() {
   tsFTPExterno = new TPaginaFTPExterno;
   tsCloud = new TPaginaCloud;
   tsOutrasOpcoes = new TPaginaOutrasOpcoes;
-  for (QWidget* p :
-       std::initializer_list<QWidget*>{tsArquivos, tsDownloadCorrompida, tsUploadCorrompida,
-                                       tsNenhum, tsFTPExterno, tsCloud, tsOutrasOpcoes})
+  tsEnvioAutomatico = new TPaginaEnvioAutomatico;
+  for (QWidget* p : std::initializer_list<QWidget*>{tsArquivos, tsDownloadCorrompida,
+                                                    tsUploadCorrompida, tsNenhum, tsFTPExterno,
+                                                    tsCloud, tsEnvioAutomatico, tsOutrasOpcoes})
     PageControl1->addTab(p, p->windowTitle());
 
   memoLog = new TLogStatus;
@@ -155,5 +156,7 @@ void TfPrincipal::CriarMenus() {
   mmConfigFTPExterno =
       CriarItem(pmConfiguracao, "mmConfigFTPExterno", QStringLiteral("FTP Externo"));
   mmConfigCloud = CriarItem(pmConfiguracao, "mmConfigCloud", QStringLiteral("Cloud"));
+  mmEnvioAutomatico =
+      CriarItem(pmConfiguracao, "mmEnvioAutomatico", QStringLiteral("Envio automático"));
   mmOutrasOpcoes = CriarItem(pmConfiguracao, "mmOutrasOpcoes", QStringLiteral("Outras Opções"));
 }

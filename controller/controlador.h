@@ -69,6 +69,10 @@ class TControlador : public QObject {
   // Asks for a file and uploads it (under a unique name in corrupted-database mode). `compactar`:
   // a file not compressed already goes as a zip of its own, made on the way (NomeCompactado).
   void enviarArquivo(bool compactar);
+  // The scheduled upload, no questions asked: the file replaces one of its name unless the client
+  // folder holds it already, of the same size and, where the storage tells one, hash; then
+  // `jaNoDestino` says so and nothing moves.
+  void enviarSeNovo(const QString& caminho);
   // Files dropped on the window.
   void soltarArquivos(const QStringList& arquivos);
   // Asks where to and downloads the file named as listed (or as support staff gave it).
@@ -105,6 +109,7 @@ class TControlador : public QObject {
   void listagem(const QList<TItemRemoto>& itens);
   void listaLimpa();
   void arquivoExcluido(const QString& nome);
+  void jaNoDestino(const QString& nome);
   // The corrupted-database pages: the one that asks for a name to download, the one that shows the
   // unique name an upload got.
   void pedirNomeBaseCorrompida();
@@ -134,6 +139,7 @@ class TControlador : public QObject {
   // Raises EFalhaUsuario (EntradaInvalida) for a file the checks refuse.
   static void conferirArquivo(const QString& caminho, const QString& extensao);
   bool enviarArquivoCliente(TTrabalho& trabalho, IOrigemEnvio& origem, const QString& nome);
+  bool estaNoDestino(const QString& caminho);
   void enviarBaseCorrompida(TTrabalho& trabalho, IOrigemEnvio& origem, const QString& nomeArquivo);
   // `arquivo`: the name the upload would take otherwise.
   QString nomeUnicoBaseCorrompida(const QString& arquivo);

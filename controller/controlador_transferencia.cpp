@@ -59,6 +59,32 @@ void TControlador::enviarArquivo(bool compactar) {
            });
 }
 
+// In corrupted-database mode every upload takes a name of its own, so none is found there
+// already.
+void TControlador::enviarSeNovo(const QString& caminho) {
+  if (!livre()) return;
+  const QString extensao = extensaoPersonalizada();
+  executar(QStringLiteral("Aguarde, enviando arquivo..."),
+           [this, caminho, extensao](TTrabalho& trabalho) {
+             conferirArquivo(caminho, extensao);
+             if (FSessao.pasta.isEmpty()) carregarDadosCliente(trabalho);
+             if (!FSessao.baseCorrompida) {
+               criarPastaCliente(trabalho);
+               if (estaNoDestino(caminho)) {
+                 emit jaNoDestino(QFileInfo(caminho).fileName());
+                 return;
+               }
+             }
+             enviarNoTrabalho(trabalho, caminho, false, false);
+           });
+}
+
+bool TControlador::estaNoDestino(const QString& caminho) {
+  const QString nome = QFileInfo(caminho).fileName();
+  return FArmazenamento->tamanho(nome) == QFileInfo(caminho).size() &&
+         FArmazenamento->mesmoConteudo(caminho, nome).value_or(true);
+}
+
 // The user's own extension counts from the first drop, not only after the upload dialog ran.
 void TControlador::soltarArquivos(const QStringList& arquivos) {
   if (!livre()) return;

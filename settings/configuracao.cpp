@@ -15,6 +15,8 @@ namespace {
 const QString SecaoFTP = QStringLiteral("FTP");
 const QString SecaoCloud = QStringLiteral("CLOUD");
 const QString SecaoOutras = QStringLiteral("OUTRAS");
+const QString SecaoEnvio = QStringLiteral("ENVIOAUTOMATICO");
+const QString FormatoHorario = QStringLiteral("HH:mm");
 const QString ChaveTLS = QStringLiteral("CHAVETLS");
 const QString ServidorTLS = QStringLiteral("SERVIDORTLS");
 const QString NomeArquivo = QStringLiteral("FTPTamaskel.tmk");
@@ -115,6 +117,58 @@ void TArquivoConfiguracao::gravarCloud(const TDadosCloud& dados) const {
 
 void TArquivoConfiguracao::gravarOutrasOpcoes(const TOutrasOpcoes& opcoes) const {
   abrir(FCaminho).gravarTexto(SecaoOutras, QStringLiteral("EXTENSAO"), opcoes.extensao);
+}
+
+TEnvioAutomatico TArquivoConfiguracao::lerEnvioAutomatico() const {
+  const TArquivoIni ini = abrir(FCaminho);
+  TEnvioAutomatico envio;
+  envio.ativo = ini.lerBooleano(SecaoEnvio, QStringLiteral("ATIVO"), false);
+  envio.pasta = ini.lerTexto(SecaoEnvio, QStringLiteral("PASTA"), QString());
+  envio.padrao = ini.lerTexto(SecaoEnvio, QStringLiteral("PADRAO"), envio.padrao);
+  const QTime horario = QTime::fromString(
+      ini.lerTexto(SecaoEnvio, QStringLiteral("HORARIO"), QString()), FormatoHorario);
+  if (horario.isValid()) envio.horario = horario;
+  envio.destino = ini.lerTexto(SecaoEnvio, QStringLiteral("DESTINO"), envio.destino);
+  return envio;
+}
+
+TUltimoEnvio TArquivoConfiguracao::lerUltimoEnvio() const {
+  const TArquivoIni ini = abrir(FCaminho);
+  TUltimoEnvio envio;
+  envio.momento = QDateTime::fromString(
+      ini.lerTexto(SecaoEnvio, QStringLiteral("ULTIMOMOMENTO"), QString()), Qt::ISODate);
+  envio.arquivo = ini.lerTexto(SecaoEnvio, QStringLiteral("ULTIMOARQUIVO"), QString());
+  envio.tamanho = ini.lerTexto(SecaoEnvio, QStringLiteral("ULTIMOTAMANHO"), QString()).toLongLong();
+  envio.resultado = ini.lerTexto(SecaoEnvio, QStringLiteral("ULTIMORESULTADO"), QString());
+  return envio;
+}
+
+void TArquivoConfiguracao::gravarEnvioAutomatico(const TEnvioAutomatico& envio) const {
+  TArquivoIni ini = abrir(FCaminho);
+  ini.gravarBooleano(SecaoEnvio, QStringLiteral("ATIVO"), envio.ativo);
+  ini.gravarTexto(SecaoEnvio, QStringLiteral("PASTA"), envio.pasta);
+  ini.gravarTexto(SecaoEnvio, QStringLiteral("PADRAO"), envio.padrao);
+  ini.gravarTexto(SecaoEnvio, QStringLiteral("HORARIO"), envio.horario.toString(FormatoHorario));
+  ini.gravarTexto(SecaoEnvio, QStringLiteral("DESTINO"), envio.destino);
+}
+
+// One line each: an error's text may span several.
+void TArquivoConfiguracao::gravarUltimoEnvio(const TUltimoEnvio& envio) const {
+  TArquivoIni ini = abrir(FCaminho);
+  ini.gravarTexto(SecaoEnvio, QStringLiteral("ULTIMOMOMENTO"), envio.momento.toString(Qt::ISODate));
+  ini.gravarTexto(SecaoEnvio, QStringLiteral("ULTIMOARQUIVO"), envio.arquivo);
+  ini.gravarTexto(SecaoEnvio, QStringLiteral("ULTIMOTAMANHO"), QString::number(envio.tamanho));
+  ini.gravarTexto(SecaoEnvio, QStringLiteral("ULTIMORESULTADO"), envio.resultado.simplified());
+}
+
+void conferirEnvioAutomatico(const TEnvioAutomatico& envio) {
+  if (envio.padrao.isEmpty() || envio.padrao.contains(u'/') || envio.padrao.contains(u'\\'))
+    throw EUserWarning(QStringLiteral("Padrão de nome inválido: \"%1\". Informe só o nome dos "
+                                      "arquivos, como *.fbk.")
+                           .arg(envio.padrao));
+  if (envio.ativo && (envio.pasta.isEmpty() || !QFileInfo(envio.pasta).isDir()))
+    throw EUserWarning(
+        QStringLiteral("Pasta dos backups não encontrada: \"%1\".").arg(envio.pasta));
 }
 
 qint32 portaFTPInformada(const QString& texto) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <cstdint>
 
 // The cloud drive the user chose; stored as its ordinal.
@@ -36,6 +38,24 @@ struct TOutrasOpcoes {
   QString extensao;
 };
 
+// The nightly upload: the newest backup of a folder, at a time of day, to one destination.
+struct TEnvioAutomatico {
+  bool ativo = false;
+  QString pasta;
+  QString padrao = QStringLiteral("*.fbk");  // a file name pattern, no folder
+  QTime horario = QTime(23, 0);
+  QString destino =
+      QStringLiteral("tamaskel");  // tamaskel, externo or cloud, as on the command line
+};
+
+// How the last scheduled upload went.
+struct TUltimoEnvio {
+  QDateTime momento;  // invalid: none yet
+  QString arquivo;
+  qint64 tamanho = 0;
+  QString resultado;  // "conferido", or what went wrong
+};
+
 // The user's settings file "FTPTamaskel.tmk". Nothing is cached: each call opens the file afresh,
 // so two instances of one user see each other's saves. The file holds passwords as typed, so it
 // is kept readable by its owner only.
@@ -50,6 +70,8 @@ class TArquivoConfiguracao {
   TDadosFTP lerFTP() const;
   TDadosCloud lerCloud() const;
   TOutrasOpcoes lerOutrasOpcoes() const;
+  TEnvioAutomatico lerEnvioAutomatico() const;
+  TUltimoEnvio lerUltimoEnvio() const;
 
   // Another server or port forgets the key trusted for the old one.
   void gravarFTP(const TDadosFTP& dados) const;
@@ -57,6 +79,8 @@ class TArquivoConfiguracao {
   void gravarServidorTLS(const QString& servidor) const;
   void gravarCloud(const TDadosCloud& dados) const;
   void gravarOutrasOpcoes(const TOutrasOpcoes& opcoes) const;
+  void gravarEnvioAutomatico(const TEnvioAutomatico& envio) const;
+  void gravarUltimoEnvio(const TUltimoEnvio& envio) const;
 
  private:
   QString FCaminho;
@@ -68,3 +92,7 @@ qint32 portaFTPInformada(const QString& texto);
 
 // The folder as typed on the FTP page: "/" when empty.
 QString pastaFTPInformada(const QString& texto);
+
+// The nightly upload as typed on its page; raises EUserWarning naming the field when switched on
+// without an existing folder, or with a pattern that names a folder.
+void conferirEnvioAutomatico(const TEnvioAutomatico& envio);

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "storage/origem_envio.h"
 #include "support/cancelamento.h"
@@ -90,6 +91,11 @@ class IArmazenamentoRemoto {
   virtual QList<TItemRemoto> listar() = 0;
   // Operations on one file of the current folder, named as listed.
   virtual qint64 tamanho(const QString& nome) = 0;  // -1 when there is no such file
+  // Whether the file holds the bytes of the local file `local`, by a hash the storage computes;
+  // none when it offers no hash.
+  virtual std::optional<bool> mesmoConteudo(const QString& /*local*/, const QString& /*nome*/) {
+    return std::nullopt;
+  }
   // Replaces a file of that name only once the new one is whole.
   virtual void enviar(IOrigemEnvio& origem, const QString& nome) = 0;
   // The local file as it is.

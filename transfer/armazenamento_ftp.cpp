@@ -140,6 +140,11 @@ qint64 TArmazenamentoFTP::tamanho(const QString& nome) {
   return operar([&] { return FCliente.tamanho(nome); });
 }
 
+std::optional<bool> TArmazenamentoFTP::mesmoConteudo(const QString& local, const QString& nome) {
+  ValidarNomeRemoto(nome);
+  return operar([&] { return FCliente.mesmoConteudo(local, nome); });
+}
+
 void TArmazenamentoFTP::enviar(IOrigemEnvio& origem, const QString& nome) {
   ValidarNomeRemoto(nome);
   operar([&] { retomando([&] { FCliente.enviar(origem, nome); }); });

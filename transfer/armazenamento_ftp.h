@@ -34,6 +34,7 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
   QList<TItemRemoto> listar() override;
   qint64 tamanho(const QString& nome) override;
   using IArmazenamentoRemoto::enviar;
+  std::optional<bool> mesmoConteudo(const QString& local, const QString& nome) override;
   void enviar(IOrigemEnvio& origem, const QString& nome) override;
   void baixar(const QString& nome, const QString& local) override;
   void excluir(const QString& nome) override;

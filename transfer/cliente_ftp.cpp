@@ -504,6 +504,20 @@ bool TClienteFTP::conferir(const TConferencia& conferencia, const TResumoLocal& 
   return true;
 }
 
+std::optional<bool> TClienteFTP::mesmoConteudo(const QString& local, const QString& remoto) {
+  validarArquivoRemoto(remoto);
+  const std::optional<TComandoHash>& comando = FSessao->aberta().comandoHash();
+  const QByteArray valor = comando ? hashRemoto(*comando, remoto) : QByteArray();
+  if (valor.isEmpty()) return std::nullopt;
+  QFile arquivo(local);
+  if (!arquivo.open(QIODevice::ReadOnly))
+    throw EFTPErro(
+        QStringLiteral("Não foi possível abrir %1: %2").arg(local, arquivo.errorString()));
+  TResumoLocal resumo(comando);
+  resumo.acrescentarInicio(arquivo, local, arquivo.size());
+  return resumo.valor() == valor;
+}
+
 // The server's hash of the file; empty when it gave none.
 QByteArray TClienteFTP::hashRemoto(const TComandoHash& comando, const QString& remoto) {
   QList<QByteArray> linhas{comando.verbo + ' ' + remoto.toUtf8()};

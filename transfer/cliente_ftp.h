@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "storage/armazenamento_remoto.h"
 #include "transfer/listagem.h"
@@ -45,6 +46,8 @@ class TClienteFTP {
   QList<TEntradaFTP> listar();
   qint64 tamanho(const QString& nome);   // SIZE; -1 when the server gives none
   QString momento(const QString& nome);  // MDTM's digits; empty when the server gives none
+  // Whether the server's hash of `remoto` is the local file's; none when the server gives none.
+  std::optional<bool> mesmoConteudo(const QString& local, const QString& remoto);
   // RETR into a temporary file beside the destination, renamed over it only when complete and
   // checked: a new file gets the user's usual mode, a replaced one keeps its mode. A temporary
   // left by a transfer that failed is resumed (REST) when it is not larger than the remote file.

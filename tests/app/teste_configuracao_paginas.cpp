@@ -1,12 +1,18 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimeEdit>
 
+#include "comum/agendador_teste.h"
+#include "comum/arquivos_teste.h"
+#include "controller/envio_automatico.h"
 #include "tests/app/janela_teste.h"
 
 namespace {
@@ -186,6 +192,104 @@ TEST_F(PaginasConfiguracao, EdicaoNaoSalvaSePerdeAoSairDaPagina) {
   abrir("mmConfigFTPExterno");
   abrir("mmOutrasOpcoes");
   EXPECT_EQ(texto("edtExtensao"), QStringLiteral("gbk"));
+}
+
+}  // namespace
+
+namespace {
+
+class PaginaEnvioAutomatico : public PaginasConfiguracao {
+ protected:
+  void preencher(bool ativo, const QString& pasta, const QString& padrao) {
+    abrir("mmEnvioAutomatico");
+    controle<QCheckBox>("ckEnvioAtivo")->setChecked(ativo);
+    digitar("edtPastaBackups", pasta);
+    digitar("edtPadraoNome", padrao);
+    controle<QTimeEdit>("edtHorario")->setTime(QTime(22, 15));
+    controle<QComboBox>("cbDestino")->setCurrentText(QStringLiteral("FTP Externo"));
+  }
+  QStringList linhasDoPrograma() const {
+    return ferramentas.tabela().filter(QStringLiteral("enviar-automatico"));
+  }
+
+  // This machine has no user service manager: the crontab form, on the stand-in.
+  TFerramentasAgendamento ferramentas{false};
+  QTemporaryDir backups;
+};
+
+TEST_F(PaginaEnvioAutomatico, SalvarLigadoAgendaEDesligadoRemove) {
+  abrir("mmEnvioAutomatico");
+  EXPECT_EQ(paginaAtiva(), QStringLiteral("tsEnvioAutomatico"));
+  EXPECT_FALSE(controle<QCheckBox>("ckEnvioAtivo")->isChecked());
+  EXPECT_EQ(texto("edtPadraoNome"), QStringLiteral("*.fbk"));
+  EXPECT_EQ(controle<QTimeEdit>("edtHorario")->time(), QTime(23, 0));
+  EXPECT_EQ(controle<QComboBox>("cbDestino")->currentText(), QStringLiteral("FTP Tamaskel"));
+  EXPECT_EQ(controle<QLabel>("lblUltimoEnvio")->text(), QStringLiteral("Último envio: nenhum"));
+
+  ferramentas.gravarTabela({QStringLiteral("MAILTO=suporte@exemplo")});
+  preencher(true, backups.path(), QStringLiteral("qmrt*.fbk"));
+  clicar("btnSalvarEnvio");
+  EXPECT_EQ(paginaAtiva(), QStringLiteral("tsNenhum"));
+  const QStringList linhas = linhasDoPrograma();
+  ASSERT_EQ(linhas.size(), 1) << ferramentas.tabela().join(u'\n').toStdString();
+  EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("15 22 * * * ")));
+  EXPECT_TRUE(ComandoDaLinhaCron(linhas[0]).contains(QCoreApplication::applicationFilePath()));
+  const TEnvioAutomatico salvo = TArquivoConfiguracao().lerEnvioAutomatico();
+  EXPECT_TRUE(salvo.ativo);
+  EXPECT_EQ(salvo.pasta, backups.path());
+  EXPECT_EQ(salvo.padrao, QStringLiteral("qmrt*.fbk"));
+  EXPECT_EQ(salvo.horario, QTime(22, 15));
+  EXPECT_EQ(salvo.destino, QStringLiteral("externo"));
+
+  abrir("mmEnvioAutomatico");
+  EXPECT_TRUE(controle<QCheckBox>("ckEnvioAtivo")->isChecked());
+  EXPECT_EQ(controle<QComboBox>("cbDestino")->currentText(), QStringLiteral("FTP Externo"));
+  controle<QCheckBox>("ckEnvioAtivo")->setChecked(false);
+  clicar("btnSalvarEnvio");
+  EXPECT_TRUE(linhasDoPrograma().isEmpty());
+  EXPECT_EQ(ferramentas.tabela(), QStringList{QStringLiteral("MAILTO=suporte@exemplo")});
+  EXPECT_FALSE(TArquivoConfiguracao().lerEnvioAutomatico().ativo);
+}
+
+// The folder and the pattern are the user's text: refused ones write nothing and make no job.
+TEST_F(PaginaEnvioAutomatico, ValorRecusadoAvisaSemAgendarNemGravar) {
+  struct TCaso {
+    QString pasta, padrao, campo;
+  };
+  const TCaso casos[] = {
+      {backups.filePath(QStringLiteral("nao_existe")), QStringLiteral("*.fbk"),
+       QStringLiteral("Pasta")},
+      {QString(), QStringLiteral("*.fbk"), QStringLiteral("Pasta")},
+      {backups.path(), QStringLiteral("../*.fbk"), QStringLiteral("Padrão")},
+      {backups.path(), QString(), QStringLiteral("Padrão")},
+  };
+  for (const TCaso& caso : casos) {
+    SCOPED_TRACE(caso.padrao.toStdString());
+    roteiro->mensagens.clear();
+    preencher(true, caso.pasta, caso.padrao);
+    clicar("btnSalvarEnvio");
+    ASSERT_EQ(roteiro->mensagens.size(), 1u);
+    EXPECT_EQ(roteiro->mensagens[0].titulo, QStringLiteral("Atenção"));
+    EXPECT_TRUE(roteiro->mensagens[0].texto.contains(caso.campo))
+        << roteiro->mensagens[0].texto.toStdString();
+    EXPECT_EQ(paginaAtiva(), QStringLiteral("tsEnvioAutomatico"));
+    EXPECT_FALSE(QFile::exists(caminhoConfiguracao()));
+    EXPECT_TRUE(ferramentas.chamadas(QStringLiteral("crontab")).isEmpty());
+  }
+}
+
+TEST_F(PaginaEnvioAutomatico, MostraOUltimoEnvioRegistrado) {
+  const QString backup = backups.filePath(QStringLiteral("qmrt_backup.fbk"));
+  GravarArquivo(backup, QByteArray(851'900, 'b'));
+  const TUltimoEnvio registrado = RegistrarUltimoEnvio(backup, QStringLiteral("conferido"));
+  abrir("mmEnvioAutomatico");
+  const QString rotulo = controle<QLabel>("lblUltimoEnvio")->text();
+  const QLocale local;
+  for (const QString& parte :
+       {local.toString(registrado.momento, QLocale::ShortFormat), QStringLiteral("qmrt_backup.fbk"),
+        local.formattedDataSize(851'900, 1, QLocale::DataSizeTraditionalFormat),
+        QStringLiteral("conferido")})
+    EXPECT_TRUE(rotulo.contains(parte)) << rotulo.toStdString() << " / " << parte.toStdString();
 }
 
 }  // namespace

@@ -13,10 +13,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "comum/agendador_teste.h"
 #include "comum/arquivos_teste.h"
 #include "comum/firebird_teste.h"
 #include "comum/ftp_teste.h"
 #include "comum/zip_teste.h"
+#include "controller/envio_automatico.h"
+#include "support/agendador.h"
 #include "tests/app/instalacao_teste.h"
 
 namespace {
@@ -271,6 +274,135 @@ TEST_F(LinhaComando, InterrupcaoCancelaSemDeixarNadaNoDestino) {
   ASSERT_TRUE(p->waitForFinished(10000));
   EXPECT_EQ(p->exitCode(), 6) << p->readAllStandardError().toStdString();
   EXPECT_FALSE(QFileInfo::exists(destino));
+}
+
+// The nightly upload as the page saves it and the system's job runs it: this test process takes
+// the program's names and the user folders the program is run with, so what it saves is what the
+// program reads.
+class EnvioAutomatico : public LinhaComando {
+ protected:
+  void SetUp() override {
+    LinhaComando::SetUp();
+    instalarCliente();
+    FConfiguracaoAntiga = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME",
+            QFile::encodeName(usuario.filePath(QStringLiteral("XDG_CONFIG_HOME"))));
+    QCoreApplication::setOrganizationName(QStringLiteral("Tamaskel"));
+    QCoreApplication::setApplicationName(QStringLiteral("FTPTamaskel"));
+  }
+  void TearDown() override {
+    QCoreApplication::setOrganizationName(FOrganizacaoAntiga);
+    QCoreApplication::setApplicationName(FNomeAntigo);
+    qputenv("XDG_CONFIG_HOME", FConfiguracaoAntiga);
+    LinhaComando::TearDown();
+  }
+
+  void salvar(bool ativo, const QString& destino = QStringLiteral("tamaskel")) {
+    SalvarEnvioAutomatico(
+        {ativo, backups.path(), QStringLiteral("qmrt*.fbk"), QTime(23, 0), destino}, programa(),
+        *CriarAgendador());
+  }
+  QStringList linhasDoPrograma() const {
+    return ferramentas.tabela().filter(QStringLiteral("enviar-automatico"));
+  }
+  // As cron would: the line's command through the shell, with the program's environment.
+  TSaida rodarAgendado() {
+    const QStringList linhas = linhasDoPrograma();
+    EXPECT_EQ(linhas.size(), 1);
+    std::unique_ptr<QProcess> p(
+        processo({QStringLiteral("-c"), ComandoDaLinhaCron(linhas.value(0))}));
+    p->setProgram(QStringLiteral("/bin/sh"));
+    p->start();
+    EXPECT_TRUE(p->waitForFinished(120000));
+    return {p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1,
+            QString::fromUtf8(p->readAllStandardOutput()),
+            QString::fromUtf8(p->readAllStandardError())};
+  }
+  QString backup(const QString& nome, const QByteArray& dados, int horasAtras) const {
+    QString caminho = backups.filePath(nome);
+    GravarArquivo(caminho, dados);
+    QFile arquivo(caminho);
+    arquivo.open(QIODevice::ReadWrite);
+    arquivo.setFileTime(QDateTime::currentDateTime().addSecs(qint64{-3600} * horasAtras),
+                        QFileDevice::FileModificationTime);
+    return caminho;
+  }
+
+  TFerramentasAgendamento ferramentas{false};
+  QTemporaryDir backups;
+
+ private:
+  QByteArray FConfiguracaoAntiga;
+  QString FOrganizacaoAntiga = QCoreApplication::organizationName();
+  QString FNomeAntigo = QCoreApplication::applicationName();
+};
+
+// Saved: the crontab line; run: the newest backup goes up once, checked, and the record says so;
+// run again: nothing moves; switched off: the line is gone.
+TEST_F(EnvioAutomatico, OJobEnviaOMaisNovoUmaVezEDesligadoSome) {
+  const QByteArray novo = DadosAleatorios(400000, 21);
+  backup(QStringLiteral("qmrt_antigo.fbk"), DadosAleatorios(1000, 22), 48);
+  backup(QStringLiteral("qmrt_novo.fbk"), novo, 1);
+  backup(QStringLiteral("outro_sistema.fbk"), DadosAleatorios(1000, 23), 0);
+  salvar(true);
+
+  const TSaida primeira = rodarAgendado();
+  EXPECT_EQ(primeira.codigo, 0) << primeira.erro.toStdString();
+  EXPECT_TRUE(LerArquivo(noServidor(QStringLiteral("qmrt_novo.fbk"))) == novo);
+  EXPECT_EQ(QDir(ftp.home + PastaDoCliente).entryList(QDir::Files),
+            QStringList{QStringLiteral("qmrt_novo.fbk")});
+  const TUltimoEnvio registro = TArquivoConfiguracao().lerUltimoEnvio();
+  EXPECT_EQ(registro.arquivo, QStringLiteral("qmrt_novo.fbk"));
+  EXPECT_EQ(registro.tamanho, novo.size());
+  EXPECT_EQ(registro.resultado, QStringLiteral("conferido"));
+  EXPECT_LE(qAbs(registro.momento.secsTo(QDateTime::currentDateTime())), 120);
+  EXPECT_TRUE(primeira.saida.contains(TextoUltimoEnvio(registro))) << primeira.saida.toStdString();
+
+  const QDateTime enviadoEm = QFileInfo(noServidor(QStringLiteral("qmrt_novo.fbk"))).lastModified();
+  const TSaida segunda = rodarAgendado();
+  EXPECT_EQ(segunda.codigo, 0) << segunda.erro.toStdString();
+  EXPECT_TRUE(segunda.saida.contains(QStringLiteral("já está no destino")))
+      << segunda.saida.toStdString();
+  EXPECT_EQ(QFileInfo(noServidor(QStringLiteral("qmrt_novo.fbk"))).lastModified(), enviadoEm);
+  EXPECT_EQ(TArquivoConfiguracao().lerUltimoEnvio().momento, registro.momento);
+
+  salvar(false);
+  EXPECT_TRUE(linhasDoPrograma().isEmpty());
+}
+
+// Where the server tells a hash, a backup rewritten with the same size goes up again.
+TEST_F(EnvioAutomatico, MesmoTamanhoOutroConteudoVaiDeNovoOndeHaHash) {
+  GravarFTPExterno(TArquivoConfiguracao::caminhoPadrao(), QStringLiteral("127.0.0.1"),
+                   ftp.portaHash, ftp.usuario, ftp.senhaUsuario);
+  const QString caminho = backup(QStringLiteral("qmrt_hash.fbk"), DadosAleatorios(50000, 31), 1);
+  salvar(true, QStringLiteral("externo"));
+  const TSaida primeira = rodarAgendado();
+  ASSERT_EQ(primeira.codigo, 0) << primeira.erro.toStdString();
+  const QByteArray outro = DadosAleatorios(50000, 32);
+  GravarArquivo(caminho, outro);
+  const TSaida saida = rodarAgendado();
+  EXPECT_EQ(saida.codigo, 0) << saida.erro.toStdString();
+  EXPECT_FALSE(saida.saida.contains(QStringLiteral("já está no destino")));
+  EXPECT_TRUE(LerArquivo(noServidor(QStringLiteral("qmrt_hash.fbk"))) == outro);
+  EXPECT_TRUE(rodarAgendado().saida.contains(QStringLiteral("já está no destino")));
+}
+
+// A failed run is kept for the page too: no backup in the folder, a refused login.
+TEST_F(EnvioAutomatico, FalhaFicaRegistrada) {
+  salvar(true);
+  const TSaida vazia = rodarAgendado();
+  EXPECT_EQ(vazia.codigo, 2);
+  EXPECT_TRUE(TArquivoConfiguracao().lerUltimoEnvio().resultado.startsWith(
+      QStringLiteral("Nenhum arquivo qmrt*.fbk")));
+
+  backup(QStringLiteral("qmrt_recusado.fbk"), DadosAleatorios(1000, 41), 1);
+  fabricante(QStringLiteral("errada"));
+  const TSaida recusada = rodarAgendado();
+  EXPECT_EQ(recusada.codigo, 4);
+  const TUltimoEnvio registro = TArquivoConfiguracao().lerUltimoEnvio();
+  EXPECT_EQ(registro.arquivo, QStringLiteral("qmrt_recusado.fbk"));
+  EXPECT_NE(registro.resultado, QStringLiteral("conferido"));
+  EXPECT_FALSE(registro.resultado.isEmpty());
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ TEST_F(Principal, ControlesTemNomesLegendasETamanhos) {
                              "Nenhum",
                              "FTP Externo",
                              "Cloud",
+                             "Envio automático",
                              "Outras Opções"};
   ASSERT_EQ(paginas->count(), legendas.size());
   for (int i = 0; i < paginas->count(); ++i) EXPECT_EQ(paginas->tabText(i), legendas[i]);
@@ -98,7 +99,8 @@ TEST_F(Principal, MenusTemSeusItens) {
        {"mmGerenciador=Gerenciador de Email Padrão",
         "mmAreaTransferencia=Copiar para Área de Transferência", "mmEmailDireto=Email Direto"}},
       {"pmConfiguracao",
-       {"mmConfigFTPExterno=FTP Externo", "mmConfigCloud=Cloud", "mmOutrasOpcoes=Outras Opções"}},
+       {"mmConfigFTPExterno=FTP Externo", "mmConfigCloud=Cloud",
+        "mmEnvioAutomatico=Envio automático", "mmOutrasOpcoes=Outras Opções"}},
       {"pmBotDireito",
        {"miAtualizar=Atualizar", "miBaixarSelecionado=Baixar", "miDeletar=Deletar",
         "miCopiarLink=Copiar Link"}},

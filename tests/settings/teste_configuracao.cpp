@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "comum/arquivos_teste.h"
+#include "settings/arquivo_ini.h"
 #include "settings/configuracao.h"
 #include "settings/pastas_usuario.h"
 #include "support/excecoes.h"
@@ -90,6 +91,44 @@ TEST(ArquivoConfiguracao, TipoLidoFicaNoByteBaixo) {
   arquivo.write("[CLOUD]\nTIPO=257\n");
   arquivo.close();
   EXPECT_EQ(TArquivoConfiguracao(caminho).lerCloud().tipo, TZEVCloudDriveFNC::cGoogleDrive);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArquivoConfiguracao, EnvioAutomaticoPadraoIdaEVoltaERegistroNumaLinha) {
+  QTemporaryDir pasta;
+  const TArquivoConfiguracao arquivo(pasta.filePath(QStringLiteral("FTPTamaskel.tmk")));
+  const TEnvioAutomatico padrao = arquivo.lerEnvioAutomatico();
+  EXPECT_FALSE(padrao.ativo);
+  EXPECT_EQ(padrao.padrao, QStringLiteral("*.fbk"));
+  EXPECT_EQ(padrao.horario, QTime(23, 0));
+  EXPECT_EQ(padrao.destino, QStringLiteral("tamaskel"));
+  EXPECT_FALSE(arquivo.lerUltimoEnvio().momento.isValid());
+
+  arquivo.gravarEnvioAutomatico({true, QStringLiteral("C:\\Backups Noturnos"),
+                                 QStringLiteral("qmrt_*.fbk"), QTime(1, 30),
+                                 QStringLiteral("cloud")});
+  const TEnvioAutomatico lido = arquivo.lerEnvioAutomatico();
+  EXPECT_TRUE(lido.ativo);
+  EXPECT_EQ(lido.pasta, QStringLiteral("C:\\Backups Noturnos"));
+  EXPECT_EQ(lido.padrao, QStringLiteral("qmrt_*.fbk"));
+  EXPECT_EQ(lido.horario, QTime(1, 30));
+  EXPECT_EQ(lido.destino, QStringLiteral("cloud"));
+
+  // An error's text may span lines; the file keeps it on one, so nothing of it becomes a key.
+  const QDateTime momento(QDate(2026, 12, 12), QTime(23, 0, 5));
+  arquivo.gravarUltimoEnvio({momento, QStringLiteral("qmrt_backup.fbk"), 851'900'000,
+                             QStringLiteral("Falha no envio:\r\nSENHA=x")});
+  const TUltimoEnvio registro = arquivo.lerUltimoEnvio();
+  EXPECT_EQ(registro.momento, momento);
+  EXPECT_EQ(registro.arquivo, QStringLiteral("qmrt_backup.fbk"));
+  EXPECT_EQ(registro.tamanho, 851'900'000);
+  EXPECT_EQ(registro.resultado, QStringLiteral("Falha no envio: SENHA=x"));
+  EXPECT_TRUE(TArquivoIni(pasta.filePath(QStringLiteral("FTPTamaskel.tmk")))
+                  .lerTexto(QStringLiteral("ENVIOAUTOMATICO"), QStringLiteral("SENHA"))
+                  .isEmpty());
 }
 
 }  // namespace

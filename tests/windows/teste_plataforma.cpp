@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/plataforma/agendamento.h"
 #include "support/plataforma/arquivos.h"
 #include "support/plataforma/erros.h"
 #include "support/plataforma/processos.h"
@@ -70,6 +71,37 @@ class TPastaTemporaria {
  private:
   fs::path FCaminho;
 };
+
+// schtasks.exe with the arguments, each quoted (none holds a quote); its exit code.
+DWORD schtasks(const std::vector<std::string>& argumentos) {
+  std::wstring linha = L"schtasks.exe";
+  for (const std::string& argumento : argumentos)
+    linha += L" \"" + fs::path(std::u8string(argumento.begin(), argumento.end())).wstring() + L"\"";
+  STARTUPINFOW inicio{};
+  inicio.cb = sizeof inicio;
+  PROCESS_INFORMATION criado{};
+  REQUIRE(CreateProcessW(nullptr, linha.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                         nullptr, &inicio, &criado));
+  WaitForSingleObject(criado.hProcess, 60000);
+  DWORD codigo = 1;
+  GetExitCodeProcess(criado.hProcess, &codigo);
+  CloseHandle(criado.hThread);
+  CloseHandle(criado.hProcess);
+  return codigo;
+}
+
+// The task's XML as schtasks.exe reads it: UTF-16 with its byte order mark.
+void gravarUtf16(const fs::path& arquivo, const std::string& texto) {
+  const int tamanho =
+      MultiByteToWideChar(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), nullptr, 0);
+  std::wstring largo(static_cast<std::size_t>(tamanho), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, texto.data(), static_cast<int>(texto.size()), largo.data(),
+                      tamanho);
+  largo.insert(largo.begin(), L'\xfeff');
+  std::ofstream(arquivo, std::ios::binary)
+      .write(reinterpret_cast<const char*>(largo.data()),
+             static_cast<std::streamsize>(largo.size() * sizeof(wchar_t)));
+}
 
 // A listening loopback socket on a port the system chose.
 class TEscuta {
@@ -422,4 +454,33 @@ int main(int argc, char** argv) {
   }
   doctest::Context contexto(argc, argv);
   return contexto.run();
+}
+
+TEST_CASE("tarefa agendada: o XML escapa o caminho do programa") {
+  const std::string xml = plataforma::xmlTarefaDiaria(
+      7, 5, "C:\\Program Files\\A & B <x>\\FTP\"Tamaskel'.exe", "enviar-automatico");
+  CHECK(xml.find("<Command>C:\\Program Files\\A &amp; B &lt;x&gt;\\FTP&quot;Tamaskel&apos;.exe"
+                 "</Command>") != std::string::npos);
+  CHECK(xml.find("<Arguments>enviar-automatico</Arguments>") != std::string::npos);
+  CHECK(xml.find("<StartBoundary>2000-01-01T07:05:00</StartBoundary>") != std::string::npos);
+}
+
+// Wine's Task Scheduler registers the task (keeping its file under system32\tasks) and deletes it;
+// it does not run tasks, nor keep their triggers and actions.
+TEST_CASE("tarefa agendada: criada pelo schtasks.exe a partir do XML e removida") {
+  const TPastaTemporaria pasta;
+  const fs::path xml = pasta.caminho() / "tarefa.xml";
+  gravarUtf16(xml, plataforma::xmlTarefaDiaria(23, 0, "C:\\Program Files\\FTPTamaskel.exe",
+                                               "enviar-automatico"));
+  const std::string nome = "FTPTamaskel teste";
+  wchar_t sistema[MAX_PATH];
+  REQUIRE(GetSystemDirectoryW(sistema, MAX_PATH) > 0);
+  const fs::path registrada = fs::path(sistema) / L"tasks" / nome;
+
+  CHECK(schtasks(plataforma::argumentosCriarTarefa(nome, texto(xml))) == 0);
+  CHECK(fs::exists(registrada));
+  CHECK(schtasks(plataforma::argumentosCriarTarefa(nome, texto(xml))) == 0);
+  CHECK(schtasks(plataforma::argumentosRemoverTarefa(nome)) == 0);
+  CHECK_FALSE(fs::exists(registrada));
+  CHECK(schtasks(plataforma::argumentosRemoverTarefa(nome)) != 0);
 }

@@ -6,7 +6,8 @@
 # says (with Qt's NTFS lookup on as well): the owner-only list is checked by windows_plataforma.
 set(TMK_WINE_FILTRO_teste_settings
     "*-ArquivoConfiguracao.SecoesIdaEVoltaComArquivoSoDoDono:ArquivoIni.SomenteDonoDeixaOArquivoSoParaODono")
-set(TMK_WINE_FILTRO_teste_support "*")
+# The scheduler's tests run POSIX stand-ins of the system's tools.
+set(TMK_WINE_FILTRO_teste_support "*-Agendador*")
 set(TMK_WINE_FILTRO_teste_net "*")
 set(TMK_WINE_FILTRO_teste_deployment "*")
 set(TMK_WINE_FILTRO_teste_respostas_nuvem "*")

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include "settings/configuracao.h"
+
+class IAgendador;
+
+// The nightly upload's steps that need no network: saving its page, which makes or removes the
+// system's job, and, in the scheduled run, choosing the file and keeping how it went.
+
+// Checks the values, then makes the job (switched on) or removes it (switched off, having been
+// on), and only then writes them: a job the system refused leaves the settings as they were.
+void SalvarEnvioAutomatico(const TEnvioAutomatico& envio, const QString& programa,
+                           IAgendador& agendador);
+
+// The newest file of the folder whose name matches the pattern. Raises EFalhaUsuario
+// (EntradaInvalida) when the upload is switched off or no file matches.
+QString ArquivoMaisNovo(const TEnvioAutomatico& envio);
+
+// Keeps how the run went, now: `resultado` is "conferido" or what went wrong.
+TUltimoEnvio RegistrarUltimoEnvio(const QString& arquivo, const QString& resultado);
+// "Último envio: 12/12/2026 23:00, qmrt_backup.fbk, 812,4 MB, conferido", in the user's regional
+// format.
+QString TextoUltimoEnvio(const TUltimoEnvio& envio);
