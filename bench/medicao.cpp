@@ -102,7 +102,10 @@ bool zerarPicoMemoria() {
 
 void imprimirFigura(const QString& figura, double valor, int casas, const char* operador,
                     std::optional<double> alvo, double espalhamento) {
-  const bool atinge = !alvo || (QByteArray(operador) == "<" ? valor < *alvo : valor <= *alvo);
+  const QByteArray comparacao(operador);
+  const bool atinge = !alvo || (comparacao == "<"    ? valor < *alvo
+                                : comparacao == ">=" ? valor >= *alvo
+                                                     : valor <= *alvo);
   const QByteArray meta = alvo ? operador + QByteArray::number(*alvo) : QByteArray("-");
   std::printf("%s %.*f %s iqr=%.*f%s\n", qPrintable(figura), casas, valor, meta.constData(), casas,
               espalhamento, atinge ? "" : " MISS");

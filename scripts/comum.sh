@@ -21,7 +21,7 @@ PACOTES=(
   libcurl4-openssl-dev libssl-dev openssl python3-pyftpdlib python3-openssl python3-aiosmtpd
   xvfb xauth x11-utils imagemagick fonts-dejavu-core
   g++-mingw-w64-x86-64-posix wine64 doctest-dev
-  curl p7zip-full vsftpd libpam-pwdfile clang
+  curl p7zip-full vsftpd libpam-pwdfile clang iproute2
   dpkg-dev file librsvg2-bin desktop-file-utils appstream
 )
 
