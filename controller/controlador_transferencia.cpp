@@ -60,22 +60,28 @@ void TControlador::enviarArquivo(bool compactar) {
 }
 
 // In corrupted-database mode every upload takes a name of its own, so none is found there
-// already.
+// already. Otherwise the folder is opened and the file's size asked once: what is there and
+// differs is replaced without a question.
 void TControlador::enviarSeNovo(const QString& caminho) {
   if (!livre()) return;
   const QString extensao = extensaoPersonalizada();
   executar(QStringLiteral("Aguarde, enviando arquivo..."),
            [this, caminho, extensao](TTrabalho& trabalho) {
              conferirArquivo(caminho, extensao);
+             TOrigemArquivo origem(caminho);
+             const QString nome = QFileInfo(caminho).fileName();
              if (FSessao.pasta.isEmpty()) carregarDadosCliente(trabalho);
-             if (!FSessao.baseCorrompida) {
-               criarPastaCliente(trabalho);
-               if (estaNoDestino(caminho)) {
-                 emit jaNoDestino(QFileInfo(caminho).fileName());
-                 return;
-               }
+             if (FSessao.baseCorrompida) {
+               enviarBaseCorrompida(trabalho, origem, nome);
+               return;
              }
-             enviarNoTrabalho(trabalho, caminho, false, false);
+             criarPastaCliente(trabalho);
+             if (estaNoDestino(caminho)) {
+               emit jaNoDestino(nome);
+               return;
+             }
+             Transferir([&] { FArmazenamento->enviar(origem, nome); });
+             atualizarNoTrabalho(trabalho);
            });
 }
 
