@@ -15,7 +15,7 @@ fi
 # Debian packages the build, the program and the tests need.
 PACOTES=(
   cmake g++ make ccache pkg-config clang-format clang-tidy libarchive-dev libzip-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   googletest libgtest-dev libgmock-dev
   firebird3.0-server firebird3.0-utils libfbclient2 libqt6sql6-ibase libqt6sql6-odbc
   libcurl4-openssl-dev libssl-dev openssl python3-pyftpdlib python3-openssl python3-aiosmtpd

@@ -198,13 +198,16 @@ compilar_programa() {
 }
 
 # The program folder the installer is made of, afresh: the program, the sample deployment file
-# (installers for a client ship the real one), the DLLs and plugins.
+# (installers for a client ship the real one), Qt's Portuguese texts (the same .qm on every
+# system, from Debian's qt6-translations-l10n), the DLLs and plugins.
 coletar_programa() {
   local programa="$COMPILACAO_WINDOWS/programa"
   rm -rf "$programa"
   mkdir -p "$programa"
   install -m 755 "$COMPILACAO_WINDOWS/app/FTPTamaskel.exe" "$programa/"
   install -m 644 "$RAIZ/deploy/FTPTamaskel.deploy" "$programa/"
+  install -D -m 644 /usr/share/qt6/translations/qtbase_pt_BR.qm \
+    "$programa/translations/qtbase_pt_BR.qm"
   coletar_dlls "$programa"
 }
 
