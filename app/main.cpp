@@ -48,8 +48,8 @@ void fecharAposIdentificar(TfPrincipal& janela) {
 
 int janela(int argc, char** argv) {
   TAplicacao aplicacao(argc, argv);
+  // No display name: the window systems would append it to every caption.
   nomearAplicacao();
-  QApplication::setApplicationDisplayName(TituloAplicacao());
   TfPrincipal principal;
   aplicacao.setManipuladorExcecoes([&principal](std::exception_ptr erro) {
     principal.ApplicationEvents1Exception(std::move(erro));
