@@ -17,6 +17,11 @@ struct TEnderecosNuvem {
   QString microsoftAutorizacao;
   QString microsoftGraph;
   QString certificadoCA;
+  // The port of OneDrive's return address "http://localhost:<port>/": it must be the one the
+  // maker's application registration names, whatever port the user configured.
+  int microsoftPortaRetorno = PortaRetornoMicrosoftPadrao;
+
+  static constexpr int PortaRetornoMicrosoftPadrao = 8889;
 
   static TEnderecosNuvem daImplantacao(const TImplantacao& implantacao);
 };

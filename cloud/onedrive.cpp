@@ -47,7 +47,7 @@ TZEVCloudOneDrive::TZEVCloudOneDrive(const TEnderecosNuvem& enderecos, const QSt
 TPedidoConsentimento TZEVCloudOneDrive::paginaConsentimento() const {
   return {FEnderecos.microsoftAutorizacao + QStringLiteral("/common/oauth2/v2.0/authorize"),
           {},
-          QStringLiteral("http://localhost:%1/").arg(GetPortaCallback()),
+          QStringLiteral("http://localhost:%1/").arg(FEnderecos.microsoftPortaRetorno),
           {{QStringLiteral("scope"), QStringLiteral("offline_access Files.ReadWrite")},
            {QStringLiteral("ui_locales"), QStringLiteral("pt-BR")}}};
 }

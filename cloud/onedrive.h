@@ -20,6 +20,7 @@ class TZEVCloudOneDrive : public TZEVCloudBase {
   void baixarItem(const TItemRemoto& item, const QString& caminho) override;
   void excluirItem(const TItemRemoto& item) override;
   QString linkDoItem(const TItemRemoto& item) override;
+  // Reported only: the return address does not use it.
   int portaPadrao() const override { return PortaPadraoOneDrive; }
   TPedidoConsentimento paginaConsentimento() const override;
   QString enderecoToken() const override;
@@ -28,7 +29,7 @@ class TZEVCloudOneDrive : public TZEVCloudBase {
                                    const TRespostaHttp& resposta) const override;
 
  private:
-  static constexpr int PortaPadraoOneDrive = 8889;
+  static constexpr int PortaPadraoOneDrive = 80;
 
   TRespostaHttp pedir(const QByteArray& metodo, const QString& url, const QJsonObject& corpo = {});
   QJsonObject pedirJson(const QByteArray& metodo, const QString& url, const QString& operacao,

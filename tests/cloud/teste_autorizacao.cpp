@@ -5,12 +5,42 @@
 #include <QTimer>
 
 #include "cloud/erro_nuvem.h"
+#include "cloud/fabrica_nuvem.h"
 #include "provedores_teste.h"
 #include "settings/arquivo_ini.h"
 
 namespace {
 
 using Autorizacao = ProvedoresTeste;
+
+// The address the browser comes back to, and the port each drive reports, for the port the user
+// configured (0: none). OneDrive's is fixed by its application registration.
+TEST(RetornoDaAutorizacao, SegueAPortaConfiguradaSalvoNoOneDrive) {
+  struct TCaso {
+    TZEVCloudDriveFNC tipo;
+    int configurada;
+    const char* retorno;
+    int informada;
+  };
+  const TCaso casos[] = {
+      {TZEVCloudDriveFNC::cDropbox, 0, "http://127.0.0.1:8888", 8888},
+      {TZEVCloudDriveFNC::cDropbox, 9000, "http://127.0.0.1:9000", 9000},
+      {TZEVCloudDriveFNC::cGoogleDrive, 0, "http://127.0.0.1:8888", 8888},
+      {TZEVCloudDriveFNC::cGoogleDrive, 9000, "http://127.0.0.1:9000", 9000},
+      {TZEVCloudDriveFNC::cOneDrive, 0, "http://localhost:8889/", 80},
+      {TZEVCloudDriveFNC::cOneDrive, 8888, "http://localhost:8889/", 8888},
+      {TZEVCloudDriveFNC::cOneDrive, 9000, "http://localhost:8889/", 9000},
+  };
+  const QTemporaryDir tokens;
+  for (const TCaso& caso : casos) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(caso.tipo) << " " << caso.configurada);
+    const std::shared_ptr<IZEVCloudFNC> cloud =
+        CriarCloud(caso.tipo, TEnderecosNuvem(), tokens.path());
+    cloud->SetPortaCallback(caso.configurada);
+    EXPECT_EQ(cloud->consentimento().retorno, QLatin1String(caso.retorno));
+    EXPECT_EQ(cloud->GetPortaCallback(), caso.informada);
+  }
+}
 
 TEST_P(Autorizacao, PeloNavegadorGuardaOsTokensSoParaODonoEDepoisOsReusa) {
   {
@@ -84,15 +114,21 @@ TEST_P(Autorizacao, RecusasDizemOMotivoENadaGuardam) {
 TEST_P(Autorizacao, SemChaveOuSegredoNaoAbreONavegador) {
   std::shared_ptr<IZEVCloudFNC> cloud = novo(QString());
   TInteracaoTeste interacao(nuvem.certificadoCA);
-  EXPECT_THROW(ConectarNoTeste(*cloud, interacao), EUserWarning);
+  try {
+    ConectarNoTeste(*cloud, interacao);
+    ADD_FAILURE() << "conectou";
+  } catch (const EUserWarning& e) {
+    EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Missing application client id or key\n")))
+        << e.what();
+  }
   EXPECT_EQ(interacao.esperas, 0);
 }
 
 TEST_P(Autorizacao, PortaDeRetornoOcupadaEDita) {
-  QTcpServer ocupante;
-  ASSERT_TRUE(ocupante.listen(QHostAddress::LocalHost));
   std::shared_ptr<IZEVCloudFNC> cloud = novo();
-  cloud->SetPortaCallback(ocupante.serverPort());
+  QTcpServer ocupante;
+  ASSERT_TRUE(
+      ocupante.listen(QHostAddress::LocalHost, QUrl(cloud->consentimento().retorno).port()));
   TInteracaoTeste interacao(nuvem.certificadoCA);
   try {
     ConectarNoTeste(*cloud, interacao);

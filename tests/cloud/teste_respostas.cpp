@@ -1,10 +1,12 @@
 // The readers of the services' answers on answers no service should send.
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
 #include "cloud/dropbox.h"
+#include "cloud/enderecos_nuvem.h"
 #include "cloud/google_drive.h"
 #include "cloud/onedrive.h"
 #include "cloud/provedor_nuvem.h"
@@ -126,4 +128,31 @@ TEST(RespostasNuvem, EnderecoDevolvidoSoLevaOTokenParaAApi) {
     EXPECT_EQ(EnderecoDevolvido(QString::fromUtf8(caso.endereco), QString::fromUtf8(caso.api)),
               caso.esperado)
         << caso.api << " " << caso.endereco;
+}
+
+// OneDrive's return port as the deployment names it; anything that is not a port is none given.
+TEST(RespostasNuvem, PortaDeRetornoDoOneDriveVemDaImplantacao) {
+  const struct {
+    const char* linha;
+    int porta;
+  } casos[] = {
+      {"MicrosoftPortaRetorno=9123", 9123},
+      {"MicrosoftPortaRetorno= 80 ", 80},
+      {"", 8889},
+      {"MicrosoftPortaRetorno=", 8889},
+      {"MicrosoftPortaRetorno=abc", 8889},
+      {"MicrosoftPortaRetorno=0", 8889},
+      {"MicrosoftPortaRetorno=70000", 8889},
+  };
+  const QTemporaryDir pasta;
+  const QString caminho = pasta.filePath(QStringLiteral("FTPTamaskel.deploy"));
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.linha);
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    arquivo.write(QByteArray("[CLOUD]\r\n") + caso.linha + "\r\n");
+    arquivo.close();
+    EXPECT_EQ(TEnderecosNuvem::daImplantacao(TImplantacao(caminho)).microsoftPortaRetorno,
+              caso.porta);
+  }
 }

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <QJsonDocument>
+#include <QTcpServer>
 #include <stdexcept>
 
 #include "comum/estado_peer.h"
@@ -27,6 +28,10 @@ TEnderecosNuvem TNuvemTeste::enderecos() const {
   enderecos.googleAutorizacao = enderecos.googleToken = enderecos.googleApi = google;
   enderecos.microsoftAutorizacao = enderecos.microsoftGraph = microsoft;
   enderecos.certificadoCA = certificadoCA;
+  // OneDrive's return port is fixed by the deployment: the tests take one nobody holds now.
+  QTcpServer livre;
+  livre.listen(QHostAddress::LocalHost);
+  enderecos.microsoftPortaRetorno = livre.serverPort();
   return enderecos;
 }
 
