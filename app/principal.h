@@ -110,6 +110,7 @@ class TfPrincipal : public QMainWindow {
   int FSplitterTag = 0;
   // The busy panel shows the job in flight (jobs without a description run unseen).
   bool FPainelNoTrabalho = false;
+  bool FTransferenciaNoTrabalho = false;
   bool FFechando = false;
   bool FPodeFechar = false;
 

@@ -10,6 +10,24 @@
 #include "app/painel_progresso.h"
 #include "app/principal.h"
 
+namespace {
+
+// A job that moved no file (a connection, a name refused, a link) ends without "transferência".
+QString textoFimTrabalho(TFimTrabalho fim, bool houveTransferencia) {
+  switch (fim) {
+    case TFimTrabalho::Cancelado:
+      return houveTransferencia ? QStringLiteral("Transferência cancelada")
+                                : QStringLiteral("Operação cancelada");
+    case TFimTrabalho::Falhou:
+      return houveTransferencia ? QStringLiteral("Falha na transferência")
+                                : QStringLiteral("Operação não concluída");
+    default:
+      return QStringLiteral("Concluído");
+  }
+}
+
+}  // namespace
+
 void TfPrincipal::LigarControlador() {
   TControlador* c = FControlador.get();
   connect(c, &TControlador::estadoMudou, this, &TfPrincipal::AtualizarControles);
@@ -35,10 +53,12 @@ void TfPrincipal::Verbose(const QString& texto) {
 
 void TfPrincipal::TrabalhoIniciado(const QString& descricao) {
   FPainelNoTrabalho = !descricao.isEmpty();
+  FTransferenciaNoTrabalho = false;
   if (FPainelNoTrabalho) pnlAguarde->iniciar(descricao, 0);
 }
 
 void TfPrincipal::TransferenciaIniciada(TSentido sentido, qint64 total) {
+  FTransferenciaNoTrabalho = true;
   pnlAguarde->iniciar(sentido == TSentido::Envio ? QStringLiteral("Aguarde, enviando arquivo...")
                                                  : QStringLiteral("Aguarde, baixando arquivo..."),
                       total);
@@ -47,9 +67,7 @@ void TfPrincipal::TransferenciaIniciada(TSentido sentido, qint64 total) {
 void TfPrincipal::TrabalhoTerminado(TFimTrabalho fim) {
   if (!FPainelNoTrabalho) return;
   FPainelNoTrabalho = false;
-  pnlAguarde->concluir(fim == TFimTrabalho::Cancelado ? QStringLiteral("Transferência cancelada")
-                       : fim == TFimTrabalho::Falhou  ? QStringLiteral("Falha na transferência")
-                                                      : QStringLiteral("Concluído"));
+  pnlAguarde->concluir(textoFimTrabalho(fim, FTransferenciaNoTrabalho));
 }
 
 void TfPrincipal::EntrarModoBaseCorrompida() {

@@ -173,7 +173,8 @@ TEST_F(JanelaConfianca, CancelarEncerraATransferenciaParada) {
   EXPECT_TRUE(roteiro->mensagens.empty());
 }
 
-// A refused upload ends with the reason in a box and the panel saying it failed.
+// An upload refused before any byte moved ends with the reason in a box, and the panel says the
+// operation failed without calling it a transfer.
 TEST_F(JanelaConfianca, FalhaDoEnvioApareceNoPainelENumaCaixa) {
   QDir().mkpath(ftp.home + PastaDoCliente);
   instalarCliente();
@@ -185,7 +186,7 @@ TEST_F(JanelaConfianca, FalhaDoEnvioApareceNoPainelENumaCaixa) {
   ASSERT_EQ(roteiro->mensagens.size(), 1u);
   EXPECT_EQ(roteiro->mensagens.back().tipo, TTipoMensagem::Erro);
   EXPECT_FALSE(roteiro->mensagens.back().texto.isEmpty());
-  EXPECT_EQ(controle<QLabel>("lbVerbose")->text(), QStringLiteral("Falha na transferência"));
+  EXPECT_EQ(controle<QLabel>("lbVerbose")->text(), QStringLiteral("Operação não concluída"));
   EXPECT_TRUE(controle("btnUpload")->isEnabled());
 }
 
