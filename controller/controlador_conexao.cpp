@@ -58,10 +58,11 @@ void TControlador::conectarFTPExterno() {
   });
 }
 
-// The old session ends first; a connect that fails leaves none.
+// An FTP session in use ends first; a drive in use stays as it is until the new session is up,
+// so a connect that fails leaves it working.
 void TControlador::conectarFTPNoTrabalho(TTrabalho& trabalho, const TDadosFTP& dados,
                                          TOrigemFTP origem) {
-  FArmazenamento->desconectar();
+  if (FArmazenamento != FDrive) FArmazenamento->desconectar();
   auto ftp = std::make_shared<TArmazenamentoFTP>();
   {
     const TAcompanhado acompanhado(*ftp, trabalho);
