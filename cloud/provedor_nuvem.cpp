@@ -131,7 +131,8 @@ void TZEVCloudBase::setAcompanhamento(IAcompanhamento* acompanhamento) {
 bool TZEVCloudBase::conectarComTokens() {
   if (FAppKey.isEmpty() || FAppSecret.isEmpty())
     throw EUserWarning(
-        QStringLiteral("Informe o App key e o App Secret do Cloud na configuração."));
+        QStringLiteral("Missing application client id or key\n"
+                       "Informe o App key e o App Secret do Cloud na configuração."));
   desconectar();
   FTokens = FArmazem.ler();
   if (FTokens.vazio()) return false;

@@ -31,11 +31,23 @@ TEST_F(Principal, CriacaoMostraVersaoPaginaNeutraEControlesIniciais) {
   for (const char* nome : {"btnViewFiles", "btnUpload", "cbCompactar", "btnEnviarEmail",
                            "btnDownloadSelected", "btnDelete"})
     EXPECT_FALSE(controle(nome)->isEnabled()) << nome;
-  EXPECT_TRUE(controle<QAbstractButton>("cbCompactar")->isChecked());
+  EXPECT_FALSE(controle<QAbstractButton>("cbCompactar")->isChecked());
   EXPECT_FALSE(controle("pnlAguarde")->isVisible());
   EXPECT_EQ(controle<QLabel>("lbVerbose")->text(), QStringLiteral("..."));
   EXPECT_EQ(controle<QLabel>("pnlCliente")->text(), QStringLiteral(" Selecione uma opção"));
   EXPECT_EQ(controle<QSplitter>("Splitter1")->sizes().value(1), 0);
+}
+
+// Without a drive's key in the settings the connection is not made, and the box says why.
+TEST_F(Principal, CloudSemChaveDizOErroDoComponente) {
+  acionar("mmCloud");
+  ASSERT_EQ(roteiro->mensagens.size(), 1U);
+  EXPECT_EQ(roteiro->mensagens[0].tipo, TTipoMensagem::Aviso);
+  EXPECT_EQ(roteiro->mensagens[0].titulo, QStringLiteral("Atenção"));
+  EXPECT_TRUE(roteiro->mensagens[0].texto.startsWith(
+      QStringLiteral("Missing application client id or key")))
+      << roteiro->mensagens[0].texto.toStdString();
+  EXPECT_TRUE(controle("btnConectar")->isEnabled());
 }
 
 TEST_F(Principal, ControlesTemNomesLegendasETamanhos) {
