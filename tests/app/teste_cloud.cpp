@@ -31,6 +31,8 @@ class JanelaCloud : public JanelaFTP, public ::testing::WithParamInterface<TDriv
                {QStringLiteral("GoogleApi"), enderecos.googleApi},
                {QStringLiteral("MicrosoftAutorizacao"), enderecos.microsoftAutorizacao},
                {QStringLiteral("MicrosoftGraph"), enderecos.microsoftGraph},
+               {QStringLiteral("MicrosoftPortaRetorno"),
+                QString::number(enderecos.microsoftPortaRetorno)},
                {QStringLiteral("CertificadoCA"), enderecos.certificadoCA}});
     implantar(QStringLiteral("WEB"), {{QStringLiteral("Host"), nuvem.dropbox},
                                       {QStringLiteral("CertificadoCA"), nuvem.certificadoCA}});
@@ -88,7 +90,6 @@ TEST_P(JanelaCloud, ConectaEnviaListaBaixaCompartilhaEExcluiNaPastaDoCliente) {
   const QByteArray conteudo(300000, 'q');
   roteiro->arquivos = {arquivoLocal(QStringLiteral("qmrt_backup.fbk"), conteudo)};
   roteiro->mensagens.clear();
-  enviarSemCompactar();
   clicar("btnUpload");
   EXPECT_TRUE(roteiro->mensagens.empty());  // a drive shows no box after an upload
   EXPECT_EQ(nomesListados(), QStringList{QStringLiteral("qmrt_backup.fbk")});
@@ -127,7 +128,6 @@ TEST_P(JanelaCloud, BaseCorrompidaEnviaAoDriveEBaixaPeloNome) {
   EXPECT_EQ(controle<QTabWidget>("PageControl1")->currentWidget()->objectName(),
             QStringLiteral("TabSheet2"));
   roteiro->arquivos = {arquivoLocal(QStringLiteral("qmrt.fbk"), "base corrompida")};
-  enviarSemCompactar();
   clicar("btnUpload");
   const QString nome = controle<QLineEdit>("edtUploadUniqueName")->text();
   EXPECT_TRUE(nome.endsWith(QStringLiteral("_qmrt.fbk"))) << nome.toStdString();
@@ -154,7 +154,7 @@ TEST_P(JanelaCloud, AutorizacaoNegadaDizPorqueEDevolveAJanela) {
   conectarCloud();
   ASSERT_EQ(roteiro->mensagens.size(), 1U);
   EXPECT_TRUE(roteiro->mensagens.front().texto.contains(QStringLiteral("negada no navegador")));
-  EXPECT_EQ(controle<QLabel>("lbVerbose")->text(), QStringLiteral("Falha na transferência"));
+  EXPECT_EQ(controle<QLabel>("lbVerbose")->text(), QStringLiteral("Operação não concluída"));
   EXPECT_FALSE(controle("btnCancelar")->isEnabled());
 }
 
@@ -169,6 +169,26 @@ TEST_P(JanelaCloud, ConexaoDesistidaNaoPassaOOutroDrivePorEste) {
   conectarDesistindo();
   EXPECT_EQ(mensagensCom(QStringLiteral("Cloud conectado com sucesso.")), 1);
   EXPECT_EQ(linhasLog().count(QStringLiteral("Autorização do Cloud não concluída.")), 2);
+}
+
+// A connection to an FTP server that fails, the maker's fallback included, leaves the drive in use
+// as it was.
+TEST_P(JanelaCloud, FTPQueFalhaDeixaODriveEmUso) {
+  instalarCliente();
+  navegarAoAbrir();
+  conectarCloud();
+  roteiro->arquivos = {arquivoLocal(QStringLiteral("qmrt_backup.fbk"), "dados")};
+  clicar("btnUpload");
+  const QString fechado = QStringLiteral("127.0.0.1:%1").arg(PortaLivre());
+  configurarExterno(QStringLiteral("127.0.0.1"), PortaLivre(), ftp.usuario, ftp.senhaUsuario);
+  configurarFabricante(fechado, fechado, ftp.usuario, ftp.senhaUsuario);
+  roteiro->mensagens.clear();
+  conectarExterno();
+  EXPECT_EQ(mensagensCom(QStringLiteral("FTP conectado com sucesso.")), 0);
+  roteiro->mensagens.clear();
+  clicar("btnRefresh");
+  EXPECT_EQ(nomesListados(), QStringList{QStringLiteral("qmrt_backup.fbk")});
+  EXPECT_TRUE(roteiro->mensagens.empty()) << roteiro->mensagens.front().texto.toStdString();
 }
 
 TEST_P(JanelaCloud, TestarCloudUsaOsValoresDaPaginaSoComChaveESegredo) {
@@ -236,7 +256,6 @@ TEST_P(JanelaCloud, DuranteUmEnvioParadoNadaMaisComecaECancelarDevolveAJanela) {
                                {QStringLiteral("tipo"), QStringLiteral("travar")}}}}});
   roteiro->arquivos = {arquivoLocal(QStringLiteral("qmrt_grande.fbk"), QByteArray(24 << 20, 'g'))};
   roteiro->mensagens.clear();
-  enviarSemCompactar();
   controle<QPushButton>("btnUpload")->click();
   auto* rotulo = controle<QLabel>("lbVerbose");
   ASSERT_TRUE(
