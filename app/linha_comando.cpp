@@ -197,7 +197,10 @@ bool TLinhaComando::pedeComando(const QStringList& argumentos) {
          primeiro == QLatin1String("--version");
 }
 
-TLinhaComando::TLinhaComando(QStringList argumentos) : FArgumentos(std::move(argumentos)) {}
+// The same program as the window: its version reads as the window's caption shows it.
+TLinhaComando::TLinhaComando(QStringList argumentos) : FArgumentos(std::move(argumentos)) {
+  TVersao::SetFase(TVersaoFase::RELEASE);
+}
 
 TLinhaComando::~TLinhaComando() = default;
 
@@ -270,7 +273,7 @@ void TLinhaComando::montarPassos() {
       FPassos << [this] { FControlador->baixarArquivo(FComando.nome); };
       break;
     case TComando::TTipo::EnviarAutomatico:
-      FPassos << [this] { FControlador->enviarSeNovo(FComando.nome); };
+      FPassos << [this] { FControlador->enviarSeNovo(FComando.nome, FComando.compactar); };
       break;
     default:
       FPassos << [this] {
@@ -334,6 +337,7 @@ void TLinhaComando::terminar(int codigo) {
 void TLinhaComando::prepararEnvioAutomatico() {
   const TEnvioAutomatico envio = TArquivoConfiguracao().lerEnvioAutomatico();
   FComando.destino = envio.destino;
+  FComando.compactar = envio.compactar;
   FComando.substituir = true;
   try {
     FComando.nome = ArquivoMaisNovo(envio);
@@ -346,7 +350,7 @@ void TLinhaComando::prepararEnvioAutomatico() {
 // A file already there keeps the record of the upload that put it there.
 void TLinhaComando::registrarEnvioAutomatico(int codigo) const {
   if (FJaNoDestino) return;
-  const QString resultado = codigo == 0        ? QStringLiteral("conferido")
+  const QString resultado = codigo == 0        ? QString(ResultadoConferido)
                             : FFalha.isEmpty() ? QStringLiteral("Operação cancelada.")
                                                : FFalha;
   try {

@@ -183,6 +183,7 @@ TPaginaEnvioAutomatico::TPaginaEnvioAutomatico()
       edtPadraoNome(CriarCampo("edtPadraoNome")),
       edtHorario(nomear(new QTimeEdit, "edtHorario")),
       cbDestino(nomear(new QComboBox, "cbDestino")),
+      ckCompactarEnvio(nomear(new QCheckBox(QStringLiteral("Compactar")), "ckCompactarEnvio")),
       lblUltimoEnvio(nomear(new QLabel, "lblUltimoEnvio")) {
   edtHorario->setDisplayFormat(QStringLiteral("HH:mm"));
   for (const auto& [rotulo, destino] : DestinosEnvio()) cbDestino->addItem(rotulo, destino);
@@ -195,9 +196,10 @@ TPaginaEnvioAutomatico::TPaginaEnvioAutomatico()
   grade->addWidget(rotular(QStringLiteral("Nome dos arquivos"), edtPadraoNome), 2, 0);
   grade->addWidget(rotular(QStringLiteral("Horário"), edtHorario), 2, 1);
   grade->addWidget(rotular(QStringLiteral("Destino"), cbDestino), 2, 2);
-  grade->addWidget(lblUltimoEnvio, 3, 0, 1, 3);
-  grade->setRowStretch(4, 1);
-  grade->addWidget(CriarBotoesPagina(FSalvar, FFechar), 5, 0, 1, 3);
+  grade->addWidget(ckCompactarEnvio, 3, 0, 1, 3);
+  grade->addWidget(lblUltimoEnvio, 4, 0, 1, 3);
+  grade->setRowStretch(5, 1);
+  grade->addWidget(CriarBotoesPagina(FSalvar, FFechar), 6, 0, 1, 3);
   grade->setColumnStretch(0, 2);
   grade->setColumnStretch(1, 1);
   grade->setColumnStretch(2, 1);
@@ -211,11 +213,13 @@ void TPaginaEnvioAutomatico::carregar() {
   edtPadraoNome->setText(envio.padrao);
   edtHorario->setTime(envio.horario);
   cbDestino->setCurrentIndex(qMax(cbDestino->findData(envio.destino), 0));
+  ckCompactarEnvio->setChecked(envio.compactar);
   lblUltimoEnvio->setText(TextoUltimoEnvio(configuracao.lerUltimoEnvio()));
 }
 
 void TPaginaEnvioAutomatico::salvar() const {
-  SalvarEnvioAutomatico({ckEnvioAtivo->isChecked(), edtPastaBackups->text(), edtPadraoNome->text(),
-                         edtHorario->time(), cbDestino->currentData().toString()},
-                        QCoreApplication::applicationFilePath(), *CriarAgendador());
+  SalvarEnvioAutomatico(
+      {ckEnvioAtivo->isChecked(), edtPastaBackups->text(), edtPadraoNome->text(),
+       edtHorario->time(), cbDestino->currentData().toString(), ckCompactarEnvio->isChecked()},
+      QCoreApplication::applicationFilePath(), *CriarAgendador());
 }

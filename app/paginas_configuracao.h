@@ -114,5 +114,6 @@ class TPaginaEnvioAutomatico : public TPaginaConfiguracao {
   QLineEdit* edtPadraoNome;
   QTimeEdit* edtHorario;
   QComboBox* cbDestino;
+  QCheckBox* ckCompactarEnvio;
   QLabel* lblUltimoEnvio;
 };

@@ -102,9 +102,9 @@ QWidget* TfPrincipal::CriarBarraSuperior() {
   btnViewFiles = CriarBotaoBarra("btnViewFiles", QStringLiteral("Atualizar"));
   btnUpload = CriarBotaoBarra("btnUpload", QStringLiteral("Enviar Arquivo"));
   btnEnviarEmail = CriarBotaoBarra("btnEnviarEmail", QStringLiteral("Enviar\nEmail"));
-  // On by default: backups compress well, and a file compressed already goes as it is.
+  // Off by default: a backup goes under its own name, so the replace question and whatever reads
+  // the client folder by that name still find it; the clerk checks it when the line is slow.
   cbCompactar = nomear(new QCheckBox(QStringLiteral("Compactar")), "cbCompactar");
-  cbCompactar->setChecked(true);
   cbCompactar->setToolTip(
       QStringLiteral("Envia o arquivo dentro de um zip de mesmo nome (qmrt.fbk vai como "
                      "qmrt.zip), compactado durante o envio. Arquivos zip, 7z, rar e gz vão "

@@ -71,8 +71,9 @@ class TControlador : public QObject {
   void enviarArquivo(bool compactar);
   // The scheduled upload, no questions asked: the file replaces one of its name unless the client
   // folder holds it already, of the same size and, where the storage tells one, hash; then
-  // `jaNoDestino` says so and nothing moves.
-  void enviarSeNovo(const QString& caminho);
+  // `jaNoDestino` says so and nothing moves. `compactar`: as a zip made on the way, which counts
+  // as there when the folder holds its name and the last run sent this file unchanged since.
+  void enviarSeNovo(const QString& caminho, bool compactar);
   // Files dropped on the window.
   void soltarArquivos(const QStringList& arquivos);
   // Asks where to and downloads the file named as listed (or as support staff gave it).
@@ -139,7 +140,7 @@ class TControlador : public QObject {
   // Raises EFalhaUsuario (EntradaInvalida) for a file the checks refuse.
   static void conferirArquivo(const QString& caminho, const QString& extensao);
   bool enviarArquivoCliente(TTrabalho& trabalho, IOrigemEnvio& origem, const QString& nome);
-  bool estaNoDestino(const QString& caminho);
+  bool estaNoDestino(const QString& caminho, const QString& nome);
   void enviarBaseCorrompida(TTrabalho& trabalho, IOrigemEnvio& origem, const QString& nomeArquivo);
   // `arquivo`: the name the upload would take otherwise.
   QString nomeUnicoBaseCorrompida(const QString& arquivo);

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "controller/controlador.h"
+#include "controller/envio_automatico.h"
 #include "controller/falhas.h"
 #include "controller/transferir.h"
 #include "support/funcoes_api.h"
@@ -62,32 +63,36 @@ void TControlador::enviarArquivo(bool compactar) {
 // In corrupted-database mode every upload takes a name of its own, so none is found there
 // already. Otherwise the folder is opened and the file's size asked once: what is there and
 // differs is replaced without a question.
-void TControlador::enviarSeNovo(const QString& caminho) {
+void TControlador::enviarSeNovo(const QString& caminho, bool compactar) {
   if (!livre()) return;
   const QString extensao = extensaoPersonalizada();
   executar(QStringLiteral("Aguarde, enviando arquivo..."),
-           [this, caminho, extensao](TTrabalho& trabalho) {
+           [this, caminho, extensao, compactar](TTrabalho& trabalho) {
              conferirArquivo(caminho, extensao);
-             TOrigemArquivo origem(caminho);
-             const QString nome = QFileInfo(caminho).fileName();
+             const bool zip = compactar && !ArquivoCompactado(caminho);
+             const std::unique_ptr<IOrigemEnvio> origem = origemDoEnvio(caminho, zip, trabalho);
+             const QString nome = zip ? NomeCompactado(caminho) : QFileInfo(caminho).fileName();
              if (FSessao.pasta.isEmpty()) carregarDadosCliente(trabalho);
              if (FSessao.baseCorrompida) {
-               enviarBaseCorrompida(trabalho, origem, nome);
+               enviarBaseCorrompida(trabalho, *origem, nome);
                return;
              }
              criarPastaCliente(trabalho);
-             if (estaNoDestino(caminho)) {
+             if (estaNoDestino(caminho, nome)) {
                emit jaNoDestino(nome);
                return;
              }
-             Transferir([&] { FArmazenamento->enviar(origem, nome); });
+             Transferir([&] { FArmazenamento->enviar(*origem, nome); });
              atualizarNoTrabalho(trabalho);
            });
 }
 
-bool TControlador::estaNoDestino(const QString& caminho) {
-  const QString nome = QFileInfo(caminho).fileName();
-  return FArmazenamento->tamanho(nome) == QFileInfo(caminho).size() &&
+// A zip made on the way has no size to compare before it is made: the record of the last run
+// stands in for it.
+bool TControlador::estaNoDestino(const QString& caminho, const QString& nome) {
+  const qint64 remoto = FArmazenamento->tamanho(nome);
+  if (nome != QFileInfo(caminho).fileName()) return remoto >= 0 && EnviadoSemMudanca(caminho);
+  return remoto == QFileInfo(caminho).size() &&
          FArmazenamento->mesmoConteudo(caminho, nome).value_or(true);
 }
 

@@ -37,6 +37,14 @@ TUltimoEnvio RegistrarUltimoEnvio(const QString& arquivo, const QString& resulta
   return envio;
 }
 
+bool EnviadoSemMudanca(const QString& arquivo) {
+  const QFileInfo info(arquivo);
+  const TUltimoEnvio ultimo = TArquivoConfiguracao().lerUltimoEnvio();
+  return ultimo.resultado == ResultadoConferido && ultimo.arquivo == info.fileName() &&
+         ultimo.tamanho == info.size() && ultimo.momento.isValid() &&
+         ultimo.momento >= info.lastModified();
+}
+
 QString TextoUltimoEnvio(const TUltimoEnvio& envio) {
   if (!envio.momento.isValid()) return QStringLiteral("Último envio: nenhum");
   const QLocale local;

@@ -6,6 +6,9 @@
 
 class IAgendador;
 
+// What a run that sent its file and checked it keeps as its result.
+inline constexpr QLatin1String ResultadoConferido("conferido");
+
 // The nightly upload's steps that need no network: saving its page, which makes or removes the
 // system's job, and, in the scheduled run, choosing the file and keeping how it went.
 
@@ -17,6 +20,9 @@ void SalvarEnvioAutomatico(const TEnvioAutomatico& envio, const QString& program
 // The newest file of the folder whose name matches the pattern. Raises EFalhaUsuario
 // (EntradaInvalida) when the upload is switched off or no file matches.
 QString ArquivoMaisNovo(const TEnvioAutomatico& envio);
+
+// Whether the last run sent this file, checked, and the file has not changed since.
+bool EnviadoSemMudanca(const QString& arquivo);
 
 // Keeps how the run went, now: `resultado` is "conferido" or what went wrong.
 TUltimoEnvio RegistrarUltimoEnvio(const QString& arquivo, const QString& resultado);

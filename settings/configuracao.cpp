@@ -129,6 +129,7 @@ TEnvioAutomatico TArquivoConfiguracao::lerEnvioAutomatico() const {
       ini.lerTexto(SecaoEnvio, QStringLiteral("HORARIO"), QString()), FormatoHorario);
   if (horario.isValid()) envio.horario = horario;
   envio.destino = ini.lerTexto(SecaoEnvio, QStringLiteral("DESTINO"), envio.destino);
+  envio.compactar = ini.lerBooleano(SecaoEnvio, QStringLiteral("COMPACTAR"), false);
   return envio;
 }
 
@@ -150,6 +151,7 @@ void TArquivoConfiguracao::gravarEnvioAutomatico(const TEnvioAutomatico& envio) 
   ini.gravarTexto(SecaoEnvio, QStringLiteral("PADRAO"), envio.padrao);
   ini.gravarTexto(SecaoEnvio, QStringLiteral("HORARIO"), envio.horario.toString(FormatoHorario));
   ini.gravarTexto(SecaoEnvio, QStringLiteral("DESTINO"), envio.destino);
+  ini.gravarBooleano(SecaoEnvio, QStringLiteral("COMPACTAR"), envio.compactar);
 }
 
 // One line each: an error's text may span several.

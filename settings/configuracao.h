@@ -46,6 +46,7 @@ struct TEnvioAutomatico {
   QTime horario = QTime(23, 0);
   QString destino =
       QStringLiteral("tamaskel");  // tamaskel, externo or cloud, as on the command line
+  bool compactar = false;          // as a zip made on the way
 };
 
 // How the last scheduled upload went.

@@ -119,7 +119,6 @@ class JanelaTeste : public ::testing::Test {
   }
 
   // "Enviar Arquivo" sends the file as it is, not in a zip made on the way.
-  void enviarSemCompactar() const { controle<QAbstractButton>("cbCompactar")->setChecked(false); }
 
   static QString beiraDoExecutavel(const QString& nome) {
     return QDir(QCoreApplication::applicationDirPath()).filePath(nome);

@@ -207,6 +207,7 @@ class PaginaEnvioAutomatico : public PaginasConfiguracao {
     digitar("edtPadraoNome", padrao);
     controle<QTimeEdit>("edtHorario")->setTime(QTime(22, 15));
     controle<QComboBox>("cbDestino")->setCurrentText(QStringLiteral("FTP Externo"));
+    controle<QCheckBox>("ckCompactarEnvio")->setChecked(true);
   }
   QStringList linhasDoPrograma() const {
     return ferramentas.tabela().filter(QStringLiteral("enviar-automatico"));
@@ -224,6 +225,7 @@ TEST_F(PaginaEnvioAutomatico, SalvarLigadoAgendaEDesligadoRemove) {
   EXPECT_EQ(texto("edtPadraoNome"), QStringLiteral("*.fbk"));
   EXPECT_EQ(controle<QTimeEdit>("edtHorario")->time(), QTime(23, 0));
   EXPECT_EQ(controle<QComboBox>("cbDestino")->currentText(), QStringLiteral("FTP Tamaskel"));
+  EXPECT_FALSE(controle<QCheckBox>("ckCompactarEnvio")->isChecked());
   EXPECT_EQ(controle<QLabel>("lblUltimoEnvio")->text(), QStringLiteral("Último envio: nenhum"));
 
   ferramentas.gravarTabela({QStringLiteral("MAILTO=suporte@exemplo")});
@@ -240,10 +242,12 @@ TEST_F(PaginaEnvioAutomatico, SalvarLigadoAgendaEDesligadoRemove) {
   EXPECT_EQ(salvo.padrao, QStringLiteral("qmrt*.fbk"));
   EXPECT_EQ(salvo.horario, QTime(22, 15));
   EXPECT_EQ(salvo.destino, QStringLiteral("externo"));
+  EXPECT_TRUE(salvo.compactar);
 
   abrir("mmEnvioAutomatico");
   EXPECT_TRUE(controle<QCheckBox>("ckEnvioAtivo")->isChecked());
   EXPECT_EQ(controle<QComboBox>("cbDestino")->currentText(), QStringLiteral("FTP Externo"));
+  EXPECT_TRUE(controle<QCheckBox>("ckCompactarEnvio")->isChecked());
   controle<QCheckBox>("ckEnvioAtivo")->setChecked(false);
   clicar("btnSalvarEnvio");
   EXPECT_TRUE(linhasDoPrograma().isEmpty());

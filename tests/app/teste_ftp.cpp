@@ -117,7 +117,6 @@ TEST_F(JanelaFTP, SenhaErradaTentaOAlternativoESoRegistraOErro) {
 
 TEST_F(JanelaFTP, EnviarPerguntaAntesDeSubstituir) {
   conectarCliente();
-  enviarSemCompactar();
   const QString backup = arquivoLocal(QStringLiteral("qmrt_backup.fbk"), QByteArray(300000, 'a'));
   roteiro->arquivos = {backup, backup, backup};
   clicar("btnUpload");
@@ -141,13 +140,13 @@ TEST_F(JanelaFTP, EnviarPerguntaAntesDeSubstituir) {
   EXPECT_TRUE(controle("btnUpload")->isEnabled());
 }
 
-// "Compactar", on from the start, sends a backup as a zip of the same name holding it; a zip goes
-// as it is, and with the box clear the backup goes as it is too.
+// "Compactar", once checked, sends a backup as a zip of the same name holding it; a zip goes as
+// it is, and with the box clear again the backup goes as it is too.
 TEST_F(JanelaFTP, CompactarEnviaUmZipDeMesmoNomeComOBackupDentro) {
   conectarCliente();
   auto* compactar = controle<QAbstractButton>("cbCompactar");
-  EXPECT_TRUE(compactar->isChecked());
   EXPECT_TRUE(compactar->isEnabled());
+  compactar->setChecked(true);
   const QByteArray dados = QByteArray(200000, 'b') + "fim";
   const QString backup = arquivoLocal(QStringLiteral("qmrt_backup.fbk"), dados);
   roteiro->arquivos = {backup};
@@ -275,7 +274,6 @@ TEST_F(JanelaFTP, BaseCorrompidaEnviaComNomeUnicoEBaixaPeloNome) {
 
   const QString backup = arquivoLocal(QStringLiteral("qmrt.fbk"), "base corrompida");
   roteiro->arquivos = {backup, backup};
-  enviarSemCompactar();
   clicar("btnUpload");
   clicar("btnUpload");
   const QStringList enviados =

@@ -200,6 +200,11 @@ TEST_F(LinhaComando, CadaDesfechoTemSeuCodigo) {
        5,
        "não confere"},
       {"ajuda", nullptr, {QStringLiteral("--help")}, 0, "Códigos de saída"},
+      {"versão",
+       nullptr,
+       {QStringLiteral("--version")},
+       0,
+       "FTPTamaskel " TMK_VERSAO_PROJETO "/R\n"},
   };
   for (const TCaso& caso : casos) {
     SCOPED_TRACE(caso.caso);
@@ -297,10 +302,11 @@ class EnvioAutomatico : public LinhaComando {
     LinhaComando::TearDown();
   }
 
-  void salvar(bool ativo, const QString& destino = QStringLiteral("tamaskel")) {
+  void salvar(bool ativo, const QString& destino = QStringLiteral("tamaskel"),
+              bool compactar = false) {
     SalvarEnvioAutomatico(
-        {ativo, backups.path(), QStringLiteral("qmrt*.fbk"), QTime(23, 0), destino}, programa(),
-        *CriarAgendador());
+        {ativo, backups.path(), QStringLiteral("qmrt*.fbk"), QTime(23, 0), destino, compactar},
+        programa(), *CriarAgendador());
   }
   QStringList linhasDoPrograma() const {
     return ferramentas.tabela().filter(QStringLiteral("enviar-automatico"));
@@ -385,6 +391,26 @@ TEST_F(EnvioAutomatico, MesmoTamanhoOutroConteudoVaiDeNovoOndeHaHash) {
   EXPECT_FALSE(saida.saida.contains(QStringLiteral("já está no destino")));
   EXPECT_TRUE(LerArquivo(noServidor(QStringLiteral("qmrt_hash.fbk"))) == outro);
   EXPECT_TRUE(rodarAgendado().saida.contains(QStringLiteral("já está no destino")));
+}
+
+// Compressed, the backup goes as a zip of its name; it counts as there while the file is as the
+// last run sent it, and goes again once rewritten.
+TEST_F(EnvioAutomatico, CompactadoVaiComoZipEDeNovoQuandoOBackupMuda) {
+  const QString caminho = backup(QStringLiteral("qmrt_zip.fbk"), DadosAleatorios(60000, 51), 1);
+  salvar(true, QStringLiteral("tamaskel"), true);
+  const TSaida primeira = rodarAgendado();
+  ASSERT_EQ(primeira.codigo, 0) << primeira.erro.toStdString();
+  EXPECT_EQ(QDir(ftp.home + PastaDoCliente).entryList(QDir::Files),
+            QStringList{QStringLiteral("qmrt_zip.zip")});
+  EXPECT_TRUE(rodarAgendado().saida.contains(QStringLiteral("já está no destino")));
+
+  const QByteArray outro = DadosAleatorios(60000, 52);
+  GravarArquivo(caminho, outro);
+  const TSaida terceira = rodarAgendado();
+  EXPECT_EQ(terceira.codigo, 0) << terceira.erro.toStdString();
+  EXPECT_FALSE(terceira.saida.contains(QStringLiteral("já está no destino")));
+  EXPECT_EQ(EntradasZip(LerArquivo(noServidor(QStringLiteral("qmrt_zip.zip")))),
+            (QMap<QString, QByteArray>{{QStringLiteral("qmrt_zip.fbk"), outro}}));
 }
 
 // A failed run is kept for the page too: no backup in the folder, a refused login.
