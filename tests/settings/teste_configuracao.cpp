@@ -13,6 +13,10 @@
 #include "settings/pastas_usuario.h"
 #include "support/excecoes.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 TEST(PortaFTPInformada, ConverteOuRecusaNomeandoOCampo) {
@@ -179,5 +183,28 @@ TEST(ArquivoConfiguracao, EnvioAutomaticoPadraoIdaEVoltaERegistroNumaLinha) {
                   .lerTexto(QStringLiteral("ENVIOAUTOMATICO"), QStringLiteral("SENHA"))
                   .isEmpty());
 }
+
+#ifdef Q_OS_UNIX
+mode_t modo(const QString& caminho) {
+  struct stat estado {};
+  return stat(QFile::encodeName(caminho).constData(), &estado) == 0 ? estado.st_mode & 07777 : 0;
+}
+
+// They hold passwords, tokens and the log: made now under a lax umask, or left readable by all by
+// an earlier version, they end the user's alone.
+TEST(PastasUsuario, SoDoDono) {
+  const TUsuarioNovo usuario;
+  const mode_t anterior = umask(022);
+  for (QString (*pasta)() : {PastaConfiguracaoUsuario, PastaDadosUsuario}) {
+    const QString caminho = pasta();
+    EXPECT_TRUE(caminho.startsWith(usuario.raiz())) << caminho.toStdString();
+    EXPECT_EQ(modo(caminho), 0700U) << caminho.toStdString();
+    EXPECT_EQ(chmod(QFile::encodeName(caminho).constData(), 0755), 0);
+    pasta();
+    EXPECT_EQ(modo(caminho), 0700U) << caminho.toStdString();
+  }
+  umask(anterior);
+}
+#endif
 
 }  // namespace
