@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-// Files that hold secrets (passwords, tokens). Texts are UTF-8; failures raise EPlataforma.
+// Files that hold secrets (passwords, tokens), and the partial files of downloads. Texts are
+// UTF-8; failures raise EPlataforma.
 namespace plataforma {
 
 // Leaves the file readable and writable by the user running the program only: on Windows an
@@ -18,5 +19,12 @@ int criarSoDoDono(const std::string& caminho);
 // to disk and renamed over it: the old file stands until the new one is whole, and a failure
 // leaves no temporary behind.
 void gravarSoDoDono(const std::string& caminho, std::string_view dados);
+
+// The partial file of a download, to be resumed: opened for reading and writing without
+// following a link, and kept only when it is a plain file of the current user's with no other
+// name (on Windows: no reparse point either), so that resuming never writes into a file of
+// someone else's or under another name. The C runtime's descriptor; -1 when there is none there
+// or it is not such a file.
+int abrirParteRetomavel(const std::string& caminho);
 
 }  // namespace plataforma

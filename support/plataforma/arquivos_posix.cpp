@@ -89,6 +89,17 @@ void gravarSoDoDono(const std::string& caminho, std::string_view dados) {
   }
 }
 
+// O_NONBLOCK keeps a FIFO put there from holding the open; it changes nothing for a plain file.
+int abrirParteRetomavel(const std::string& caminho) {
+  TDescritor descritor(
+      ::open(caminho.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  struct stat estado {};
+  if (descritor.get() < 0 || fstat(descritor.get(), &estado) != 0 || !S_ISREG(estado.st_mode) ||
+      estado.st_uid != geteuid() || estado.st_nlink != 1)
+    return -1;
+  return descritor.soltar();
+}
+
 }  // namespace plataforma
 
 #endif

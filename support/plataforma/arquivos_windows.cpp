@@ -4,6 +4,7 @@
 
 #include <windows.h>
 // After windows.h, which they need.
+#include <aclapi.h>
 #include <fcntl.h>
 #include <io.h>
 
@@ -107,6 +108,26 @@ void gravarTemporario(HANDLE alca, const std::string& temporario, std::string_vi
   if (!FlushFileBuffers(alca)) falhar("FlushFileBuffers " + temporario);
 }
 
+// A plain file of the current user's with one name. A link or junction was opened as itself
+// (FILE_FLAG_OPEN_REPARSE_POINT) and is refused here.
+bool parteRetomavel(HANDLE alca) {
+  BY_HANDLE_FILE_INFORMATION informacao{};
+  if (!GetFileInformationByHandle(alca, &informacao) ||
+      (informacao.dwFileAttributes &
+       (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0 ||
+      informacao.nNumberOfLinks != 1)
+    return false;
+  PSID dono = nullptr;
+  PSECURITY_DESCRIPTOR descritor = nullptr;
+  if (GetSecurityInfo(alca, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &dono, nullptr, nullptr,
+                      nullptr, &descritor) != ERROR_SUCCESS)
+    return false;
+  std::vector<BYTE> usuario = usuarioAtual();
+  const bool doUsuario = EqualSid(dono, usuario.data()) != FALSE;
+  LocalFree(descritor);
+  return doUsuario;
+}
+
 }  // namespace
 
 namespace plataforma {
@@ -138,6 +159,19 @@ void gravarSoDoDono(const std::string& caminho, std::string_view dados) {
     DeleteFileW(largo(temporario).c_str());
     throw;
   }
+}
+
+int abrirParteRetomavel(const std::string& caminho) {
+  const HANDLE alca =
+      CreateFileW(largo(caminho).c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (alca == INVALID_HANDLE_VALUE) return -1;
+  const int descritor = parteRetomavel(alca)
+                            ? _open_osfhandle(reinterpret_cast<intptr_t>(alca), _O_RDWR | _O_BINARY)
+                            : -1;
+  if (descritor == -1) CloseHandle(alca);
+  return descritor;
 }
 
 }  // namespace plataforma

@@ -433,6 +433,26 @@ TEST_CASE("arquivo de segredos gravado por cima, ou nada deixado") {
   CHECK(std::distance(fs::directory_iterator(pasta.caminho()), fs::directory_iterator()) == 2);
 }
 
+// Resumed only when it is a plain file of the user's with one name: a second name (a hard link)
+// would have the download written into another file.
+TEST_CASE("parte de download retomada só quando é um arquivo comum do usuário") {
+  const TPastaTemporaria pasta;
+  const fs::path parte = pasta.caminho() / "base.fbk.abc-1.tmk-parte";
+  CHECK(plataforma::abrirParteRetomavel(texto(parte)) == -1);
+  std::ofstream(parte) << "começo";
+  const int descritor = plataforma::abrirParteRetomavel(texto(parte));
+  REQUIRE(descritor != -1);
+  CHECK(_lseeki64(descritor, 0, SEEK_END) == 7);
+  CHECK(_write(descritor, "+", 1) == 1);
+  _close(descritor);
+
+  const fs::path outro = pasta.caminho() / "outro.txt";
+  REQUIRE(CreateHardLinkW(outro.c_str(), parte.c_str(), nullptr));
+  CHECK(plataforma::abrirParteRetomavel(texto(parte)) == -1);
+  fs::remove(outro);
+  CHECK(plataforma::abrirParteRetomavel(texto(pasta.caminho())) == -1);
+}
+
 TEST_CASE("DLL carregada como as do programa: achada, ausente, ou presente mas inválida") {
   CHECK_FALSE(plataforma::carregarDll("kernel32.dll").has_value());
 
