@@ -75,6 +75,22 @@ TEST(AgendadorCrontab, RemoverSemALinhaNaoReescreveATabela) {
   EXPECT_EQ(ferramentas.tabela(), QStringList{QStringLiteral("MAILTO=x")});
 }
 
+// The user's other lines are bytes the program does not read: in Latin-1 or no encoding at all,
+// they come back as they were.
+TEST(AgendadorCrontab, OutrasLinhasVoltamByteAByte) {
+  const TFerramentasAgendamento ferramentas(false);
+  const QByteArray outras =
+      "# caf\xe9 das 6h, em Latin-1\n"
+      "0 6 * * * /opt/c\xc3\xa9u/backup.sh \xff\xfe \xed\xa0\x80 # noturno\n";
+  const QString tabela = ferramentas.caminho(QStringLiteral("tabela"));
+  GravarArquivo(tabela, outras);
+  TAgendadorCrontab agendador;
+  agendador.agendar(QTime(2, 0), programaQueAnota(ferramentas.caminho(QStringLiteral("bin"))));
+  EXPECT_TRUE(LerArquivo(tabela).startsWith(outras));
+  agendador.remover();
+  EXPECT_EQ(LerArquivo(tabela), outras);
+}
+
 TEST(AgendadorSystemd, UnidadesLigadasPeloSystemctlDoUsuario) {
   const TFerramentasAgendamento ferramentas(true);
   const QString pastaUnidades = ferramentas.caminho(QStringLiteral("unidades"));
