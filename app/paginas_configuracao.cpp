@@ -187,6 +187,8 @@ TPaginaEnvioAutomatico::TPaginaEnvioAutomatico()
       lblUltimoEnvio(nomear(new QLabel, "lblUltimoEnvio")) {
   edtHorario->setDisplayFormat(QStringLiteral("HH:mm"));
   for (const auto& [rotulo, destino] : DestinosEnvio()) cbDestino->addItem(rotulo, destino);
+  // The record's file name and result come from files and servers: text, never markup.
+  lblUltimoEnvio->setTextFormat(Qt::PlainText);
   lblUltimoEnvio->setWordWrap(true);
   lblUltimoEnvio->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

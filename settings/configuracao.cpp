@@ -8,6 +8,7 @@
 #include "settings/arquivo_ini.h"
 #include "settings/pastas_usuario.h"
 #include "support/arquivo_dono.h"
+#include "support/diario.h"
 #include "support/excecoes.h"
 
 namespace {
@@ -20,12 +21,32 @@ const QString FormatoHorario = QStringLiteral("HH:mm");
 const QString ChaveTLS = QStringLiteral("CHAVETLS");
 const QString ServidorTLS = QStringLiteral("SERVIDORTLS");
 const QString NomeArquivo = QStringLiteral("FTPTamaskel.tmk");
+// Beside the settings: whether the settings an older installation kept beside the program were
+// taken over (the old file's path).
+const QString ArquivoEstado = QStringLiteral("FTPTamaskel.estado");
+const QString SecaoEstado = QStringLiteral("CONFIGURACAO");
+const QString ChaveTomada = QStringLiteral("TOMADA");
 
 constexpr qint32 PortaFTPPadrao = 21;
 constexpr qint32 PortaCloudPadrao = 8888;
 
 TArquivoIni abrir(const QString& caminho) {
   return TArquivoIni(caminho, TArquivoIni::Acesso::SomenteDono);
+}
+
+// An old file that cannot be read (in use, or not a file) is left where it is: the program starts
+// without it rather than failing every time, and the log says where it is.
+void tomarArquivoAntigo(const QString& antigo, const QString& caminho) {
+  QFile origem(antigo);
+  if (!origem.open(QIODevice::ReadOnly)) {
+    TDiario::escrever("CONFIG", QStringLiteral("As configurações de %1 não foram trazidas: %2")
+                                    .arg(antigo, origem.errorString()));
+    return;
+  }
+  const QString motivo = GravarArquivoSeguro(caminho, origem.readAll(), true);
+  if (!motivo.isEmpty())
+    throw EUserException(
+        QStringLiteral("Não foi possível gravar as configurações em %1: %2").arg(caminho, motivo));
 }
 
 }  // namespace
@@ -38,18 +59,17 @@ const QStringList& NomesCloudDrive() {
 
 TArquivoConfiguracao::TArquivoConfiguracao(QString caminho) : FCaminho(std::move(caminho)) {}
 
+// The record of the takeover is kept apart from the settings file: a user who deletes that file
+// starts afresh instead of getting the old settings back.
 QString TArquivoConfiguracao::caminhoPadrao() {
-  QString caminho = QDir(PastaConfiguracaoUsuario()).filePath(NomeArquivo);
+  const QDir pasta(PastaConfiguracaoUsuario());
+  QString caminho = pasta.filePath(NomeArquivo);
   const QString antigo = QDir(QCoreApplication::applicationDirPath()).filePath(NomeArquivo);
-  if (QFileInfo::exists(caminho) || !QFileInfo::exists(antigo)) return caminho;
-  QFile origem(antigo);
-  if (!origem.open(QIODevice::ReadOnly))
-    throw EUserException(QStringLiteral("Não foi possível ler as configurações de %1: %2")
-                             .arg(antigo, origem.errorString()));
-  const QString motivo = GravarArquivoSeguro(caminho, origem.readAll(), true);
-  if (!motivo.isEmpty())
-    throw EUserException(
-        QStringLiteral("Não foi possível gravar as configurações em %1: %2").arg(caminho, motivo));
+  if (!QFileInfo::exists(antigo)) return caminho;
+  TArquivoIni estado(pasta.filePath(ArquivoEstado));
+  if (!estado.lerTexto(SecaoEstado, ChaveTomada).isEmpty()) return caminho;
+  if (!QFileInfo::exists(caminho)) tomarArquivoAntigo(antigo, caminho);
+  estado.gravarTexto(SecaoEstado, ChaveTomada, antigo);
   return caminho;
 }
 

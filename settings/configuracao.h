@@ -65,7 +65,9 @@ class TArquivoConfiguracao {
   explicit TArquivoConfiguracao(QString caminho = caminhoPadrao());
 
   // In the user's configuration folder. Where none is there yet and an older installation left
-  // one beside the program, that one is copied there first, once: its values are kept.
+  // one beside the program, that one is copied there first: its values are kept. That happens
+  // once for the user (recorded beside the file), and an old file that cannot be read is left
+  // out with a line in the diagnostic log.
   static QString caminhoPadrao();
 
   TDadosFTP lerFTP() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -49,10 +50,10 @@ class TAgendadorCrontab : public IAgendador {
   void remover() override;
 
  private:
-  static QStringList tabela();
+  static QList<QByteArray> tabela();
   // The lines but this program's.
-  static QStringList semEsta(QStringList linhas);
-  static void gravar(const QStringList& linhas);
+  static QList<QByteArray> semEsta(QList<QByteArray> linhas);
+  static void gravar(const QList<QByteArray>& linhas);
 };
 
 // A task of the current user's in Windows' Task Scheduler, through schtasks.exe and the task's XML.

@@ -1,10 +1,12 @@
+#include <QFile>
+
 #include "support/agendador.h"
 #include "support/excecoes.h"
 
 namespace {
 
 // The end of this program's line, which finds it again.
-const QString Marca = QStringLiteral(" # ftptamaskel-envio-automatico");
+const QByteArray Marca = " # ftptamaskel-envio-automatico";
 
 // The path for the shell cron hands the line to: in single quotes, and with the percent sign,
 // which cron reads as a line break, escaped.
@@ -19,40 +21,44 @@ QString palavraCron(const QString& texto) {
 
 }  // namespace
 
+// The path in the bytes the file system knows it by.
 void TAgendadorCrontab::agendar(QTime horario, const QString& programa) {
-  QStringList linhas = semEsta(tabela());
-  linhas << QStringLiteral("%1 %2 * * * %3 %4%5")
-                .arg(horario.minute())
-                .arg(horario.hour())
-                .arg(palavraCron(programa), ArgumentoEnvioAutomatico, Marca);
+  QList<QByteArray> linhas = semEsta(tabela());
+  linhas << QFile::encodeName(QStringLiteral("%1 %2 * * * %3 %4")
+                                  .arg(horario.minute())
+                                  .arg(horario.hour())
+                                  .arg(palavraCron(programa), ArgumentoEnvioAutomatico)) +
+                Marca;
   gravar(linhas);
 }
 
 // A table without the line is left untouched.
 void TAgendadorCrontab::remover() {
-  const QStringList linhas = tabela();
-  const QStringList outras = semEsta(linhas);
+  const QList<QByteArray> linhas = tabela();
+  const QList<QByteArray> outras = semEsta(linhas);
   if (outras.size() != linhas.size()) gravar(outras);
 }
 
-QStringList TAgendadorCrontab::tabela() {
+// The user's other lines are bytes in whatever encoding they were written: read and written back
+// as such, never through text.
+QList<QByteArray> TAgendadorCrontab::tabela() {
   const TRespostaFerramenta resposta =
       ExecutarFerramenta(QStringLiteral("crontab"), {QStringLiteral("-l")});
   // A user without a table: cron says so in English whatever the language.
   if (resposta.codigo != 0 && !resposta.erro.startsWith("no crontab for"))
     throw EUserException(QStringLiteral("crontab -l falhou: %1")
                              .arg(QString::fromLocal8Bit(resposta.erro).trimmed()));
-  QStringList linhas = QString::fromLocal8Bit(resposta.saida).split(u'\n');
+  QList<QByteArray> linhas = resposta.saida.split('\n');
   if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
   return linhas;
 }
 
-QStringList TAgendadorCrontab::semEsta(QStringList linhas) {
-  linhas.removeIf([](const QString& linha) { return linha.endsWith(Marca); });
+QList<QByteArray> TAgendadorCrontab::semEsta(QList<QByteArray> linhas) {
+  linhas.removeIf([](const QByteArray& linha) { return linha.endsWith(Marca); });
   return linhas;
 }
 
-void TAgendadorCrontab::gravar(const QStringList& linhas) {
-  const QString tabela = linhas.isEmpty() ? QString() : linhas.join(u'\n') + u'\n';
-  ExigirFerramenta(QStringLiteral("crontab"), {QStringLiteral("-")}, tabela.toLocal8Bit());
+void TAgendadorCrontab::gravar(const QList<QByteArray>& linhas) {
+  const QByteArray tabela = linhas.isEmpty() ? QByteArray() : linhas.join('\n') + '\n';
+  ExigirFerramenta(QStringLiteral("crontab"), {QStringLiteral("-")}, tabela);
 }

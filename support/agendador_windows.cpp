@@ -8,12 +8,27 @@
 
 namespace {
 
-const QString NomeTarefa = QStringLiteral("FTPTamaskel envio automatico");
+// Versions before this one named the task so, for whoever made it last.
+const QString NomeAntigo = QStringLiteral("FTPTamaskel envio automatico");
+
+// The Task Scheduler's names are the machine's: two users of one computer each keep their own.
+QString nomeTarefa() {
+  const QString usuario = qEnvironmentVariable("USERNAME");
+  return usuario.isEmpty() ? NomeAntigo : QStringLiteral("%1 (%2)").arg(NomeAntigo, usuario);
+}
 
 QStringList argumentos(const std::vector<std::string>& lista) {
   QStringList argumentos;
   for (const std::string& argumento : lista) argumentos << QString::fromStdString(argumento);
   return argumentos;
+}
+
+// An upgrade leaves no second job under the old name. Not ours to insist on: that task may be
+// another user's, whose removal is refused.
+void removerTarefaAntiga() {
+  if (nomeTarefa() != NomeAntigo)
+    ExecutarFerramenta(QStringLiteral("schtasks"),
+                       argumentos(plataforma::argumentosRemoverTarefa(NomeAntigo.toStdString())));
 }
 
 }  // namespace
@@ -32,18 +47,19 @@ void TAgendadorWindows::agendar(QTime horario, const QString& programa) {
   ExigirFerramenta(
       QStringLiteral("schtasks"),
       argumentos(plataforma::argumentosCriarTarefa(
-          NomeTarefa.toStdString(), QDir::toNativeSeparators(xml.fileName()).toStdString())));
+          nomeTarefa().toStdString(), QDir::toNativeSeparators(xml.fileName()).toStdString())));
+  removerTarefaAntiga();
 }
 
 // A task the user already deleted is no failure: only one that is still there after a refused
 // delete is.
 void TAgendadorWindows::remover() {
-  const QStringList remover =
-      argumentos(plataforma::argumentosRemoverTarefa(NomeTarefa.toStdString()));
+  removerTarefaAntiga();
+  const std::string nome = nomeTarefa().toStdString();
+  const QStringList remover = argumentos(plataforma::argumentosRemoverTarefa(nome));
   if (ExecutarFerramenta(QStringLiteral("schtasks"), remover).codigo == 0) return;
-  if (ExecutarFerramenta(
-          QStringLiteral("schtasks"),
-          argumentos(plataforma::argumentosConsultarTarefa(NomeTarefa.toStdString())))
+  if (ExecutarFerramenta(QStringLiteral("schtasks"),
+                         argumentos(plataforma::argumentosConsultarTarefa(nome)))
           .codigo != 0)
     return;
   ExigirFerramenta(QStringLiteral("schtasks"), remover);

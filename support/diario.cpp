@@ -18,6 +18,9 @@ struct TEstado {
   qint64 limite = TDiario::LimitePadrao;
 };
 
+// The lines name servers, users and folders: the file is the user's alone.
+constexpr QFile::Permissions SoDoDono = QFile::ReadOwner | QFile::WriteOwner;
+
 TEstado& estado() {
   static TEstado unico;
   return unico;
@@ -43,6 +46,8 @@ void TDiario::abrir(const QString& arquivo, qint64 limite) {
   const QMutexLocker trava(&e.trava);
   e.arquivo = arquivo;
   e.limite = limite;
+  // Versions before this one left it readable by all.
+  if (!arquivo.isEmpty() && QFile::exists(arquivo)) QFile::setPermissions(arquivo, SoDoDono);
 }
 
 QString TDiario::arquivo() {
@@ -64,7 +69,7 @@ void TDiario::escrever(const char* origem, const QString& texto) noexcept {
             .toUtf8();
     girar(e.arquivo, e.limite, linha.size());
     QFile saida(e.arquivo);
-    if (saida.open(QIODevice::WriteOnly | QIODevice::Append)) saida.write(linha);
+    if (saida.open(QIODevice::WriteOnly | QIODevice::Append, SoDoDono)) saida.write(linha);
   } catch (...) {
     // The log is an aid: the operation goes on without the line.
   }

@@ -4,10 +4,11 @@
 #include <QString>
 
 // The diagnostic log that support reads: one timestamped line per protocol step (FTP commands and
-// replies, HTTP requests), appended to one file in the user's data folder. Any thread may write
-// (libcurl's callbacks run on a job's worker). Past `limite` bytes the file becomes the one older
-// file (`anterior`) and a new one starts. Writing never fails an operation: a line that cannot be
-// written is lost. Whoever writes hands over lines already free of secrets.
+// replies, HTTP requests), appended to one file in the user's data folder, readable by the user
+// alone. Any thread may write (libcurl's callbacks run on a job's worker). Past `limite` bytes the
+// file becomes the one older file (`anterior`) and a new one starts. Writing never fails an
+// operation: a line that cannot be written is lost. Whoever writes hands over lines already free
+// of secrets.
 class TDiario {
  public:
   static constexpr qint64 LimitePadrao = qint64{4} * 1024 * 1024;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "support/plataforma/arquivos.h"
 #include "transfer/conexao_ftp.h"
 
 namespace {
@@ -107,22 +108,24 @@ class TDestinoListagem : public IDestinoFTP {
   qint64 FBytes = 0;
 };
 
+// `nome` for messages: a file opened through its descriptor has none of its own.
 class TDestinoArquivo : public IDestinoFTP {
  public:
-  TDestinoArquivo(QFileDevice& arquivo, TAvisoTrabalho& aviso, TResumoLocal& resumo)
-      : FArquivo(arquivo), FAviso(aviso), FResumo(resumo) {}
+  TDestinoArquivo(QFileDevice& arquivo, QString nome, TAvisoTrabalho& aviso, TResumoLocal& resumo)
+      : FArquivo(arquivo), FNome(std::move(nome)), FAviso(aviso), FResumo(resumo) {}
 
   void receber(QByteArrayView bloco) override {
     FAviso.iniciar();
     if (FArquivo.write(bloco.data(), bloco.size()) != bloco.size())
-      throw EFTPErro(QStringLiteral("Não foi possível gravar %1: %2")
-                         .arg(FArquivo.fileName(), FArquivo.errorString()));
+      throw EFTPErro(
+          QStringLiteral("Não foi possível gravar %1: %2").arg(FNome, FArquivo.errorString()));
     FResumo.acrescentar(bloco);
     FAviso.avancar(bloco.size());
   }
 
  private:
   QFileDevice& FArquivo;
+  QString FNome;
   TAvisoTrabalho& FAviso;
   TResumoLocal& FResumo;
 };
@@ -332,38 +335,55 @@ namespace {
   throw EFTPErro(QStringLiteral("Não foi possível gravar %1: %2").arg(local, motivo));
 }
 
-// Puts the complete temporary file in place of the target, replacing it in one step. A replaced
-// file keeps its mode; a new one has the mode the temporary was created with, the user's usual.
-void substituir(QFile& arquivo, const QString& local) {
+// Puts the complete temporary file `parte` in place of the target, replacing it in one step. A
+// replaced file keeps its mode; a new one has the mode the temporary was created with, the user's
+// usual.
+void substituir(QFile& arquivo, const QString& parte, const QString& local) {
   if (!arquivo.flush()) falharGravacao(local, arquivo.errorString());
   if (QFileInfo::exists(local) && !arquivo.setPermissions(QFile::permissions(local)))
     falharGravacao(local, arquivo.errorString());
   arquivo.close();
   std::error_code erro;
-  std::filesystem::rename(arquivo.fileName().toStdU16String(), local.toStdU16String(), erro);
+  std::filesystem::rename(parte.toStdU16String(), local.toStdU16String(), erro);
   if (erro) falharGravacao(local, QString::fromLocal8Bit(erro.message()));
 }
 
-// Opens the temporary of a download and says where the download starts. What stands under its name
-// is taken up again only when it is a plain file and the name tells which version of the remote
-// file it holds (size and time) or a hash will check the result; anything else (a link above all,
-// never followed) is removed, and the file is created anew, exclusively.
-qint64 abrirParte(QFile& arquivo, const QString& local, qint64 tamanhoRemoto, bool retomavel) {
-  const QFileInfo existente(arquivo.fileName());
+// The partial file, opened through the descriptor the platform layer checked: opened again by
+// name, it could be another file by then.
+bool retomar(QFile& arquivo, const QString& parte) {
+  const int descritor = plataforma::abrirParteRetomavel(parte.toStdString());
+  return descritor >= 0 &&
+         arquivo.open(descritor, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle);
+}
+
+// Opens the temporary `parte` of a download and says where the download starts. What stands under
+// its name is taken up again only when the name tells which version of the remote file it holds
+// (size and time) or a hash will check the result, and it is a plain file of the user's with no
+// other name (see plataforma::abrirParteRetomavel). Anything else is removed (a link itself, never
+// what it points to) and the file is created anew, exclusively.
+qint64 abrirParte(QFile& arquivo, const QString& parte, const QString& local, qint64 tamanhoRemoto,
+                  bool retomavel) {
+  const QFileInfo existente(parte);
   if (existente.exists() || existente.isSymLink()) {
-    if (retomavel && existente.isFile() && !existente.isSymLink() &&
-        arquivo.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+    if (retomavel && retomar(arquivo, parte)) {
       const qint64 inicio = pontoDeRetomada(arquivo.size(), tamanhoRemoto);
       if (inicio == 0 && !arquivo.resize(0)) falharGravacao(local, arquivo.errorString());
       return inicio;
     }
-    QFile outro(arquivo.fileName());
+    QFile outro(parte);
     if (!outro.remove()) falharGravacao(local, outro.errorString());
   }
+  arquivo.setFileName(parte);
   if (!arquivo.open(QIODevice::ReadWrite | QIODevice::NewOnly))
     throw EFTPErro(
         QStringLiteral("Não foi possível criar %1: %2").arg(local, arquivo.errorString()));
   return 0;
+}
+
+// Closed first: Windows removes no file that is open.
+void descartar(QFile& arquivo, const QString& parte) {
+  arquivo.close();
+  QFile::remove(parte);
 }
 
 }  // namespace
@@ -375,25 +395,26 @@ void TClienteFTP::baixar(const QString& remoto, const QString& local) {
   const QString momentoRemoto = momento(remoto);
   // Not forced to disk before the rename: the server keeps the original, and a forced flush
   // costs about a second per gigabyte.
-  QFile arquivo(temporarioDoDownload(local, tamanhoRemoto, momentoRemoto));
-  const qint64 inicio = abrirParte(arquivo, local, tamanhoRemoto,
+  const QString parte = temporarioDoDownload(local, tamanhoRemoto, momentoRemoto);
+  QFile arquivo;
+  const qint64 inicio = abrirParte(arquivo, parte, local, tamanhoRemoto,
                                    !momentoRemoto.isEmpty() || conexao.comandoHash().has_value());
   TResumoLocal resumo(conexao.comandoHash());
-  resumo.acrescentarInicio(arquivo, arquivo.fileName(), inicio);
+  resumo.acrescentarInicio(arquivo, parte, inicio);
   TAvisoTrabalho aviso(*FSessao->acompanhamento, TSentido::Recebimento, tamanhoRemoto, inicio);
   aviso.acompanhar([&] {
-    TDestinoArquivo destino(arquivo, aviso, resumo);
+    TDestinoArquivo destino(arquivo, parte, aviso, resumo);
     try {
       conexao.receber(remoto, nullptr, destino, inicio);
     } catch (...) {
       // Kept for the next attempt, unless there is nothing to resume.
-      if (arquivo.size() == 0) arquivo.remove();
+      if (arquivo.size() == 0) descartar(arquivo, parte);
       throw;
     }
     aviso.iniciar();  // an empty file brings no data
     conferir({QStringLiteral("download"), remoto, remoto, arquivo.size(), tamanhoRemoto}, resumo,
-             [&] { arquivo.remove(); });
-    substituir(arquivo, local);
+             [&] { descartar(arquivo, parte); });
+    substituir(arquivo, parte, local);
   });
   aviso.terminar();
 }

@@ -296,4 +296,16 @@ TEST_F(PaginaEnvioAutomatico, MostraOUltimoEnvioRegistrado) {
     EXPECT_TRUE(rotulo.contains(parte)) << rotulo.toStdString() << " / " << parte.toStdString();
 }
 
+// The record's result comes from servers and error texts: shown as written, never as markup.
+TEST_F(PaginaEnvioAutomatico, UltimoEnvioEmTextoSimples) {
+  const QString backup = backups.filePath(QStringLiteral("qmrt_backup.fbk"));
+  GravarArquivo(backup, "b");
+  const QString resultado = QStringLiteral("<b>recusado</b> <img src=\"x\">");
+  RegistrarUltimoEnvio(backup, resultado);
+  abrir("mmEnvioAutomatico");
+  auto* rotulo = controle<QLabel>("lblUltimoEnvio");
+  rotulo->setSelection(0, static_cast<int>(rotulo->text().size()));
+  EXPECT_TRUE(rotulo->selectedText().endsWith(resultado)) << rotulo->selectedText().toStdString();
+}
+
 }  // namespace

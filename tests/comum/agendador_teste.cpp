@@ -33,9 +33,9 @@ TFerramentasAgendamento::TFerramentasAgendamento(bool systemdResponde)
   gravarFerramenta(
       QStringLiteral("schtasks"),
       "case \"$1\" in\n"
-      "  /Create) cp \"$3\" \"$d/tarefa.xml\" ;;\n"
-      "  /Query) [ -f \"$d/tarefa.xml\" ] ;;\n"
-      "  /Delete) rm \"$d/tarefa.xml\" 2>/dev/null || { echo 'ERRO: tarefa inexistente' >&2; "
+      "  /Create) cp \"$3\" \"$d/tarefa $5.xml\" ;;\n"
+      "  /Query) [ -f \"$d/tarefa $3.xml\" ] ;;\n"
+      "  /Delete) rm \"$d/tarefa $3.xml\" 2>/dev/null || { echo 'ERRO: tarefa inexistente' >&2; "
       "exit 1; } ;;\n"
       "esac\n");
   qputenv("PATH", QFile::encodeName(FPasta.path()) + ':' + FPathAntigo);
@@ -74,8 +74,8 @@ QList<QStringList> TFerramentasAgendamento::chamadas(const QString& ferramenta) 
   return lista;
 }
 
-QByteArray TFerramentasAgendamento::xmlTarefa() const {
-  const QString arquivo = FPasta.filePath(QStringLiteral("tarefa.xml"));
+QByteArray TFerramentasAgendamento::xmlTarefa(const QString& nome) const {
+  const QString arquivo = FPasta.filePath(QStringLiteral("tarefa %1.xml").arg(nome));
   return QFile::exists(arquivo) ? LerArquivo(arquivo) : QByteArray();
 }
 

@@ -9,8 +9,8 @@
 // Stand-ins of systemctl, crontab and schtasks in a folder put first on the PATH while the object
 // lives: the scheduler layer runs them instead of the system's, so no test touches the real
 // user's jobs. Each notes every call's arguments; crontab keeps its table in a file of the
-// folder; schtasks keeps the task's XML it is given, and as Windows' does, fails to query or
-// delete a task that is not there.
+// folder; schtasks keeps the XML it is given for each task name, and as Windows' does, fails to
+// query or delete a task that is not there.
 class TFerramentasAgendamento {
  public:
   // `systemdResponde`: whether `systemctl --user show-environment` succeeds, as it does where the
@@ -25,8 +25,8 @@ class TFerramentasAgendamento {
   void gravarTabela(const QStringList& linhas) const;
   // The arguments of each call of the tool, in order.
   QList<QStringList> chamadas(const QString& ferramenta) const;
-  // The task's XML; empty when there is no task.
-  QByteArray xmlTarefa() const;
+  // The XML of the task `nome`; empty when there is no such task.
+  QByteArray xmlTarefa(const QString& nome) const;
   // A folder of the stand-ins' own, for the test's files.
   QString caminho(const QString& nome) const { return FPasta.filePath(nome); }
 

@@ -4,12 +4,18 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <array>
 
 #include "comum/arquivos_teste.h"
+#include "comum/diario_teste.h"
 #include "settings/arquivo_ini.h"
 #include "settings/configuracao.h"
 #include "settings/pastas_usuario.h"
 #include "support/excecoes.h"
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -57,14 +63,44 @@ TEST(ArquivoConfiguracao, SecoesIdaEVoltaComArquivoSoDoDono) {
                (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther));
 }
 
+// User folders of a user who never ran the program, while the object lives. Windows' own cannot
+// be moved: there the settings and the record of their takeover are removed instead.
+class TUsuarioNovo {
+ public:
+  TUsuarioNovo() {
+    for (std::size_t i = 0; i < Variaveis.size(); ++i) {
+      FAntigas.at(i) = qgetenv(Variaveis.at(i));
+      qputenv(Variaveis.at(i), QFile::encodeName(FRaiz.filePath(QLatin1String(Variaveis.at(i)))));
+    }
+    for (const char* nome : {"FTPTamaskel.tmk", "FTPTamaskel.estado"})
+      QFile::remove(QDir(PastaConfiguracaoUsuario()).filePath(QLatin1String(nome)));
+  }
+  ~TUsuarioNovo() {
+    for (std::size_t i = 0; i < Variaveis.size(); ++i) qputenv(Variaveis.at(i), FAntigas.at(i));
+  }
+  TUsuarioNovo(const TUsuarioNovo&) = delete;
+  TUsuarioNovo& operator=(const TUsuarioNovo&) = delete;
+
+  QString raiz() const { return FRaiz.path(); }
+
+ private:
+  static constexpr std::array<const char*, 2> Variaveis{"XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+  QTemporaryDir FRaiz;
+  std::array<QByteArray, 2> FAntigas;
+};
+
+QString ArquivoAoLadoDoPrograma() {
+  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FTPTamaskel.tmk"));
+}
+
 // An older installation kept the settings beside the program: the first use takes them into the
-// user's folder, once, owner-only; later saves go there and the old file stays as it was.
+// user's folder, once, owner-only; later saves go there and the old file stays as it was. A user
+// who deletes the settings later starts afresh.
 TEST(ArquivoConfiguracao, ArquivoAoLadoDoProgramaETomadoUmaVez) {
-  const QString antigo =
-      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FTPTamaskel.tmk"));
+  const TUsuarioNovo usuario;
+  const QString antigo = ArquivoAoLadoDoPrograma();
   const QString doUsuario =
       QDir(PastaConfiguracaoUsuario()).filePath(QStringLiteral("FTPTamaskel.tmk"));
-  QFile::remove(doUsuario);
   GravarArquivo(antigo, "[FTP]\nURL=ftp.antigo\nPORTA=2121\n");
 
   EXPECT_EQ(TArquivoConfiguracao::caminhoPadrao(), doUsuario);
@@ -79,8 +115,25 @@ TEST(ArquivoConfiguracao, ArquivoAoLadoDoProgramaETomadoUmaVez) {
   TArquivoConfiguracao().gravarFTP(dados);
   EXPECT_EQ(TArquivoConfiguracao().lerFTP().url, QStringLiteral("ftp.novo"));
   EXPECT_EQ(TArquivoConfiguracao(antigo).lerFTP().url, QStringLiteral("ftp.antigo"));
+
+  ASSERT_TRUE(QFile::remove(doUsuario));
+  EXPECT_EQ(TArquivoConfiguracao().lerFTP().url, QString());
+  EXPECT_FALSE(QFile::exists(doUsuario));
   QFile::remove(antigo);
-  EXPECT_EQ(TArquivoConfiguracao().lerFTP().url, QStringLiteral("ftp.novo"));
+}
+
+// An old file that cannot be read (here a folder in its place) is left out with a line in the
+// log: the settings start empty instead of failing at every start.
+TEST(ArquivoConfiguracao, ArquivoAntigoIlegivelFicaDeFora) {
+  const TUsuarioNovo usuario;
+  const TDiarioTeste diario;
+  const QString antigo = ArquivoAoLadoDoPrograma();
+  ASSERT_TRUE(QDir().mkdir(antigo));
+  for (int inicio = 0; inicio < 2; ++inicio) {
+    EXPECT_NO_THROW(EXPECT_EQ(TArquivoConfiguracao().lerFTP().url, QString()));
+    EXPECT_EQ(diario.linhas().filter(antigo).size(), 1) << diario.texto().toStdString();
+  }
+  QDir().rmdir(antigo);
 }
 
 TEST(ArquivoConfiguracao, TipoLidoFicaNoByteBaixo) {
@@ -130,5 +183,28 @@ TEST(ArquivoConfiguracao, EnvioAutomaticoPadraoIdaEVoltaERegistroNumaLinha) {
                   .lerTexto(QStringLiteral("ENVIOAUTOMATICO"), QStringLiteral("SENHA"))
                   .isEmpty());
 }
+
+#ifdef Q_OS_UNIX
+mode_t modo(const QString& caminho) {
+  struct stat estado {};
+  return stat(QFile::encodeName(caminho).constData(), &estado) == 0 ? estado.st_mode & 07777 : 0;
+}
+
+// They hold passwords, tokens and the log: made now under a lax umask, or left readable by all by
+// an earlier version, they end the user's alone.
+TEST(PastasUsuario, SoDoDono) {
+  const TUsuarioNovo usuario;
+  const mode_t anterior = umask(022);
+  for (QString (*pasta)() : {PastaConfiguracaoUsuario, PastaDadosUsuario}) {
+    const QString caminho = pasta();
+    EXPECT_TRUE(caminho.startsWith(usuario.raiz())) << caminho.toStdString();
+    EXPECT_EQ(modo(caminho), 0700U) << caminho.toStdString();
+    EXPECT_EQ(chmod(QFile::encodeName(caminho).constData(), 0755), 0);
+    pasta();
+    EXPECT_EQ(modo(caminho), 0700U) << caminho.toStdString();
+  }
+  umask(anterior);
+}
+#endif
 
 }  // namespace

@@ -75,6 +75,22 @@ TEST(AgendadorCrontab, RemoverSemALinhaNaoReescreveATabela) {
   EXPECT_EQ(ferramentas.tabela(), QStringList{QStringLiteral("MAILTO=x")});
 }
 
+// The user's other lines are bytes the program does not read: in Latin-1 or no encoding at all,
+// they come back as they were.
+TEST(AgendadorCrontab, OutrasLinhasVoltamByteAByte) {
+  const TFerramentasAgendamento ferramentas(false);
+  const QByteArray outras =
+      "# caf\xe9 das 6h, em Latin-1\n"
+      "0 6 * * * /opt/c\xc3\xa9u/backup.sh \xff\xfe \xed\xa0\x80 # noturno\n";
+  const QString tabela = ferramentas.caminho(QStringLiteral("tabela"));
+  GravarArquivo(tabela, outras);
+  TAgendadorCrontab agendador;
+  agendador.agendar(QTime(2, 0), programaQueAnota(ferramentas.caminho(QStringLiteral("bin"))));
+  EXPECT_TRUE(LerArquivo(tabela).startsWith(outras));
+  agendador.remover();
+  EXPECT_EQ(LerArquivo(tabela), outras);
+}
+
 TEST(AgendadorSystemd, UnidadesLigadasPeloSystemctlDoUsuario) {
   const TFerramentasAgendamento ferramentas(true);
   const QString pastaUnidades = ferramentas.caminho(QStringLiteral("unidades"));
@@ -140,21 +156,40 @@ TEST(AgendadorSystemd, CaminhoQueOSystemdRecusaNaoEscreveNada) {
   EXPECT_TRUE(ferramentas.chamadas(QStringLiteral("systemctl")).isEmpty());
 }
 
+// The Windows user the scheduler sees while the object lives; empty: none, as no version of
+// Windows has it.
+class TUsuarioWindows {
+ public:
+  explicit TUsuarioWindows(const QByteArray& nome) : FAntigo(qgetenv("USERNAME")) {
+    qputenv("USERNAME", nome);
+  }
+  ~TUsuarioWindows() { qputenv("USERNAME", FAntigo); }
+  TUsuarioWindows(const TUsuarioWindows&) = delete;
+  TUsuarioWindows& operator=(const TUsuarioWindows&) = delete;
+
+ private:
+  QByteArray FAntigo;
+};
+
+const QString TarefaAntiga = QStringLiteral("FTPTamaskel envio automatico");
+
+QString tarefaDe(const QString& usuario) {
+  return QStringLiteral("FTPTamaskel envio automatico (%1)").arg(usuario);
+}
+
 TEST(AgendadorWindows, TarefaDoXmlComOProgramaEscapado) {
   const TFerramentasAgendamento ferramentas(false);
+  const TUsuarioWindows usuario("maria");
   TAgendadorWindows agendador;
   agendador.agendar(QTime(7, 45), QStringLiteral("C:\\Program Files\\A & B <x>\\FTPTamaskel.exe"));
-  const QList<QStringList> chamadas = ferramentas.chamadas(QStringLiteral("schtasks"));
-  ASSERT_EQ(chamadas.size(), 1);
-  const QStringList& criar = chamadas[0];
+  const QStringList criar = ferramentas.chamadas(QStringLiteral("schtasks")).value(0);
   ASSERT_EQ(criar.size(), 6);
   EXPECT_EQ(criar.mid(0, 2), (QStringList{QStringLiteral("/Create"), QStringLiteral("/XML")}));
-  EXPECT_EQ(criar.mid(3),
-            (QStringList{QStringLiteral("/TN"), QStringLiteral("FTPTamaskel envio automatico"),
-                         QStringLiteral("/F")}));
+  EXPECT_EQ(criar.mid(3), (QStringList{QStringLiteral("/TN"), tarefaDe(QStringLiteral("maria")),
+                                       QStringLiteral("/F")}));
   EXPECT_FALSE(QFile::exists(criar[2])) << "o XML temporário ficou";
 
-  const QByteArray xml = ferramentas.xmlTarefa();
+  const QByteArray xml = ferramentas.xmlTarefa(tarefaDe(QStringLiteral("maria")));
   ASSERT_TRUE(xml.startsWith("\xff\xfe"));
   QStringDecoder utf16(QStringDecoder::Utf16LE);
   const QString texto = utf16(xml.mid(2));
@@ -165,15 +200,36 @@ TEST(AgendadorWindows, TarefaDoXmlComOProgramaEscapado) {
   EXPECT_TRUE(texto.contains(QStringLiteral("<StartBoundary>2000-01-01T07:45:00</StartBoundary>")));
 
   agendador.remover();
-  EXPECT_EQ(ferramentas.chamadas(QStringLiteral("schtasks")).value(1),
-            (QStringList{QStringLiteral("/Delete"), QStringLiteral("/TN"),
-                         QStringLiteral("FTPTamaskel envio automatico"), QStringLiteral("/F")}));
-  EXPECT_TRUE(ferramentas.xmlTarefa().isEmpty());
+  EXPECT_TRUE(ferramentas.xmlTarefa(tarefaDe(QStringLiteral("maria"))).isEmpty());
   // Deleted by the user meanwhile: switching off still ends well.
-  agendador.remover();
-  EXPECT_EQ(ferramentas.chamadas(QStringLiteral("schtasks")).value(3),
-            (QStringList{QStringLiteral("/Query"), QStringLiteral("/TN"),
-                         QStringLiteral("FTPTamaskel envio automatico")}));
+  EXPECT_NO_THROW(agendador.remover());
+  EXPECT_TRUE(ferramentas.chamadas(QStringLiteral("schtasks"))
+                  .contains(QStringList{QStringLiteral("/Query"), QStringLiteral("/TN"),
+                                        tarefaDe(QStringLiteral("maria"))}));
+}
+
+// The Task Scheduler's names are the machine's: two users of one computer each keep their own
+// task, and the one an earlier version made under the shared name goes at the next save.
+TEST(AgendadorWindows, CadaUsuarioComSuaTarefaEAAntigaSai) {
+  const TFerramentasAgendamento ferramentas(false);
+  const QString programa = QStringLiteral("C:\\FTPTamaskel\\FTPTamaskel.exe");
+  TAgendadorWindows agendador;
+  {
+    const TUsuarioWindows antes("");
+    agendador.agendar(QTime(1, 0), programa);
+  }
+  ASSERT_FALSE(ferramentas.xmlTarefa(TarefaAntiga).isEmpty());
+  for (const char* usuario : {"maria", "joao"}) {
+    const TUsuarioWindows agora(usuario);
+    agendador.agendar(QTime(2, 0), programa);
+  }
+  EXPECT_TRUE(ferramentas.xmlTarefa(TarefaAntiga).isEmpty());
+  {
+    const TUsuarioWindows joao("joao");
+    agendador.remover();
+  }
+  EXPECT_TRUE(ferramentas.xmlTarefa(tarefaDe(QStringLiteral("joao"))).isEmpty());
+  EXPECT_FALSE(ferramentas.xmlTarefa(tarefaDe(QStringLiteral("maria"))).isEmpty());
 }
 
 TEST(Agendador, SystemdQuandoOGerenteDoUsuarioResponde) {

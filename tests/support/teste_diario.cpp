@@ -13,6 +13,10 @@
 #include "comum/diario_teste.h"
 #include "support/excecoes.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 QByteArray ler(const QString& caminho) {
@@ -96,5 +100,31 @@ TEST(Diario, CopiaTemOMesmoNomeEConteudo) {
   EXPECT_TRUE(TDiario::conteudo().startsWith(ler(copia)));
   EXPECT_FALSE(ler(copia).contains("depois"));
 }
+
+#ifdef Q_OS_UNIX
+mode_t modo(const QString& caminho) {
+  struct stat estado {};
+  return stat(QFile::encodeName(caminho).constData(), &estado) == 0 ? estado.st_mode & 07777 : 0;
+}
+
+// The lines name servers, users and folders: a new log, a rotated one and one left readable by
+// all by an earlier version are the user's alone, whatever the umask.
+TEST(Diario, ArquivoSoDoDono) {
+  const mode_t anterior = umask(022);
+  {
+    const TDiarioTeste diario(200);
+    TDiario::escrever("FTP", QStringLiteral("primeira"));
+    EXPECT_EQ(modo(diario.arquivo()), 0600U);
+    for (int i = 0; i < 5; ++i) TDiario::escrever("FTP", QStringLiteral("linha %1").arg(i));
+    EXPECT_EQ(modo(TDiario::anterior(diario.arquivo())), 0600U);
+    EXPECT_EQ(modo(diario.arquivo()), 0600U);
+
+    EXPECT_EQ(chmod(QFile::encodeName(diario.arquivo()).constData(), 0644), 0);
+    TDiario::abrir(diario.arquivo());
+    EXPECT_EQ(modo(diario.arquivo()), 0600U);
+  }
+  umask(anterior);
+}
+#endif
 
 }  // namespace

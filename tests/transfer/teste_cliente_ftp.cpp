@@ -12,6 +12,7 @@
 #include <functional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "comum/acompanhamento_teste.h"
 #include "comum/arquivos_teste.h"
@@ -23,6 +24,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -854,6 +856,40 @@ TEST_F(TesteClienteFTP, LinkNoLugarDoTemporarioNaoESeguido) {
   }
   EXPECT_EQ(LerArquivo(existente), QByteArray("intacto"));
   EXPECT_FALSE(QFileInfo::exists(ausente));
+}
+
+// A temporary that is another file's second name, or someone else's file, is not resumed: its
+// bytes are not the download's, and writing on would change the other file. The name goes, the
+// file behind it stays as it was, and the download starts over.
+TEST_F(TesteClienteFTP, TemporarioDeOutroArquivoOuDonoNaoERetomado) {
+  const QByteArray conteudo = aleatorio(MiB / 4);
+  GravarArquivo(local(FPasta + QStringLiteral("/base.fbk")), conteudo);
+  const QString destino = temporaria.filePath(QStringLiteral("base.fbk"));
+  const QString outro = temporaria.filePath(QStringLiteral("outro.txt"));
+  entrar(servidores.portaSimples);
+  const QString parte = QStringLiteral("%1.%2-%3.tmk-parte")
+                            .arg(destino)
+                            .arg(conteudo.size(), 0, 36)
+                            .arg(cliente.momento(QStringLiteral("base.fbk")));
+  std::vector<std::pair<const char*, std::function<void()>>> casos{
+      {"segundo nome",
+       [&] { ASSERT_EQ(link(QFile::encodeName(outro), QFile::encodeName(parte)), 0); }}};
+  // Only root can give a file away.
+  if (geteuid() == 0)
+    casos.emplace_back("de outro usuário", [&] {
+      ASSERT_TRUE(QFile::copy(outro, parte));
+      ASSERT_EQ(chown(QFile::encodeName(parte).constData(), 65534, 65534), 0);
+    });
+  for (const auto& [nome, plantar] : casos) {
+    SCOPED_TRACE(nome);
+    QFile::remove(destino);
+    GravarArquivo(outro, "intacto");
+    plantar();
+    cliente.baixar(QStringLiteral("base.fbk"), destino);
+    EXPECT_TRUE(LerArquivo(destino) == conteudo);
+    EXPECT_EQ(LerArquivo(outro), QByteArray("intacto"));
+    EXPECT_FALSE(QFileInfo::exists(parte));
+  }
 }
 
 TEST_F(TesteClienteFTP, DownloadNovoTemOModoDoUsuarioESubstituidoMantemOSeu) {

@@ -401,26 +401,56 @@ TEST_CASE("arquivo de segredos: só o usuário atual o acessa, nada herdado da p
                   EPlataforma);
 }
 
-// As QSaveFile writes: a temporary open without sharing gets the list before its content, and
-// keeps it when renamed over the old file.
-TEST_CASE("arquivo de segredos pelo descritor aberto sem compartilhamento, renomeado por cima") {
+// Made with its list: nobody else could open it before its first byte, and a name already taken
+// is never opened.
+TEST_CASE("arquivo de segredos criado só do dono, antes do primeiro byte") {
   const TPastaTemporaria pasta;
-  const fs::path alvo = pasta.caminho() / "TamaskelCloudDB.tc";
-  const fs::path temporario = pasta.caminho() / "TamaskelCloudDB.tc.a1b2c3";
-  std::ofstream(alvo) << "antigo\n";
-  HANDLE alca = CreateFileW(temporario.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  REQUIRE(alca != INVALID_HANDLE_VALUE);
-  const int descritor = _open_osfhandle(reinterpret_cast<intptr_t>(alca), _O_RDWR);
+  const fs::path arquivo = pasta.caminho() / "TamaskelCloudDB.tc";
+  const int descritor = plataforma::criarSoDoDono(texto(arquivo));
   REQUIRE(descritor != -1);
-  plataforma::restringirAoDono(descritor);
-  CHECK(_write(descritor, "novo\n", 5) == 5);
+  verificarSomenteDono(arquivo);
+  CHECK(_write(descritor, "x", 1) == 1);
   _close(descritor);
-  REQUIRE(MoveFileExW(temporario.c_str(), alvo.c_str(), MOVEFILE_REPLACE_EXISTING));
+  CHECK_THROWS_AS(plataforma::criarSoDoDono(texto(arquivo)), EPlataforma);
+}
+
+// The new content takes the old file's place with its own list; a failed write leaves the old
+// file and no temporary.
+TEST_CASE("arquivo de segredos gravado por cima, ou nada deixado") {
+  const TPastaTemporaria pasta;
+  const fs::path alvo = pasta.caminho() / "configuração.tmk";
+  std::ofstream(alvo) << "antigo\n";
+  plataforma::gravarSoDoDono(texto(alvo), "novo\n");
   verificarSomenteDono(alvo);
   std::string linha;
   std::ifstream(alvo) >> linha;
   CHECK(linha == "novo");
+
+  const fs::path ocupado = pasta.caminho() / "pasta";
+  fs::create_directory(ocupado);
+  CHECK_THROWS_AS(plataforma::gravarSoDoDono(texto(ocupado), "x"), EPlataforma);
+  CHECK(fs::is_directory(ocupado));
+  CHECK(std::distance(fs::directory_iterator(pasta.caminho()), fs::directory_iterator()) == 2);
+}
+
+// Resumed only when it is a plain file of the user's with one name: a second name (a hard link)
+// would have the download written into another file.
+TEST_CASE("parte de download retomada só quando é um arquivo comum do usuário") {
+  const TPastaTemporaria pasta;
+  const fs::path parte = pasta.caminho() / "base.fbk.abc-1.tmk-parte";
+  CHECK(plataforma::abrirParteRetomavel(texto(parte)) == -1);
+  std::ofstream(parte) << "começo";
+  const int descritor = plataforma::abrirParteRetomavel(texto(parte));
+  REQUIRE(descritor != -1);
+  CHECK(_lseeki64(descritor, 0, SEEK_END) == 7);
+  CHECK(_write(descritor, "+", 1) == 1);
+  _close(descritor);
+
+  const fs::path outro = pasta.caminho() / "outro.txt";
+  REQUIRE(CreateHardLinkW(outro.c_str(), parte.c_str(), nullptr));
+  CHECK(plataforma::abrirParteRetomavel(texto(parte)) == -1);
+  fs::remove(outro);
+  CHECK(plataforma::abrirParteRetomavel(texto(pasta.caminho())) == -1);
 }
 
 TEST_CASE("DLL carregada como as do programa: achada, ausente, ou presente mas inválida") {
