@@ -145,7 +145,8 @@ class TCliqueCancelar {
   QElapsedTimer FDesdeOClique;
 };
 
-// A server that never greets: "Cancelar" ends the connect without a retry.
+// A server that never greets: "Cancelar" ends the connect without a retry, and the panel does not
+// call it a transfer.
 TEST_F(JanelaConfianca, CancelarEncerraAConexaoSemCongelarAJanela) {
   configurarExterno(QStringLiteral("127.0.0.1"), hostil.portaMudo, ftp.usuario, ftp.senhaUsuario);
   const TCliqueCancelar cancelamento(controle<QPushButton>("btnCancelar"));
@@ -154,7 +155,7 @@ TEST_F(JanelaConfianca, CancelarEncerraAConexaoSemCongelarAJanela) {
   const QStringList log = linhasLog();
   EXPECT_TRUE(log.contains(QStringLiteral("Transferência cancelada")));
   EXPECT_FALSE(log.contains(QStringLiteral("Tentando conectar no endereço alternativo do FTP")));
-  EXPECT_EQ(controle<QLabel>("lbVerbose")->text(), QStringLiteral("Transferência cancelada"));
+  EXPECT_EQ(controle<QLabel>("lbVerbose")->text(), QStringLiteral("Operação cancelada"));
   EXPECT_FALSE(controle("btnViewFiles")->isEnabled());
   EXPECT_TRUE(roteiro->mensagens.empty());
 }
