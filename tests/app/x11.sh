@@ -17,39 +17,41 @@ encerrar() {
 }
 trap encerrar EXIT
 
+# Waits up to 20 s for the command after the first two arguments to succeed; otherwise fails
+# saying FALHA and showing the log LOG.
+esperar() {
+  local falha=$1 log=$2
+  shift 2
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  echo "x11.sh: $falha" >&2
+  cat "$log" >&2
+  exit 1
+}
+
+# The program's main window: the X window whose name begins with the expected title (Qt's hidden
+# helper windows may carry the application's name too).
+janela_do_programa() {
+  janela="$(xwininfo -root -tree -int 2>/dev/null | grep -F "\"$TITULO" | awk '{print $1}' |
+    head -n1)" || true
+  [ -n "$janela" ]
+}
+
 # Xvfb picks a free display and writes its number to the descriptor given.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$pasta/tela" 2>"$pasta/xvfb.log" &
 xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$pasta/tela" ] && break
-  sleep 0.1
-done
-[ -s "$pasta/tela" ] || {
-  echo "x11.sh: o Xvfb não abriu uma tela" >&2
-  cat "$pasta/xvfb.log" >&2
-  exit 1
-}
+esperar "o Xvfb não abriu uma tela" "$pasta/xvfb.log" test -s "$pasta/tela"
 export DISPLAY=":$(tr -d '\n' <"$pasta/tela")" LC_ALL=C.UTF-8
 export XDG_CONFIG_HOME="$pasta/config" XDG_DATA_HOME="$pasta/dados" QT_QPA_PLATFORM=xcb
 
 "$TESTE"
 
-# The program's main window: the X window whose name begins with the expected title (Qt's hidden
-# helper windows may carry the application's name too).
 "$PROGRAMA" >"$pasta/programa.log" 2>&1 &
 programa=$!
 janela=""
-for _ in $(seq 150); do
-  janela="$(xwininfo -root -tree -int 2>/dev/null | grep -F "\"$TITULO" |
-    awk '{print $1}' | head -n1)" || true
-  [ -n "$janela" ] && break
-  sleep 0.2
-done
-[ -n "$janela" ] || {
-  echo "x11.sh: a janela do programa não apareceu" >&2
-  cat "$pasta/programa.log" >&2
-  exit 1
-}
+esperar "a janela do programa não apareceu" "$pasta/programa.log" janela_do_programa
 titulo="$(xprop -id "$janela" -notype _NET_WM_NAME | sed -E 's/^[^"]*"(.*)"$/\1/')"
 if [ "$titulo" != "$TITULO" ]; then
   echo "x11.sh: título da janela no X: \"$titulo\"; esperado: \"$TITULO\"" >&2
