@@ -43,7 +43,8 @@ janela_do_programa() {
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$pasta/tela" 2>"$pasta/xvfb.log" &
 xvfb=$!
 esperar "o Xvfb não abriu uma tela" "$pasta/xvfb.log" test -s "$pasta/tela"
-export DISPLAY=":$(tr -d '\n' <"$pasta/tela")" LC_ALL=C.UTF-8
+DISPLAY=":$(tr -d '\n' <"$pasta/tela")"
+export DISPLAY LC_ALL=C.UTF-8
 export XDG_CONFIG_HOME="$pasta/config" XDG_DATA_HOME="$pasta/dados" QT_QPA_PLATFORM=xcb
 
 "$TESTE"
