@@ -3,11 +3,9 @@
 #include <QLibraryInfo>
 #include <QLocale>
 
-// Beside the program where it brings its own (Windows), otherwise where the system keeps Qt's.
-// Without one Qt speaks English, and the program still works.
-TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv) {
+void TAplicacao::traduzirQt(const QString& pastaPrograma) {
   const QLocale portugues(QLocale::Portuguese, QLocale::Brazil);
-  for (const QString& pasta : {applicationDirPath() + QStringLiteral("/translations"),
+  for (const QString& pasta : {pastaPrograma + QStringLiteral("/translations"),
                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
     if (FTraducaoQt.load(portugues, QStringLiteral("qtbase"), QStringLiteral("_"), pasta)) {
       installTranslator(&FTraducaoQt);

@@ -48,6 +48,7 @@ void fecharAposIdentificar(TfPrincipal& janela) {
 
 int janela(int argc, char** argv) {
   TAplicacao aplicacao(argc, argv);
+  aplicacao.traduzirQt(QCoreApplication::applicationDirPath());
   // No display name: the window systems would append it to every caption.
   nomearAplicacao();
   TfPrincipal principal;

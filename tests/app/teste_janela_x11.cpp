@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
     qputenv(variavel, usuario.filePath(QLatin1String(variavel)).toLocal8Bit());
   qputenv("QT_QPA_PLATFORM", "xcb");
   ::testing::InitGoogleTest(&argc, argv);
-  const TAplicacao aplicacao(argc, argv);
+  TAplicacao aplicacao(argc, argv);
+  aplicacao.traduzirQt(QCoreApplication::applicationDirPath());
   QCoreApplication::setOrganizationName(QStringLiteral("Tamaskel"));
   QCoreApplication::setApplicationName(QStringLiteral("FTPTamaskel"));
   return RUN_ALL_TESTS();
