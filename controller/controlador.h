@@ -140,7 +140,8 @@ class TControlador : public QObject {
   // Raises EFalhaUsuario (EntradaInvalida) for a file the checks refuse.
   static void conferirArquivo(const QString& caminho, const QString& extensao);
   bool enviarArquivoCliente(TTrabalho& trabalho, IOrigemEnvio& origem, const QString& nome);
-  bool estaNoDestino(const QString& caminho, const QString& nome);
+  // `nome`: the name it goes under, a zip's (`zip`) or the file's own.
+  bool estaNoDestino(const QString& caminho, const QString& nome, bool zip);
   void enviarBaseCorrompida(TTrabalho& trabalho, IOrigemEnvio& origem, const QString& nomeArquivo);
   // `arquivo`: the name the upload would take otherwise.
   QString nomeUnicoBaseCorrompida(const QString& arquivo);

@@ -37,11 +37,18 @@ QString ultimoSegmento(const QString& nome) {
   return segmento == QLatin1String("..") || segmento == QLatin1String(".") ? QString() : segmento;
 }
 
-// The bytes an upload sends: the file in a zip made on the way, or the file as it is.
-std::unique_ptr<IOrigemEnvio> origemDoEnvio(const QString& caminho, bool compactar,
-                                            TTrabalho& trabalho) {
-  if (compactar) return std::make_unique<TOrigemZip>(caminho, trabalho);
-  return std::make_unique<TOrigemArquivo>(caminho);
+// What an upload sends and under which name: the file in a zip made on the way (a file compressed
+// already goes as it is), or the file as it is.
+struct TEnvio {
+  std::unique_ptr<IOrigemEnvio> origem;
+  QString nome;
+  bool zip = false;
+};
+
+TEnvio envioDe(const QString& caminho, bool compactar, TTrabalho& trabalho) {
+  if (compactar && !ArquivoCompactado(caminho))
+    return {std::make_unique<TOrigemZip>(caminho, trabalho), NomeCompactado(caminho), true};
+  return {std::make_unique<TOrigemArquivo>(caminho), QFileInfo(caminho).fileName(), false};
 }
 
 }  // namespace
@@ -69,29 +76,27 @@ void TControlador::enviarSeNovo(const QString& caminho, bool compactar) {
   executar(QStringLiteral("Aguarde, enviando arquivo..."),
            [this, caminho, extensao, compactar](TTrabalho& trabalho) {
              conferirArquivo(caminho, extensao);
-             const bool zip = compactar && !ArquivoCompactado(caminho);
-             const std::unique_ptr<IOrigemEnvio> origem = origemDoEnvio(caminho, zip, trabalho);
-             const QString nome = zip ? NomeCompactado(caminho) : QFileInfo(caminho).fileName();
+             const TEnvio envio = envioDe(caminho, compactar, trabalho);
              if (FSessao.pasta.isEmpty()) carregarDadosCliente(trabalho);
              if (FSessao.baseCorrompida) {
-               enviarBaseCorrompida(trabalho, *origem, nome);
+               enviarBaseCorrompida(trabalho, *envio.origem, envio.nome);
                return;
              }
              criarPastaCliente(trabalho);
-             if (estaNoDestino(caminho, nome)) {
-               emit jaNoDestino(nome);
+             if (estaNoDestino(caminho, envio.nome, envio.zip)) {
+               emit jaNoDestino(envio.nome);
                return;
              }
-             Transferir([&] { FArmazenamento->enviar(*origem, nome); });
+             Transferir([&] { FArmazenamento->enviar(*envio.origem, envio.nome); });
              atualizarNoTrabalho(trabalho);
            });
 }
 
 // A zip made on the way has no size to compare before it is made: the record of the last run
 // stands in for it.
-bool TControlador::estaNoDestino(const QString& caminho, const QString& nome) {
+bool TControlador::estaNoDestino(const QString& caminho, const QString& nome, bool zip) {
   const qint64 remoto = FArmazenamento->tamanho(nome);
-  if (nome != QFileInfo(caminho).fileName()) return remoto >= 0 && EnviadoSemMudanca(caminho);
+  if (zip) return remoto >= 0 && EnviadoSemMudanca(caminho);
   return remoto == QFileInfo(caminho).size() &&
          FArmazenamento->mesmoConteudo(caminho, nome).value_or(true);
 }
@@ -138,16 +143,13 @@ void TControlador::conferirArquivo(const QString& caminho, const QString& extens
                         QStringLiteral("O arquivo não contem banco de dados!"));
 }
 
-// A file compressed already goes as it is.
 void TControlador::enviarNoTrabalho(TTrabalho& trabalho, const QString& caminho, bool compactar,
                                     bool avisar) {
-  const bool zip = compactar && !ArquivoCompactado(caminho);
-  const std::unique_ptr<IOrigemEnvio> origem = origemDoEnvio(caminho, zip, trabalho);
-  const QString nome = zip ? NomeCompactado(caminho) : QFileInfo(caminho).fileName();
+  const TEnvio envio = envioDe(caminho, compactar, trabalho);
   if (FSessao.pasta.isEmpty()) carregarDadosCliente(trabalho);
   if (FSessao.baseCorrompida)
-    enviarBaseCorrompida(trabalho, *origem, nome);
-  else if (!enviarArquivoCliente(trabalho, *origem, nome))
+    enviarBaseCorrompida(trabalho, *envio.origem, envio.nome);
+  else if (!enviarArquivoCliente(trabalho, *envio.origem, envio.nome))
     return;
   if (avisar && FArmazenamento->tipo() == TTipoArmazenamento::ServidorFTP)
     trabalho.dialogos().mensagem(TTipoMensagem::Informacao, TituloAplicacao(),

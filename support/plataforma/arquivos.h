@@ -19,6 +19,9 @@ int criarSoDoDono(const std::string& caminho);
 // to disk and renamed over it: the old file stands until the new one is whole, and a failure
 // leaves no temporary behind.
 void gravarSoDoDono(const std::string& caminho, std::string_view dados);
+// The name of a temporary for the file: beside it, so a rename stays on one volume; random, so two
+// writers never share one.
+std::string nomeTemporarioAoLado(const std::string& caminho);
 
 // The partial file of a download, to be resumed: opened for reading and writing without
 // following a link, and kept only when it is a plain file of the current user's with no other

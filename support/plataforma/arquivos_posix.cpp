@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <utility>
 
 #include "support/plataforma/erros.h"
@@ -42,14 +41,6 @@ class TDescritor {
   int FDescritor;
 };
 
-// Beside the file, so the rename stays on one file system; random, so two writers never share one.
-std::string nomeTemporario(const std::string& caminho) {
-  std::random_device aleatorio;
-  char sufixo[24];
-  std::snprintf(sufixo, sizeof sufixo, ".tmk-%08x%08x", aleatorio(), aleatorio());
-  return caminho + sufixo;
-}
-
 void gravarTudo(int descritor, std::string_view dados) {
   while (!dados.empty()) {
     const ssize_t gravados = ::write(descritor, dados.data(), dados.size());
@@ -76,7 +67,7 @@ int criarSoDoDono(const std::string& caminho) {
 }
 
 void gravarSoDoDono(const std::string& caminho, std::string_view dados) {
-  const std::string temporario = nomeTemporario(caminho);
+  const std::string temporario = nomeTemporarioAoLado(caminho);
   TDescritor descritor(criarSoDoDono(temporario));
   try {
     gravarTudo(descritor.get(), dados);

@@ -9,9 +9,7 @@
 #include <io.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
-#include <random>
 #include <vector>
 
 #include "support/plataforma/texto_windows.h"
@@ -86,14 +84,6 @@ HANDLE criarAlca(const std::string& caminho) {
   return alca;
 }
 
-// Beside the file, so the rename stays on one volume; random, so two writers never share one.
-std::string nomeTemporario(const std::string& caminho) {
-  std::random_device aleatorio;
-  char sufixo[24];
-  std::snprintf(sufixo, sizeof sufixo, ".tmk-%08x%08x", aleatorio(), aleatorio());
-  return caminho + sufixo;
-}
-
 // Written whole and forced to disk; closed on every path out.
 void gravarTemporario(HANDLE alca, const std::string& temporario, std::string_view dados) {
   const TAlca guarda(alca);
@@ -148,7 +138,7 @@ int criarSoDoDono(const std::string& caminho) {
 
 // MoveFileEx keeps the temporary's own access list on the file it replaces.
 void gravarSoDoDono(const std::string& caminho, std::string_view dados) {
-  const std::string temporario = nomeTemporario(caminho);
+  const std::string temporario = nomeTemporarioAoLado(caminho);
   const HANDLE alca = criarAlca(temporario);
   try {
     gravarTemporario(alca, temporario, dados);

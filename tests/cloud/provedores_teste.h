@@ -89,13 +89,6 @@ class TDriveExposto : public TDrive, public IDriveTeste {
   }
 };
 
-// A loopback port nobody listens on now.
-inline int PortaLivre() {
-  QTcpServer servidor;
-  servidor.listen(QHostAddress::LocalHost);
-  return servidor.serverPort();
-}
-
 // What differs between the drives in the tests: the kind and the stand-in's paths that the tests
 // make fail.
 struct TDriveTeste {

@@ -22,6 +22,12 @@ TNuvemTeste::TNuvemTeste() {
     estado.incompleto();
 }
 
+int PortaLivre() {
+  QTcpServer servidor;
+  servidor.listen(QHostAddress::LocalHost);
+  return servidor.serverPort();
+}
+
 TEnderecosNuvem TNuvemTeste::enderecos() const {
   TEnderecosNuvem enderecos;
   enderecos.dropboxAutorizacao = enderecos.dropboxApi = enderecos.dropboxConteudo = dropbox;
@@ -29,9 +35,7 @@ TEnderecosNuvem TNuvemTeste::enderecos() const {
   enderecos.microsoftAutorizacao = enderecos.microsoftGraph = microsoft;
   enderecos.certificadoCA = certificadoCA;
   // OneDrive's return port is fixed by the deployment: the tests take one nobody holds now.
-  QTcpServer livre;
-  livre.listen(QHostAddress::LocalHost);
-  enderecos.microsoftPortaRetorno = livre.serverPort();
+  enderecos.microsoftPortaRetorno = PortaLivre();
   return enderecos;
 }
 

@@ -8,6 +8,9 @@
 
 #include "cloud/enderecos_nuvem.h"
 
+// A loopback port nobody listens on now.
+int PortaLivre();
+
 // The HTTPS stand-ins of the drives that tests/peers/nuvem.sh starts (see nuvem_servidor.py for
 // what they answer and how tests steer them). A missing state file raises std::runtime_error.
 struct TNuvemTeste {
