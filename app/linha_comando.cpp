@@ -224,6 +224,7 @@ int TLinhaComando::executar() {
   FDialogos = std::make_unique<TDialogosConsole>(FComando.nome, FComando.destinoLocal,
                                                  FComando.substituir, FComando.json);
   FControlador = std::make_unique<TControlador>(*FDialogos, nullptr);
+  FControlador->setListagemVisivel(false);
   TControlador* c = FControlador.get();
   connect(c, &TControlador::estadoMudou, this, &TLinhaComando::estadoMudou);
   connect(c, &TControlador::falha, this, &TLinhaComando::falhou);
@@ -250,7 +251,7 @@ int TLinhaComando::executar() {
   return QCoreApplication::exec();
 }
 
-// Identify the system, connect (which opens the client folder and lists it), then the command.
+// Identify the system, connect (which opens the client folder), then the command.
 void TLinhaComando::montarPassos() {
   FPassos << [this] { FControlador->identificarSistema(); };
   FPassos << [this] {
@@ -277,12 +278,13 @@ void TLinhaComando::montarPassos() {
       break;
     default:
       FPassos << [this] {
-        if (!FListado)
+        if (FControlador->estado().baseCorrompida)
           throw EFalhaUsuario(TMotivoFalha::SemSistema,
                               QStringLiteral("A base do cliente não pôde ser lida: a pasta do "
                                              "cliente não pode ser listada."));
-        listar(FListagem);
+        FControlador->atualizarLista();
       };
+      FPassos << [this] { listar(FListagem); };
       break;
   }
 }
@@ -362,7 +364,6 @@ void TLinhaComando::registrarEnvioAutomatico(int codigo) const {
 
 void TLinhaComando::listar(const QList<TItemRemoto>& itens) {
   FListagem = itens;
-  FListado = true;
   if (FComando.tipo != TComando::TTipo::Listar || !FPassos.isEmpty() || FEmPasso) return;
   if (FComando.json) {
     QJsonArray lista;

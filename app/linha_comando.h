@@ -74,7 +74,6 @@ class TLinhaComando : public QObject {
   QString FFalha;
   bool FJaNoDestino = false;
   QList<TItemRemoto> FListagem;
-  bool FListado = false;
   bool FTerminal = false;
   qint64 FTotal = 0;
   QElapsedTimer FInicio;

@@ -2,9 +2,9 @@
 // check for a file of that name, the upload, the refresh), copy its link; done twice, as the
 // window's use cases make them, against each drive's loopback stand-in, counted by the stand-in.
 //   bench_pedidos PASTA_TRABALHO
-// The stand-ins' state file (tests/peers/nuvem.sh) comes in TMK_BENCH_NUVEM. The second round is
-// the one the session's folder ids and listing serve; "today" is the same sequence counted on the
-// drives before they kept them.
+// The stand-ins' state file (tests/peers/nuvem.sh) comes in TMK_BENCH_NUVEM. The first round
+// makes the client folder on an empty drive; the second is the one the session's folder ids and
+// listing serve. "antes" is the same sequence counted on the drives before they kept them.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -26,16 +26,19 @@ const QString Nome = QStringLiteral("qmrt_backup.fbk");
 
 struct TDrive {
   TZEVCloudDriveFNC tipo;
-  const char* figura;
-  int hoje;  // the second round before folder ids and the listing were kept
+  const char* nome;
+  int antesPrimeira;  // the first round while every folder of the chain was listed
+  int antesSegunda;   // the second round before folder ids and the listing were kept
 };
 
-// Counted on this same sequence with the drives and window as they were before: a new drive at
-// each connect, the folder chain walked and the folder listed afresh for every step.
+// Counted on this same sequence with the drives and window as they were before. The second
+// round: a new drive at each connect, the folder chain walked and the folder listed afresh for
+// every step. The first: each folder of the chain listed before it was made, and the folder
+// listed again after the upload. The goals: half of the second, two thirds of the first.
 const TDrive Drives[] = {
-    {TZEVCloudDriveFNC::cDropbox, "cloud_requests_round2_dropbox", 22},
-    {TZEVCloudDriveFNC::cGoogleDrive, "cloud_requests_round2_googledrive", 25},
-    {TZEVCloudDriveFNC::cOneDrive, "cloud_requests_round2_onedrive", 20},
+    {TZEVCloudDriveFNC::cDropbox, "dropbox", 15, 22},
+    {TZEVCloudDriveFNC::cGoogleDrive, "googledrive", 15, 25},
+    {TZEVCloudDriveFNC::cOneDrive, "onedrive", 14, 20},
 };
 
 class TBancada {
@@ -63,18 +66,24 @@ class TBancada {
     cloud->SetAppSecret(FSegredo);
     cloud->SetPortaCallback(8890);
     ConectarDriveDoBench(*cloud, FEnderecos.certificadoCA);
-    const qint64 antes = pedidos();
+    const TContas antes = pedidos();
     rodada(*cloud, true);
-    const qint64 primeira = pedidos() - antes;
+    const TContas depoisDaPrimeira = pedidos();
     rodada(*cloud, false);
-    const qint64 segunda = pedidos() - antes - primeira;
-    detalhe(QStringLiteral("%1: primeira rodada %2 pedidos, segunda %3, hoje %4")
-                .arg(QLatin1String(drive.figura))
+    const qint64 primeira = total(depoisDaPrimeira) - total(antes);
+    const qint64 segunda = total(pedidos()) - total(depoisDaPrimeira);
+    detalhe(QStringLiteral("%1: primeira rodada %2 pedidos (%3), antes %4; segunda %5, antes %6")
+                .arg(QLatin1String(drive.nome))
                 .arg(primeira)
+                .arg(diferenca(antes, depoisDaPrimeira))
+                .arg(drive.antesPrimeira)
                 .arg(segunda)
-                .arg(drive.hoje));
-    imprimirFigura(QLatin1String(drive.figura), static_cast<double>(segunda), 0,
-                   "<=", drive.hoje / 2.0, 0);
+                .arg(drive.antesSegunda));
+    const QString sufixo = QLatin1String(drive.nome);
+    imprimirFigura(QStringLiteral("cloud_requests_round1_") + sufixo, static_cast<double>(primeira),
+                   0, "<=", drive.antesPrimeira * 2 / 3.0, 0);
+    imprimirFigura(QStringLiteral("cloud_requests_round2_") + sufixo, static_cast<double>(segunda),
+                   0, "<=", drive.antesSegunda / 2.0, 0);
   }
 
  private:
@@ -93,17 +102,31 @@ class TBancada {
     cloud.linkCompartilhado(Nome);
   }
 
-  // Every request the stand-ins have answered so far.
-  qint64 pedidos() const {
+  // Every request the stand-ins have answered so far, by route.
+  using TContas = QJsonObject;
+  TContas pedidos() const {
     TPedidoHttp pedido;
     pedido.url = FEnderecos.dropboxApi + QStringLiteral("/_teste");
     const TRespostaHttp resposta = TClienteHttp(FEnderecos.certificadoCA).executar(pedido);
-    const QJsonObject contas =
-        QJsonDocument::fromJson(resposta.corpo).object().value(QLatin1String("pedidos")).toObject();
-    qint64 total = 0;
+    return QJsonDocument::fromJson(resposta.corpo)
+        .object()
+        .value(QLatin1String("pedidos"))
+        .toObject();
+  }
+  static qint64 total(const TContas& contas) {
+    qint64 soma = 0;
     for (auto conta = contas.begin(); conta != contas.end(); ++conta)
-      total += conta.value().toInteger();
-    return total;
+      soma += conta.value().toInteger();
+    return soma;
+  }
+  // "route ×count" for each route asked between the two readings.
+  static QString diferenca(const TContas& antes, const TContas& depois) {
+    QStringList rotas;
+    for (auto conta = depois.begin(); conta != depois.end(); ++conta) {
+      const qint64 vezes = conta.value().toInteger() - antes.value(conta.key()).toInteger();
+      if (vezes > 0) rotas << QStringLiteral("%1 ×%2").arg(conta.key()).arg(vezes);
+    }
+    return rotas.join(QStringLiteral(", "));
   }
 
   QDir FTrabalho;

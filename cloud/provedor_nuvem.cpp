@@ -119,6 +119,7 @@ void TZEVCloudBase::desconectar() noexcept {
   FCaminhoPasta.clear();
   FPasta.reset();
   FListagem.reset();
+  FListagemAtualizada = false;
 }
 
 void TZEVCloudBase::setAcompanhamento(IAcompanhamento* acompanhamento) {
@@ -223,26 +224,39 @@ TRespostaHttp TZEVCloudBase::chamarSessao(const TPedidoHttp& pedido, const QStri
 // --- Folders
 
 // The first segment is looked up from the root, the others below it; what is missing is made.
-// Folders this session already found cost nothing.
+// Folders this session already found cost nothing, and below a folder just made there is nothing
+// to look for.
 void TZEVCloudBase::abrirPasta(const QString& pasta) {
   exigirConexao();
   QString caminho;
   TItemNuvem pai;
+  bool criada = false;
   for (const QString& parte : pasta.split(u'/', Qt::SkipEmptyParts)) {
     caminho += u'/' + parte;
     if (const auto achada = FPastas.constFind(caminho); achada != FPastas.cend()) {
       pai = *achada;
       continue;
     }
-    TItemNuvem item = pai ? ItemDeNome(listarItens(pai), parte) : localizarRaiz(parte);
-    if (!item) item = criarPasta(pai, parte);
+    TItemNuvem item;
+    if (!criada) item = pai ? ItemDeNome(listarItens(pai), parte) : localizarRaiz(parte);
+    if (!item) {
+      item = criarPasta(pai, parte);
+      criada = true;
+    }
     if (!item->pasta) throw ENuvem(QStringLiteral("\"%1\" no Cloud não é uma pasta.").arg(parte));
     FPastas.insert(caminho, *item);
     pai = item;
   }
-  if (caminho != FCaminhoPasta) FListagem.reset();
+  if (caminho != FCaminhoPasta) {
+    FListagem.reset();
+    FListagemAtualizada = false;
+  }
   FCaminhoPasta = caminho;
   FPasta = pai;
+  if (criada) {
+    FListagem.emplace();
+    FListagemAtualizada = true;
+  }
 }
 
 TItemNuvem TZEVCloudBase::localizarRaiz(const QString& nome) {
@@ -255,7 +269,7 @@ TItemNuvem TZEVCloudBase::localizarRaiz(const QString& nome) {
 // Files only: a drive's folder can be neither downloaded nor linked.
 QList<TItemRemoto> TZEVCloudBase::listar() {
   exigirConexao();
-  FListagem.reset();
+  if (!std::exchange(FListagemAtualizada, false)) FListagem.reset();
   QList<TItemRemoto> arquivos;
   for (const TItemRemoto& item : listagem())
     if (!item.pasta) arquivos << item;
@@ -293,6 +307,7 @@ void TZEVCloudBase::enviar(IOrigemEnvio& origem, const QString& nome) {
   if (sobre && sobre->pasta)
     throw ENuvem(QStringLiteral("Já existe uma pasta %1 no Cloud.").arg(nome));
   FListagem->insert(nome, enviarPara(FPasta, sobre, origem, nome));
+  FListagemAtualizada = true;
 }
 
 void TZEVCloudBase::baixar(const QString& nome, const QString& local) {

@@ -27,8 +27,9 @@ class ETokenRecusado : public ENuvem {
 // What the three drives share: the keys, the tokens and their refresh, the connection, and the
 // remote storage over the drive's items. The session keeps the ids of the folders it found and
 // the listing of the current folder (as rclone's dircache does): reopening the client folder, and
-// the size, download, delete and link of a listed file, cost no request of their own. A drive adds
-// its requests: the primitives below.
+// the size, download, delete and link of a listed file, cost no request of their own; nothing is
+// looked for below a folder it has just made, and the list shown after an upload is the one the
+// upload brought up to date. A drive adds its requests: the primitives below.
 class TZEVCloudBase : public IZEVCloudFNC {
  public:
   TTipoArmazenamento tipo() const override { return TTipoArmazenamento::DriveNuvem; }
@@ -166,6 +167,9 @@ class TZEVCloudBase : public IZEVCloudFNC {
   QString FCaminhoPasta;
   TItemNuvem FPasta;
   std::optional<QHash<QString, TItemRemoto>> FListagem;
+  // The listing is known through this session's own changes since it was last shown (a folder it
+  // made, a file it uploaded): the next listar() is served from it.
+  bool FListagemAtualizada = false;
 };
 
 // Where an address a service handed back (an upload session, a download, the next page of a

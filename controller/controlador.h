@@ -48,6 +48,9 @@ class TControlador : public QObject {
   ~TControlador() override;
 
   const TEstadoControlador& estado() const { return FEstado; }
+  // Whether someone looks at the client folder's list (the window does): without, a connect or an
+  // upload opens the folder and lists nothing, and only atualizarLista() lists it.
+  void setListagemVisivel(bool visivel) { FListagemVisivel = visivel; }
   // A system of the maker's was found beside the program (after identificarSistema).
   bool sistemaInstalado() const;
   // "FTP", "Cloud": how messages name the storage in use.
@@ -131,6 +134,10 @@ class TControlador : public QObject {
   void criarPastaCliente(TTrabalho& trabalho);
   void abrirPastaNoTrabalho(TTrabalho& trabalho);
   void atualizarNoTrabalho(TTrabalho& trabalho);
+  // The list again where one is shown; otherwise only the folder opened.
+  void mostrarPastaNoTrabalho(TTrabalho& trabalho);
+  // Opens the client folder and runs `depois` there; a failure ends the session.
+  void naPastaCliente(TTrabalho& trabalho, const std::function<void()>& depois);
   [[noreturn]] void falharAtualizacao(const QString& motivo);
   // The new session in place of the old one, which ends.
   void trocarArmazenamento(std::shared_ptr<IArmazenamentoRemoto> novo, TTrabalho& trabalho);
@@ -166,6 +173,7 @@ class TControlador : public QObject {
   TTrabalhoPtr FTrabalho;
   std::unique_ptr<TAutorizacaoNavegador, void (*)(TAutorizacaoNavegador*)> FAutorizacao;
   TEstadoControlador FEstado;
+  bool FListagemVisivel = true;
   std::function<void()> FAoEncerrar;
 
   // Touched by the job in flight only, or on the window's thread while none runs.

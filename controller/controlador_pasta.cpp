@@ -68,7 +68,7 @@ void TControlador::abrirPastaNoTrabalho(TTrabalho& trabalho) {
     return;
   }
   QMetaObject::invokeMethod(this, [this] { FEstado.pastaAberta = true; });
-  atualizarNoTrabalho(trabalho);
+  mostrarPastaNoTrabalho(trabalho);
 }
 
 void TControlador::atualizarLista() {
@@ -76,13 +76,24 @@ void TControlador::atualizarLista() {
            [this](TTrabalho& trabalho) { atualizarNoTrabalho(trabalho); });
 }
 
-// Any failure ends the session: the user connects again, told why the server or the service
-// refused.
 void TControlador::atualizarNoTrabalho(TTrabalho& trabalho) {
   emit listaLimpa();
+  naPastaCliente(trabalho, [this] { emit listagem(FArmazenamento->listar()); });
+}
+
+void TControlador::mostrarPastaNoTrabalho(TTrabalho& trabalho) {
+  if (FListagemVisivel)
+    atualizarNoTrabalho(trabalho);
+  else
+    naPastaCliente(trabalho, [] {});
+}
+
+// Any failure ends the session: the user connects again, told why the server or the service
+// refused.
+void TControlador::naPastaCliente(TTrabalho& trabalho, const std::function<void()>& depois) {
   try {
     criarPastaCliente(trabalho);
-    emit listagem(FArmazenamento->listar());
+    depois();
   } catch (const ECancelado&) {
     throw;
   } catch (const Exception& e) {

@@ -88,7 +88,7 @@ void TControlador::enviarSeNovo(const QString& caminho, bool compactar) {
                return;
              }
              Transferir([&] { FArmazenamento->enviar(*envio.origem, envio.nome); });
-             atualizarNoTrabalho(trabalho);
+             mostrarPastaNoTrabalho(trabalho);
            });
 }
 
@@ -165,7 +165,7 @@ bool TControlador::enviarArquivoCliente(TTrabalho& trabalho, IOrigemEnvio& orige
           QStringLiteral("O Arquivo Já Existe no %1. Deseja Substituir?").arg(nomeArmazenamento())))
     return false;
   Transferir([&] { FArmazenamento->enviar(origem, nome); });
-  atualizarNoTrabalho(trabalho);
+  mostrarPastaNoTrabalho(trabalho);
   return true;
 }
 
@@ -206,7 +206,7 @@ void TControlador::baixarNoTrabalho(TTrabalho& trabalho, const QString& nome,
                                     const QString& local) {
   criarPastaCliente(trabalho);
   if (FArmazenamento->tamanho(nome) < 0) {
-    atualizarNoTrabalho(trabalho);
+    mostrarPastaNoTrabalho(trabalho);
     throw EUserException(QStringLiteral("Arquivo Não Encontrado no %1").arg(nomeArmazenamento()));
   }
   if (QFileInfo::exists(local) &&

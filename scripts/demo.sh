@@ -14,6 +14,16 @@ isql_demo() {
 }
 
 iniciar_demo() {
+  local pasta_programa="$1"
+  instalar_cliente_demo "$pasta_programa"
+  iniciar_ftp_demo "$pasta_programa"
+  iniciar_compartilhamento_demo "$pasta_programa"
+  iniciar_nuvem_demo "$pasta_programa"
+}
+
+# The Firebird server with the sample client's database and the accounting system's ini file
+# beside the program pointing at it.
+instalar_cliente_demo() {
   local pasta_programa="$1" ano banco porta senha
   bash "$RAIZ/tests/peers/firebird.sh" start "$DEMO/peers"
   porta="$(sed -n 's/^FB_PORTA=//p' "$DEMO/peers/firebird.env")"
@@ -35,9 +45,6 @@ GRANT SELECT ON TABEMPRESA TO PUBLIC;
 GRANT SELECT ON log_db TO PUBLIC;
 COMMIT;
 SQL
-  iniciar_ftp_demo "$pasta_programa"
-  iniciar_compartilhamento_demo "$pasta_programa"
-  iniciar_nuvem_demo "$pasta_programa"
   printf '[QMRT]\r\nServidor=127.0.0.1/%s\r\nCaminho_Base_Dados=%s/\r\nAno=%s\r\n' \
     "$porta" "$DEMO/dados" "$ano" >"$pasta_programa/qmrt.ini"
 }

@@ -1,5 +1,6 @@
 #include "transfer/armazenamento_ftp.h"
 
+#include <QDir>
 #include <exception>
 #include <utility>
 
@@ -21,6 +22,20 @@ bool pastaJaExiste(const QString& mensagem) {
          texto.contains(QLatin1String("empty"));
 }
 
+// A size told this long ago may no longer be the file's: a download after a question asks again.
+constexpr qint64 ValidadeTamanhoMs = 5000;
+
+// The start folder as the server will name it: "/backup/" is "/backup". Only an absolute path is
+// known without asking; a relative one is empty.
+QString pastaAbsoluta(const QString& pasta) {
+  return pasta.startsWith(u'/') ? QDir::cleanPath(pasta) : QString();
+}
+
+// "/cidades/X/PM/QMRT" below `inicio`: the client folder is made relative to the start folder.
+QString abaixoDe(const QString& inicio, const QString& relativo) {
+  return inicio.endsWith(u'/') ? inicio + relativo : inicio + u'/' + relativo;
+}
+
 TItemRemoto itemDe(const TEntradaFTP& entrada) {
   return {entrada.nome, entrada.tipo == TEntradaFTP::TTipo::Pasta, entrada.tamanho,
           entrada.modificacao, entrada.nome};
@@ -34,6 +49,7 @@ void TArmazenamentoFTP::setAcompanhamento(IAcompanhamento* acompanhamento) {
 
 template <typename Operacao>
 auto TArmazenamentoFTP::operar(Operacao&& operacao) {
+  FTamanhoSabido.reset();
   religar();
   try {
     return operacao();
@@ -66,12 +82,16 @@ void TArmazenamentoFTP::conectar(const TConfiguracaoSessaoFTP& sessao, const QSt
   FCliente.conectar(sessao);
   FSessao = sessao;
   FEndereco = endereco;
+  FInicio = FCliente.pastaInicial();
 }
 
 void TArmazenamentoFTP::entrar(const QString& pasta) {
   FPastaServidor.clear();
+  const QString destino = pastaAbsoluta(pasta);
+  if (!destino.isEmpty() && destino == FInicio) return;
   FInicio.clear();
   FCliente.mudarPasta(pasta);
+  FInicio = destino;
 }
 
 QString TArmazenamentoFTP::endereco() const {
@@ -100,12 +120,32 @@ void TArmazenamentoFTP::abrirPastaNaSessao(const QString& pasta) {
   QString atual = FInicio;
   if (!atual.contains(pasta)) {
     FCliente.anotar(QStringLiteral("Criando Pasta do Cliente"));
-    for (const QString& parte : pasta.split(u'/', Qt::SkipEmptyParts)) entrarCriandoPasta(parte);
+    const QString relativo = pasta.split(u'/', Qt::SkipEmptyParts).join(u'/');
+    if (entrarSeExiste(relativo)) {
+      atual = abaixoDe(FInicio, relativo);
+    } else {
+      criarCadeia(pasta);
+      atual = FCliente.pastaAtual();
+    }
     FCliente.anotar(QStringLiteral("Pasta do Cliente Criada com Sucesso"));
-    atual = FCliente.pastaAtual();
   }
   FPasta = pasta;
   FPastaServidor = atual;
+}
+
+// A lost connection is no answer: it goes to the caller as it is.
+bool TArmazenamentoFTP::entrarSeExiste(const QString& caminho) {
+  try {
+    FCliente.mudarPasta(caminho);
+    return true;
+  } catch (const EFTPErro&) {
+    if (!FCliente.conectado()) throw;
+    return false;
+  }
+}
+
+void TArmazenamentoFTP::criarCadeia(const QString& pasta) {
+  for (const QString& parte : pasta.split(u'/', Qt::SkipEmptyParts)) entrarCriandoPasta(parte);
 }
 
 void TArmazenamentoFTP::entrarCriandoPasta(const QString& pasta) {
@@ -137,7 +177,16 @@ QList<TItemRemoto> TArmazenamentoFTP::listar() {
 
 qint64 TArmazenamentoFTP::tamanho(const QString& nome) {
   ValidarNomeRemoto(nome);
-  return operar([&] { return FCliente.tamanho(nome); });
+  const qint64 bytes = operar([&] { return FCliente.tamanho(nome); });
+  FTamanhoSabido = TTamanhoSabido{nome, bytes, {}};
+  FTamanhoSabido->idade.start();
+  return bytes;
+}
+
+std::optional<qint64> TArmazenamentoFTP::tamanhoRecente(const QString& nome) {
+  const std::optional<TTamanhoSabido> sabido = std::exchange(FTamanhoSabido, std::nullopt);
+  if (!sabido || sabido->nome != nome || sabido->idade.hasExpired(ValidadeTamanhoMs)) return {};
+  return sabido->tamanho;
 }
 
 std::optional<bool> TArmazenamentoFTP::mesmoConteudo(const QString& local, const QString& nome) {
@@ -152,7 +201,8 @@ void TArmazenamentoFTP::enviar(IOrigemEnvio& origem, const QString& nome) {
 
 void TArmazenamentoFTP::baixar(const QString& nome, const QString& local) {
   ValidarNomeRemoto(nome);
-  operar([&] { retomando([&] { FCliente.baixar(nome, local); }); });
+  const std::optional<qint64> tamanhoRemoto = tamanhoRecente(nome);
+  operar([&] { retomando([&] { FCliente.baixar(nome, local, tamanhoRemoto); }); });
 }
 
 void TArmazenamentoFTP::excluir(const QString& nome) {

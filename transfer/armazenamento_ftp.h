@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <functional>
 #include <optional>
 
@@ -17,7 +18,8 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
  public:
   // Logs in; `endereco` is the host that links and messages name from then on.
   void conectar(const TConfiguracaoSessaoFTP& sessao, const QString& endereco);
-  // CWD to the server's start folder; the client folder is reached from there.
+  // CWD to the server's start folder, unless the login put the session there; the client folder
+  // is reached from there.
   void entrar(const QString& pasta);
 
   TTipoArmazenamento tipo() const override { return TTipoArmazenamento::ServidorFTP; }
@@ -28,8 +30,9 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
   bool criptografado() const { return FCliente.criptografado(); }
   void desconectar() noexcept override;
 
-  // From the current folder, one segment at a time: servers that start elsewhere than the root
-  // keep the client folder below their start folder.
+  // Below the start folder: servers that start elsewhere than the root keep the client folder
+  // there. One CWD to the whole path; only when that is refused, one segment at a time, creating
+  // what is missing.
   void abrirPasta(const QString& pasta) override;
   QList<TItemRemoto> listar() override;
   qint64 tamanho(const QString& nome) override;
@@ -43,7 +46,12 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
 
  private:
   void abrirPastaNaSessao(const QString& pasta);
+  // CWD to a path below the current folder; false when the server refuses it.
+  bool entrarSeExiste(const QString& caminho);
+  void criarCadeia(const QString& pasta);
   void entrarCriandoPasta(const QString& pasta);
+  // The size tamanho() has just told of `nome`, which a download that follows does not ask again.
+  std::optional<qint64> tamanhoRecente(const QString& nome);
   void retomando(const std::function<void()>& transferencia);
   // Runs an operation, logging in again first when a cancel closed the connection.
   template <typename Operacao>
@@ -57,4 +65,11 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
   QString FPastaServidor;  // the same, as the server's absolute path
   QString FInicio;         // the session's start folder, as the server's absolute path
   bool FReabrir = false;   // a cancel closed the connection; the next operation opens another
+  struct TTamanhoSabido {
+    QString nome;
+    qint64 tamanho;
+    QElapsedTimer idade;
+  };
+  // The last answer of tamanho(), until the next operation.
+  std::optional<TTamanhoSabido> FTamanhoSabido;
 };

@@ -189,6 +189,8 @@ struct TClienteFTP::TSessao {
   TLeitorRespostas respostas;
   IAcompanhamento* acompanhamento = &AcompanhamentoNulo();
   std::unique_ptr<TConexaoFTP> conexao;
+  // The server does not know SIZE (500, 502): it is not asked again in this session.
+  bool semTamanho = false;
 
   TConexaoFTP& aberta() {
     if (!conexao || !conexao->aberta())
@@ -231,6 +233,7 @@ void TClienteFTP::conectar(const TConfiguracaoSessaoFTP& configuracao) {
     throw EFTPErro(QStringLiteral("Outra operação FTP está em andamento."));
   desconectar();
   FSessao->conexao.reset();
+  FSessao->semTamanho = false;
   validarConfiguracao(configuracao);
   FSessao->conexao = TConexaoFTP::abrir(configuracao, FSessao->respostas,
                                         &FSessao->acompanhamento->cancelamento());
@@ -246,6 +249,10 @@ bool TClienteFTP::criptografado() const {
 
 bool TClienteFTP::conectado() const {
   return FSessao->conexao && FSessao->conexao->aberta();
+}
+
+QString TClienteFTP::pastaInicial() const {
+  return conectado() ? FSessao->conexao->pastaInicial() : QString();
 }
 
 void TClienteFTP::mudarPasta(const QString& pasta) {
@@ -322,8 +329,13 @@ QString TClienteFTP::momento(const QString& nome) {
 
 qint64 TClienteFTP::tamanho(const QString& nome) {
   validarNome(nome);
-  // Listings leave the session in ASCII mode, where servers refuse SIZE.
-  const TRespostaFTP resposta = FSessao->aberta().comandos({"TYPE I", "SIZE " + nome.toUtf8()});
+  TConexaoFTP& conexao = FSessao->aberta();
+  if (FSessao->semTamanho) return -1;
+  // A new session and listings leave the server in ASCII mode, where servers refuse SIZE.
+  QList<QByteArray> linhas{"SIZE " + nome.toUtf8()};
+  if (!conexao.emBinario()) linhas.prepend("TYPE I");
+  const TRespostaFTP resposta = conexao.comandos(linhas);
+  FSessao->semTamanho = resposta.codigo == 500 || resposta.codigo == 502;
   bool numero = false;
   const qint64 bytes = resposta.texto().trimmed().toLongLong(&numero);
   return resposta.codigo == 213 && numero && bytes >= 0 ? bytes : -1;
@@ -388,10 +400,11 @@ void descartar(QFile& arquivo, const QString& parte) {
 
 }  // namespace
 
-void TClienteFTP::baixar(const QString& remoto, const QString& local) {
+void TClienteFTP::baixar(const QString& remoto, const QString& local,
+                         std::optional<qint64> tamanhoSabido) {
   validarArquivoRemoto(remoto);
   TConexaoFTP& conexao = FSessao->aberta();
-  const qint64 tamanhoRemoto = tamanho(remoto);
+  const qint64 tamanhoRemoto = tamanhoSabido ? *tamanhoSabido : tamanho(remoto);
   const QString momentoRemoto = momento(remoto);
   // Not forced to disk before the rename: the server keeps the original, and a forced flush
   // costs about a second per gigabyte.
@@ -406,6 +419,12 @@ void TClienteFTP::baixar(const QString& remoto, const QString& local) {
     TDestinoArquivo destino(arquivo, parte, aviso, resumo);
     try {
       conexao.receber(remoto, nullptr, destino, inicio);
+      // A server that ends the data early with no error: what came stays, to be resumed.
+      if (tamanhoRemoto >= 0 && arquivo.size() < tamanhoRemoto)
+        throw EFTPErro(QStringLiteral("O download de %1 parou antes do fim: %2 de %3 bytes.")
+                           .arg(remoto)
+                           .arg(arquivo.size())
+                           .arg(tamanhoRemoto));
     } catch (...) {
       // Kept for the next attempt, unless there is nothing to resume.
       if (arquivo.size() == 0) descartar(arquivo, parte);

@@ -35,6 +35,8 @@ class TClienteFTP {
   void conectar(const TConfiguracaoSessaoFTP& configuracao);
   void desconectar() noexcept;
   bool conectado() const;
+  // The folder the login put the session in; empty when the server did not say.
+  QString pastaInicial() const;
   // The session's commands and password travel over TLS.
   bool criptografado() const;
 
@@ -51,7 +53,9 @@ class TClienteFTP {
   // RETR into a temporary file beside the destination, renamed over it only when complete and
   // checked: a new file gets the user's usual mode, a replaced one keeps its mode. A temporary
   // left by a transfer that failed is resumed (REST) when it is not larger than the remote file.
-  void baixar(const QString& remoto, const QString& local);
+  // `tamanhoRemoto`: the SIZE answer the caller has just had for it, not asked again.
+  void baixar(const QString& remoto, const QString& local,
+              std::optional<qint64> tamanhoRemoto = std::nullopt);
   // STOR into a temporary name in the target's folder, checked (size, and hash where the server
   // offers one), then renamed over the target: a failed upload leaves the target as it was. A
   // temporary left by a failed upload of the same local file is resumed (APPE). Where nothing can

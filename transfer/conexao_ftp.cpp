@@ -181,6 +181,10 @@ void TConexaoFTP::entrar(bool exigeTLS) {
                        "os arquivos trafegam sem criptografia."));
   if (resultado != CURLE_OK) falhar(resultado);
   FLogada = true;
+  const char* pastaInicial = nullptr;
+  if (curl_easy_getinfo(FCurl.get(), CURLINFO_FTP_ENTRY_PATH, &pastaInicial) == CURLE_OK &&
+      pastaInicial)
+    FPastaInicial = QString::fromUtf8(pastaInicial);
   const TRespostaFTP* autenticacao = FRespostas.respostaA("AUTH");
   FProtegida = exigeTLS || (autenticacao && !autenticacao->recusa());
   const TRespostaFTP* recursos = FRespostas.respostaA("FEAT");
@@ -245,6 +249,9 @@ void TConexaoFTP::receber(const QString& caminho, const char* comandoLista, IDes
   curl_easy_setopt(FCurl.get(), CURLOPT_NOBODY, 0L);
   curl_easy_setopt(FCurl.get(), CURLOPT_CUSTOMREQUEST, comandoLista);
   curl_easy_setopt(FCurl.get(), CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(inicio));
+  // libcurl sends REST only after its own SIZE.
+  curl_easy_setopt(FCurl.get(), CURLOPT_IGNORE_CONTENT_LENGTH,
+                   !comandoLista && inicio == 0 ? 1L : 0L);
   FDestino = &destino;
   pedir();
 }
@@ -272,6 +279,7 @@ void TConexaoFTP::prepararPedido(const QString& caminho, const QList<QByteArray>
   curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
   curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(0));
   curl_easy_setopt(curl, CURLOPT_APPEND, 0L);
+  curl_easy_setopt(curl, CURLOPT_IGNORE_CONTENT_LENGTH, 0L);
   FComandos = TListaComandos(comandos);
   curl_easy_setopt(curl, CURLOPT_QUOTE, FComandos.lista());
   FDestino = nullptr;
@@ -375,6 +383,7 @@ int TConexaoFTP::aoEnviarComando(CURL*, curl_infotype tipo, char* dados, size_t 
     anotarNoDiario(">", linha);
     conexao->protegido([&] {
       conexao->FRespostas.comandoEnviado(linha);
+      if (verboDe(linha.toByteArray()) == "TYPE") conexao->FBinario = linha.trimmed().endsWith('I');
       return true;
     });
   }

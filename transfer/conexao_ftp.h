@@ -54,6 +54,11 @@ class TConexaoFTP {
   bool protegida() const { return FProtegida; }
   // The hash command FEAT announced that a transfer can be checked with; none when it gave none.
   const std::optional<TComandoHash>& comandoHash() const { return FComandoHash; }
+  // The folder the login put the session in (the server's PWD, which libcurl asks at every
+  // login); empty when it gave none.
+  const QString& pastaInicial() const { return FPastaInicial; }
+  // The last TYPE sent on this connection was TYPE I: SIZE needs no TYPE before it.
+  bool emBinario() const { return FBinario; }
 
   // The stop request of the calls from now on (each job brings its own); null for none. A call
   // cancelled stops at once, raises ECancelado and closes the connection.
@@ -66,7 +71,8 @@ class TConexaoFTP {
   // last one.
   TRespostaFTP comandos(const QList<QByteArray>& linhas);
   // RETR of caminho from byte inicio on (REST); or, with comandoLista ("MLSD", "LIST"), a listing
-  // of the current folder.
+  // of the current folder. A download from the start sends no SIZE before it: the caller asked
+  // the size already and checks what arrived.
   void receber(const QString& caminho, const char* comandoLista, IDestinoFTP& destino,
                qint64 inicio = 0);
   // STOR (APPE when anexar) of tamanho bytes to caminho; fewer or more bytes make it fail.
@@ -123,6 +129,8 @@ class TConexaoFTP {
   bool FPerdida = false;
   bool FOfereceMLSD = false;
   bool FProtegida = false;
+  bool FBinario = false;
+  QString FPastaInicial;
   std::optional<TComandoHash> FComandoHash;
   // Holds the control connection between calls; declared first so it outlives FCurl's use.
   std::unique_ptr<TExecutorCurl> FExecutor;

@@ -19,10 +19,10 @@ TEST_F(JanelaFTP, ConectarCriaAPastaDoClienteEListaSeusArquivos) {
                             "Acessando a Pasta: /", "Acesso realizado"})
     EXPECT_TRUE(log.contains(QString::fromUtf8(linha))) << linha;
   EXPECT_FALSE(log.join(u'\n').contains(ftp.senhaUsuario));
-  // Existing folders: each of the four MKD is refused as existing, each CWD enters.
+  // Existing folders: one CWD enters the whole path, and nothing is made.
   const QStringList respostas = respostasCriandoPasta();
-  EXPECT_EQ(contendo(respostas, QStringLiteral("file exists")), 4)
-      << respostas.join(u'\n').toStdString();
+  EXPECT_EQ(respostas,
+            QStringList({QStringLiteral("\"%1\" is the current directory.").arg(PastaDoCliente)}));
   EXPECT_EQ(nomesListados(), QStringList({"QMRT_2024.7z", "sub", "vazio.fbk"}));
   EXPECT_EQ(celula(linhaDe(QStringLiteral("vazio.fbk")), 1), QStringLiteral("0,000 MB"));
   const int linha = linhaDe(QStringLiteral("QMRT_2024.7z"));

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -91,6 +92,18 @@ class LinhaComando : public ::testing::Test {
   }
 
   QString noServidor(const QString& nome) const { return ftp.home + PastaDoCliente + u'/' + nome; }
+  // How many times the program's runs so far sent the FTP command `verbo` (its diagnostic log).
+  qsizetype enviados(const char* verbo) const {
+    const QString diario = QString::fromUtf8(LerArquivo(
+        usuario.filePath(QStringLiteral("XDG_DATA_HOME/Tamaskel/FTPTamaskel/FTPTamaskel.log"))));
+    const QRegularExpression comando(QStringLiteral(" FTP > %1( |$)").arg(QLatin1String(verbo)),
+                                     QRegularExpression::MultilineOption);
+    qsizetype vezes = 0;
+    for (QRegularExpressionMatchIterator achado = comando.globalMatch(diario); achado.hasNext();
+         achado.next())
+      ++vezes;
+    return vezes;
+  }
   QString arquivoLocal(const QString& nome, const QByteArray& conteudo) const {
     QString caminho = local.filePath(nome);
     GravarArquivo(caminho, conteudo);
@@ -135,6 +148,9 @@ TEST_F(LinhaComando, EnviaListaEBaixaNaPastaDoCliente) {
   EXPECT_TRUE(repetido.erro.contains(QStringLiteral("--substituir")))
       << repetido.erro.toStdString();
   EXPECT_EQ(rodar({QStringLiteral("enviar"), backup, QStringLiteral("--substituir")}).codigo, 0);
+  // Nobody sees a list but `listar`'s, and the folder was made by the first run only.
+  EXPECT_EQ(enviados("MLSD"), 1);
+  EXPECT_EQ(enviados("MKD"), 4);
 }
 
 // --compactar: the backup goes as a zip of the same name holding it, made on the way; a zip goes

@@ -71,6 +71,28 @@ TEST_P(Provedores, CadeiaDePastasAchaOExistentePeloNomeExatoENaoDuplica) {
   EXPECT_EQ(nomes(cloud->listar()), QStringList{QStringLiteral("a.fbk")});
 }
 
+// On an empty drive the client folder costs one look in the root and its four creations; the list
+// after an upload asks the drive nothing, and the next one asks again (what another session put
+// there shows).
+TEST_P(Provedores, PastaNovaEListaAposEnvioNaoListamODrive) {
+  std::shared_ptr<IZEVCloudFNC> cloud = conectado();
+  const QString cliente = QStringLiteral("/cidades/SAO_PAULO-SP/PM/QMRT");
+  qint64 antes = nuvem.totalPedidos();
+  cloud->abrirPasta(cliente);
+  EXPECT_EQ(nuvem.totalPedidos() - antes, 1 + 4);
+  cloud->enviar(arquivoLocal(QStringLiteral("a"), "a"), QStringLiteral("a.fbk"));
+  antes = nuvem.totalPedidos();
+  EXPECT_EQ(nomes(cloud->listar()), QStringList{QStringLiteral("a.fbk")});
+  EXPECT_EQ(nuvem.totalPedidos(), antes);
+
+  std::shared_ptr<IZEVCloudFNC> outro = conectado();
+  outro->abrirPasta(cliente);
+  outro->enviar(arquivoLocal(QStringLiteral("b"), "b"), QStringLiteral("b.fbk"));
+  QStringList lista = nomes(cloud->listar());
+  lista.sort();
+  EXPECT_EQ(lista, QStringList({"a.fbk", "b.fbk"}));
+}
+
 // Drives that keep several folders of one name: the oldest is the client's.
 TEST_P(Provedores, PastaRepetidaUsaAMaisAntiga) {
   std::shared_ptr<IZEVCloudFNC> cloud = conectado();

@@ -54,6 +54,14 @@ QJsonObject TNuvemTeste::estado() const {
   return QJsonDocument::fromJson(TClienteHttp(certificadoCA).executar(pedido).corpo).object();
 }
 
+qint64 TNuvemTeste::totalPedidos() const {
+  const QJsonObject contas = estado().value(QLatin1String("pedidos")).toObject();
+  qint64 total = 0;
+  for (auto conta = contas.begin(); conta != contas.end(); ++conta)
+    total += conta.value().toInteger();
+  return total;
+}
+
 void TNuvemTeste::esvaziar() const {
   controlar({{QStringLiteral("esvaziar"), true}});
 }

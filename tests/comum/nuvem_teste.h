@@ -28,6 +28,8 @@ struct TNuvemTeste {
   // POST /_teste with the order; GET /_teste.
   void controlar(const QJsonObject& ordem) const;
   QJsonObject estado() const;
+  // Every request the stand-ins have answered so far.
+  qint64 totalPedidos() const;
   // Removes every file and folder of the drives.
   void esvaziar() const;
 };

@@ -7,6 +7,8 @@
 # the session a megabyte into the first transfer of each file; plain FTP whose transfers stall a
 # megabyte in; two that offer hash commands (one answering right, one wrong). TLS servers present
 # a certificate for "localhost" signed by a CA made here. Users: "usuario" (full rights) and "leitor" (read only), both in the same home folder.
+# With FTP_REGISTRAR_COMANDOS=1 in the environment, each server writes the commands it receives to
+# a file of its own under FTP_COMANDOS.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=comum.sh
 source "$(dirname "${BASH_SOURCE[0]}")/comum.sh"
@@ -44,7 +46,7 @@ iniciar() {
     printf 'FTP_USUARIO=usuario\nFTP_SENHA_USUARIO=%s\n' "$senha_usuario"
     printf 'FTP_LEITOR=leitor\nFTP_SENHA_LEITOR=%s\n' "$senha_leitor"
     printf 'FTP_HOME=%s\nFTP_CA=%s\n' "$RAIZ/home" "$RAIZ/tls/ca.pem"
-    printf 'FTP_CONTAGEM=%s\n' "$RAIZ/contagem"
+    printf 'FTP_CONTAGEM=%s\nFTP_COMANDOS=%s\n' "$RAIZ/contagem" "$RAIZ/comandos"
     identidade_servidor
     printf 'FTP_PID=%s\n' "$PID_SERVIDOR"
   } | gravar_ambiente

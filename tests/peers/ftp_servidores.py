@@ -5,7 +5,9 @@
 PASTA holds home/ (the users' folder), tls/ (servidor.pem: certificate and key) and contagem/
 (bytes moved by the servers that cut or count transfers). The users'
 passwords come in FTP_SENHA_USUARIO and FTP_SENHA_LEITOR. Once every server listens, the ports
-are written to PASTA/portas, one NAME=port a line.
+are written to PASTA/portas, one NAME=port a line. With FTP_REGISTRAR_COMANDOS set, every command
+a server receives is appended to PASTA/comandos/NAME, one a line (a password as "PASS ****"):
+bench/run counts a client's round trips there.
 """
 
 import hashlib
@@ -233,6 +235,18 @@ class SemTamanhoHandler(FTPHandler):
     proto_cmds = {nome: dados for nome, dados in proto_cmds.items() if nome != "SIZE"}
 
 
+def registrar_comandos(handler, arquivo):
+    """The handler, writing each command to arquivo before it runs."""
+    original = handler.pre_process_command
+
+    def pre_process_command(self, line, cmd, arg):
+        with open(arquivo, "a", encoding="utf-8") as registro:
+            registro.write(("PASS ****" if cmd == "PASS" else line) + "\n")
+        return original(self, line, cmd, arg)
+
+    handler.pre_process_command = pre_process_command
+
+
 def sem_mlsd():
     comandos = TLS_FTPHandler.proto_cmds.copy()
     del comandos["MLSD"]
@@ -267,6 +281,11 @@ def main():
         "FTP_PORTA_HASH_ERRADO": configurar(HashErradoHandler, usuarios),
         "FTP_PORTA_SEM_TAMANHO": configurar(SemTamanhoHandler, usuarios),
     }
+    if os.environ.get("FTP_REGISTRAR_COMANDOS"):
+        pasta_comandos = os.path.join(pasta, "comandos")
+        os.makedirs(pasta_comandos, exist_ok=True)
+        for nome, handler in handlers.items():
+            registrar_comandos(handler, os.path.join(pasta_comandos, nome))
     DadosContados.pasta_contagem = os.path.join(pasta, "contagem")
     os.makedirs(DadosContados.pasta_contagem, exist_ok=True)
     laco = IOLoop.instance()

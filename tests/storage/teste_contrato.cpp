@@ -15,6 +15,7 @@
 #include "cloud/provedor_nuvem.h"
 #include "comum/acompanhamento_teste.h"
 #include "comum/arquivos_teste.h"
+#include "comum/diario_teste.h"
 #include "comum/ftp_teste.h"
 #include "comum/nuvem_teste.h"
 #include "comum/vsftpd_teste.h"
@@ -334,12 +335,64 @@ TEST_P(Contrato, ConexaoCaidaTerminaInteiroOuFalhaSemTocarNoAlvo) {
   EXPECT_EQ(nomes(), QStringList{QStringLiteral("base.fbk")});
 }
 
+const TImplementacao Pyftpdlib{"Pyftpdlib", [] { return std::make_unique<TBancadaPyftpdlib>(); }};
+const TImplementacao Vsftpd{"Vsftpd", [] { return std::make_unique<TBancadaVsftpd>(); }};
+
+// The commands an FTP session sends, read from the diagnostic log: on a slow line each is a round
+// trip, and each operation sends only what its checks need.
+class ComandosFTP : public Contrato {
+ protected:
+  // The verbs sent since the last call.
+  QStringList enviados() {
+    const QStringList linhas = diario.linhas();
+    QStringList verbos;
+    for (const QString& linha : linhas.mid(lidas)) {
+      const qsizetype marca = linha.indexOf(QLatin1String(" FTP > "));
+      if (marca >= 0) verbos << linha.mid(marca + 7).section(u' ', 0, 0);
+    }
+    lidas = linhas.size();
+    return verbos;
+  }
+
+  TDiarioTeste diario;
+  qsizetype lidas = 0;
+};
+
+// An existing client folder is entered in one CWD. An upload asks its temporary's size (to resume
+// one), sends, checks the size and renames; SIZE needs no TYPE once the session is in binary, and
+// again after a listing; a download asks the time, not the size it was just told.
+TEST_P(ComandosFTP, CadaOperacaoPedeSoOQueSuaConferenciaPrecisa) {
+  const QString cliente = bancada->raiz + QStringLiteral("/cidades/SAO_PAULO-SP/PM/QMRT");
+  armazenamento->abrirPasta(cliente);
+  armazenamento->setAcompanhamento(nullptr);
+  armazenamento = bancada->conectar();
+  enviados();
+  armazenamento->abrirPasta(cliente);
+  EXPECT_EQ(enviados(), QStringList{QStringLiteral("CWD")});
+
+  const QByteArray dados = DadosAleatorios(MiB, 4);
+  armazenamento->enviar(local(QStringLiteral("origem"), dados), QStringLiteral("qmrt.fbk"));
+  EXPECT_EQ(enviados(),
+            QStringList({"TYPE", "SIZE", "EPSV", "TYPE", "STOR", "SIZE", "RNFR", "RNTO"}));
+  EXPECT_EQ(armazenamento->tamanho(QStringLiteral("qmrt.fbk")), dados.size());
+  EXPECT_EQ(enviados(), QStringList{QStringLiteral("SIZE")});
+  const QString destino = pasta.filePath(QStringLiteral("baixado"));
+  armazenamento->baixar(QStringLiteral("qmrt.fbk"), destino);
+  EXPECT_EQ(enviados(), QStringList({"MDTM", "EPSV", "RETR"}));
+  EXPECT_TRUE(LerArquivo(destino) == dados);
+
+  ASSERT_EQ(armazenamento->listar().size(), 1);
+  EXPECT_EQ(armazenamento->tamanho(QStringLiteral("qmrt.fbk")), dados.size());
+  EXPECT_EQ(enviados().mid(3), QStringList({"TYPE", "SIZE"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servidores, ComandosFTP, ::testing::Values(Pyftpdlib, Vsftpd), NomeDoCaso);
+
 INSTANTIATE_TEST_SUITE_P(
     Implementacoes, Contrato,
     ::testing::Values(
-        TImplementacao{"Memoria", [] { return std::make_unique<TBancadaMemoria>(); }},
-        TImplementacao{"Pyftpdlib", [] { return std::make_unique<TBancadaPyftpdlib>(); }},
-        TImplementacao{"Vsftpd", [] { return std::make_unique<TBancadaVsftpd>(); }},
+        TImplementacao{"Memoria", [] { return std::make_unique<TBancadaMemoria>(); }}, Pyftpdlib,
+        Vsftpd,
         TImplementacao{"Dropbox", [] { return std::make_unique<TBancadaDrive>(Drives[0]); }},
         TImplementacao{"GoogleDrive", [] { return std::make_unique<TBancadaDrive>(Drives[1]); }},
         TImplementacao{"OneDrive", [] { return std::make_unique<TBancadaDrive>(Drives[2]); }}),
