@@ -272,15 +272,22 @@ void TClienteFTP::excluir(const QString& nome) {
 }
 
 void TClienteFTP::renomear(const QString& de, const QString& para) {
+  if (const std::optional<TRecusaNome> recusa = pedirNome(de, para)) throw EFTPErro(recusa->motivo);
+}
+
+std::optional<TClienteFTP::TRecusaNome> TClienteFTP::pedirNome(const QString& de,
+                                                               const QString& para) {
   validarNome(de);
   validarNome(para);
   FSessao->aberta().comandos({"RNFR " + de.toUtf8(), "RNTO " + para.toUtf8()});
   for (const char* verbo : {"RNFR", "RNTO"}) {
     const TRespostaFTP* resposta = FSessao->respostas.respostaA(verbo);
     if (!resposta)
-      throw EFTPErro(QStringLiteral("O servidor não respondeu a %1.").arg(QLatin1String(verbo)));
-    if (resposta->recusa()) throw EFTPErro(resposta->texto());
+      return TRecusaNome{
+          verbo, QStringLiteral("O servidor não respondeu a %1.").arg(QLatin1String(verbo))};
+    if (resposta->recusa()) return TRecusaNome{verbo, resposta->texto()};
   }
+  return std::nullopt;
 }
 
 // The local file's size is in the temporary's name (see temporarioDoEnvio). A whole one that
@@ -466,19 +473,20 @@ void TClienteFTP::enviar(IOrigemEnvio& origem, const QString& remoto) {
                        "não pôde ser conferido e %1 não foi substituído. O arquivo "
                        "enviado ficou no servidor como %2.")
             .arg(remoto, temporario));
-  renomearSobre(temporario, remoto);
+  renomearSobre(temporario, remoto, tamanhoLocal);
 }
 
 // Servers that will not rename over an existing file (Windows) get the old one removed only now,
 // with the new one complete and checked. From then on the new one is the only copy: a refused
-// rename is tried again, and in the end the user is told where the upload is.
-void TClienteFTP::renomearSobre(const QString& de, const QString& para) {
-  try {
-    renomear(de, para);
-    return;
-  } catch (const EFTPErro&) {
-    if (!conectado() || tamanho(para) < 0) throw;
-  }
+// rename is tried again, and in the end the user is told where the upload is. Only a refused RNTO
+// of the temporary, still whole, counts as that: a refused RNFR says the temporary is no longer
+// there (another uploader of the same file has just renamed it), and the target may be its file.
+void TClienteFTP::renomearSobre(const QString& de, const QString& para, qint64 tamanhoDe) {
+  const std::optional<TRecusaNome> recusa = pedirNome(de, para);
+  if (!recusa) return;
+  if (recusa->verbo != "RNTO" || !conectado() || tamanho(para) < 0) throw EFTPErro(recusa->motivo);
+  const qint64 temporario = tamanho(de);
+  if (temporario >= 0 && temporario != tamanhoDe) throw EFTPErro(recusa->motivo);
   excluir(para);
   const TCancelamento& cancelamento = FSessao->acompanhamento->cancelamento();
   for (int tentativa = 1;; ++tentativa) {

@@ -79,7 +79,14 @@ class TClienteFTP {
   struct TSessao;
   std::unique_ptr<TSessao> FSessao;
 
-  void renomearSobre(const QString& de, const QString& para);
+  // Which of RNFR, RNTO the server refused first, and its reason.
+  struct TRecusaNome {
+    QByteArray verbo;
+    QString motivo;
+  };
+  std::optional<TRecusaNome> pedirNome(const QString& de, const QString& para);
+  // `tamanhoDe`: the size the checked temporary `de` has.
+  void renomearSobre(const QString& de, const QString& para, qint64 tamanhoDe);
   QList<TEntradaFTP> listarPasta(const QString& pasta);
   // Whether the listing of remoto's folder holds it: for servers that answer no SIZE.
   bool existe(const QString& remoto);

@@ -156,7 +156,8 @@ class HashHandler(FTPHandler):
     """Announces HASH (RFC draft, chosen with OPTS HASH) and the X* hash commands, and answers them
     over the file's bytes. Like Windows servers, refuses to rename over an existing file; and, as
     they do while another program holds a file open, never lets a name beginning with "preso" be
-    taken by a rename."""
+    taken by a rename. A file whose name holds "levado" is gone when a rename looks for it, as
+    when another uploader of the same file has just renamed it."""
 
     proto_cmds = dict(
         proto_cmds,
@@ -209,6 +210,12 @@ class HashHandler(FTPHandler):
 
     def ftp_XMD5(self, path):
         self._x_hash(path, "md5")
+
+    def ftp_RNFR(self, path):
+        if "levado" in os.path.basename(path):
+            self.respond("550 No such file or directory.")
+        else:
+            super().ftp_RNFR(path)
 
     def ftp_RNTO(self, path):
         if self._rnfr and self.fs.lexists(path):

@@ -663,6 +663,17 @@ TEST_F(TesteClienteFTP, NomeRecusadoDepoisDeExcluirOAntigoDizOndeFicouOEnvio) {
       << status.linhas.join(u'\n').toStdString();
 }
 
+// The temporary gone when its rename comes (another uploader of the same file renamed it first):
+// the target, which may be that uploader's checked file, is left as it is.
+TEST_F(TesteClienteFTP, TemporarioLevadoAntesDoNomeNaoApagaOAlvo) {
+  GravarArquivo(local(FPasta + QStringLiteral("/levado.fbk")), "do outro");
+  const QString origem = temporaria.filePath(QStringLiteral("levado.fbk"));
+  GravarArquivo(origem, aleatorio(MiB / 4));
+  entrar(servidores.portaHash);
+  EXPECT_THROW(cliente.enviar(origem, QStringLiteral("levado.fbk")), EFTPErro);
+  EXPECT_EQ(LerArquivo(local(FPasta + QStringLiteral("/levado.fbk"))), QByteArray("do outro"));
+}
+
 // A server that tells neither size nor hash: a new name is taken unchecked, as nothing is lost;
 // an old file is never replaced by bytes nobody checked, and both stay.
 TEST_F(TesteClienteFTP, SemTamanhoNemHashNadaESubstituidoSemConferir) {
