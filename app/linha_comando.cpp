@@ -225,6 +225,7 @@ int TLinhaComando::executar() {
                                                  FComando.substituir, FComando.json);
   FControlador = std::make_unique<TControlador>(*FDialogos, nullptr);
   FControlador->setListagemVisivel(false);
+  FControlador->setDestinoExplicito(true);
   TControlador* c = FControlador.get();
   connect(c, &TControlador::estadoMudou, this, &TLinhaComando::estadoMudou);
   connect(c, &TControlador::falha, this, &TLinhaComando::falhou);
@@ -356,7 +357,8 @@ void TLinhaComando::registrarEnvioAutomatico(int codigo) const {
                             : FFalha.isEmpty() ? QStringLiteral("Operação cancelada.")
                                                : FFalha;
   try {
-    EscreverSaida(TextoUltimoEnvio(RegistrarUltimoEnvio(FComando.nome, resultado)));
+    EscreverSaida(TextoUltimoEnvio(RegistrarUltimoEnvio(
+        FComando.nome, resultado, codigo == 0 ? FControlador->destinoEmUso() : QString())));
   } catch (const Exception& e) {
     EscreverErro(e.mensagem());
   }

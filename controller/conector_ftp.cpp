@@ -44,8 +44,9 @@ TDadosFTP servidorFabricante(const QString& valor, const TImplantacao& implantac
 
 }  // namespace
 
-TConectorFTP::TConectorFTP(IDialogos& dialogos, std::function<void(const QString&)> verbose)
-    : FDialogos(dialogos), Verbose(std::move(verbose)) {}
+TConectorFTP::TConectorFTP(IDialogos& dialogos, std::function<void(const QString&)> verbose,
+                           bool destinoExplicito)
+    : FDialogos(dialogos), Verbose(std::move(verbose)), FDestinoExplicito(destinoExplicito) {}
 
 TDadosFTP TConectorFTP::DadosFabricante() {
   const TImplantacao implantacao;
@@ -117,6 +118,7 @@ void TConectorFTP::AbrirConexaoFTP(TArmazenamentoFTP& ftp, const TDadosFTP& dado
     Verbose(e.mensagem());
     // A login that worked but a folder that did not: leave before trying again.
     ftp.desconectar();
+    if (FDestinoExplicito && origem == TOrigemFTP::Externo) throw;
     ConectarAlternativo(ftp);
   }
 }

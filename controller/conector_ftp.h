@@ -14,10 +14,13 @@ enum class TOrigemFTP { Fabricante, Externo };
 // alternate host tried when the first attempt fails, and the user's word asked on a certificate
 // no authority signs. The maker's servers are reached only over TLS and only with the maker's
 // account; the user's name and password go only to the server the user configured. Its progress
-// goes to the status log through `verbose`.
+// goes to the status log through `verbose`. With `destinoExplicito` (the command line, the nightly
+// run) the user's own server that fails is a failure: the files of a user who chose that server
+// never go to the maker's instead.
 class TConectorFTP {
  public:
-  TConectorFTP(IDialogos& dialogos, std::function<void(const QString&)> verbose);
+  TConectorFTP(IDialogos& dialogos, std::function<void(const QString&)> verbose,
+               bool destinoExplicito = false);
 
   // The maker's primary server as the deployment file names it ("[ftps://]host[:port]"); a
   // missing key raises EUserException.
@@ -35,6 +38,7 @@ class TConectorFTP {
 
   IDialogos& FDialogos;
   std::function<void(const QString&)> Verbose;
+  bool FDestinoExplicito;
   // The user refused the server's certificate: the retries of this connect do not ask again.
   bool FCertificadoRecusado = false;
 };

@@ -30,6 +30,11 @@ QString TControlador::nomeArmazenamento() const {
                                                                   : QStringLiteral("FTP");
 }
 
+QString TControlador::destinoEmUso() const {
+  const QString host = FArmazenamento->endereco();
+  return host.isEmpty() ? nomeArmazenamento() : host;
+}
+
 void TControlador::mudarEstado(const std::function<void(TEstadoControlador&)>& mudanca) {
   mudanca(FEstado);
   emit estadoMudou();

@@ -51,6 +51,11 @@ class TControlador : public QObject {
   // Whether someone looks at the client folder's list (the window does): without, a connect or an
   // upload opens the folder and lists nothing, and only atualizarLista() lists it.
   void setListagemVisivel(bool visivel) { FListagemVisivel = visivel; }
+  // Where files go is the caller's word (the command line): the user's own FTP server that fails
+  // is a failure, never a reason to use the maker's.
+  void setDestinoExplicito(bool explicito) { FDestinoExplicito = explicito; }
+  // The host the storage in use sends files to, or its name ("Cloud") where it has none.
+  QString destinoEmUso() const;
   // A system of the maker's was found beside the program (after identificarSistema).
   bool sistemaInstalado() const;
   // "FTP", "Cloud": how messages name the storage in use.
@@ -174,6 +179,7 @@ class TControlador : public QObject {
   std::unique_ptr<TAutorizacaoNavegador, void (*)(TAutorizacaoNavegador*)> FAutorizacao;
   TEstadoControlador FEstado;
   bool FListagemVisivel = true;
+  bool FDestinoExplicito = false;
   std::function<void()> FAoEncerrar;
 
   // Touched by the job in flight only, or on the window's thread while none runs.

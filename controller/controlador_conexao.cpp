@@ -66,8 +66,9 @@ void TControlador::conectarFTPNoTrabalho(TTrabalho& trabalho, const TDadosFTP& d
   auto ftp = std::make_shared<TArmazenamentoFTP>();
   {
     const TAcompanhado acompanhado(*ftp, trabalho);
-    TConectorFTP conector(trabalho.dialogos(),
-                          [&trabalho](const QString& texto) { trabalho.registrar(texto); });
+    TConectorFTP conector(
+        trabalho.dialogos(), [&trabalho](const QString& texto) { trabalho.registrar(texto); },
+        FDestinoExplicito);
     conector.ConectarFTP(*ftp, dados, origem);
   }
   trocarArmazenamento(ftp, trabalho);

@@ -30,9 +30,11 @@ QString ArquivoMaisNovo(const TEnvioAutomatico& envio) {
   return arquivos.first().absoluteFilePath();
 }
 
-TUltimoEnvio RegistrarUltimoEnvio(const QString& arquivo, const QString& resultado) {
+TUltimoEnvio RegistrarUltimoEnvio(const QString& arquivo, const QString& resultado,
+                                  const QString& destino) {
   const QFileInfo info(arquivo);
-  TUltimoEnvio envio{QDateTime::currentDateTime(), info.fileName(), info.size(), resultado};
+  TUltimoEnvio envio{QDateTime::currentDateTime(), info.fileName(), info.size(), resultado,
+                     destino};
   TArquivoConfiguracao().gravarUltimoEnvio(envio);
   return envio;
 }
@@ -52,6 +54,8 @@ QString TextoUltimoEnvio(const TUltimoEnvio& envio) {
   if (!envio.arquivo.isEmpty())
     partes << envio.arquivo
            << local.formattedDataSize(envio.tamanho, 1, QLocale::DataSizeTraditionalFormat);
-  partes << envio.resultado;
+  partes << (envio.destino.isEmpty()
+                 ? envio.resultado
+                 : QStringLiteral("%1 em %2").arg(envio.resultado, envio.destino));
   return QStringLiteral("Último envio: ") + partes.join(QStringLiteral(", "));
 }

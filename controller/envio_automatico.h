@@ -24,8 +24,10 @@ QString ArquivoMaisNovo(const TEnvioAutomatico& envio);
 // Whether the last run sent this file, checked, and the file has not changed since.
 bool EnviadoSemMudanca(const QString& arquivo);
 
-// Keeps how the run went, now: `resultado` is "conferido" or what went wrong.
-TUltimoEnvio RegistrarUltimoEnvio(const QString& arquivo, const QString& resultado);
-// "Último envio: 12/12/2026 23:00, qmrt_backup.fbk, 812,4 MB, conferido", in the user's regional
-// format.
+// Keeps how the run went, now: `resultado` is "conferido" or what went wrong, `destino` the host
+// the file went to (empty when it went nowhere).
+TUltimoEnvio RegistrarUltimoEnvio(const QString& arquivo, const QString& resultado,
+                                  const QString& destino = {});
+// "Último envio: 12/12/2026 23:00, qmrt_backup.fbk, 812,4 MB, conferido em ftp.exemplo.com.br", in
+// the user's regional format.
 QString TextoUltimoEnvio(const TUltimoEnvio& envio);

@@ -161,6 +161,7 @@ TUltimoEnvio TArquivoConfiguracao::lerUltimoEnvio() const {
   envio.arquivo = ini.lerTexto(SecaoEnvio, QStringLiteral("ULTIMOARQUIVO"), QString());
   envio.tamanho = ini.lerTexto(SecaoEnvio, QStringLiteral("ULTIMOTAMANHO"), QString()).toLongLong();
   envio.resultado = ini.lerTexto(SecaoEnvio, QStringLiteral("ULTIMORESULTADO"), QString());
+  envio.destino = ini.lerTexto(SecaoEnvio, QStringLiteral("ULTIMODESTINO"), QString());
   return envio;
 }
 
@@ -181,6 +182,7 @@ void TArquivoConfiguracao::gravarUltimoEnvio(const TUltimoEnvio& envio) const {
   ini.gravarTexto(SecaoEnvio, QStringLiteral("ULTIMOARQUIVO"), envio.arquivo);
   ini.gravarTexto(SecaoEnvio, QStringLiteral("ULTIMOTAMANHO"), QString::number(envio.tamanho));
   ini.gravarTexto(SecaoEnvio, QStringLiteral("ULTIMORESULTADO"), envio.resultado.simplified());
+  ini.gravarTexto(SecaoEnvio, QStringLiteral("ULTIMODESTINO"), envio.destino);
 }
 
 void conferirEnvioAutomatico(const TEnvioAutomatico& envio) {

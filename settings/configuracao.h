@@ -55,6 +55,7 @@ struct TUltimoEnvio {
   QString arquivo;
   qint64 tamanho = 0;
   QString resultado;  // "conferido", or what went wrong
+  QString destino;    // the host the file went to ("Cloud" for a drive); empty when it went nowhere
 };
 
 // The user's settings file "FTPTamaskel.tmk". Nothing is cached: each call opens the file afresh,

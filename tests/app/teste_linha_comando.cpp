@@ -18,6 +18,7 @@
 #include "comum/arquivos_teste.h"
 #include "comum/firebird_teste.h"
 #include "comum/ftp_teste.h"
+#include "comum/nuvem_teste.h"
 #include "comum/zip_teste.h"
 #include "controller/envio_automatico.h"
 #include "support/agendador.h"
@@ -400,6 +401,8 @@ TEST_F(EnvioAutomatico, MesmoTamanhoOutroConteudoVaiDeNovoOndeHaHash) {
   salvar(true, QStringLiteral("externo"));
   const TSaida primeira = rodarAgendado();
   ASSERT_EQ(primeira.codigo, 0) << primeira.erro.toStdString();
+  EXPECT_TRUE(primeira.saida.contains(QStringLiteral("conferido em 127.0.0.1")))
+      << primeira.saida.toStdString();
   const QByteArray outro = DadosAleatorios(50000, 32);
   GravarArquivo(caminho, outro);
   const TSaida saida = rodarAgendado();
@@ -445,6 +448,15 @@ TEST_F(EnvioAutomatico, FalhaFicaRegistrada) {
   EXPECT_EQ(registro.arquivo, QStringLiteral("qmrt_recusado.fbk"));
   EXPECT_NE(registro.resultado, QStringLiteral("conferido"));
   EXPECT_FALSE(registro.resultado.isEmpty());
+
+  // The user's own server down: the backup does not go to the maker's instead.
+  fabricante(ftp.senhaUsuario);
+  GravarFTPExterno(TArquivoConfiguracao::caminhoPadrao(), QStringLiteral("127.0.0.1"), PortaLivre(),
+                   ftp.usuario, ftp.senhaUsuario);
+  salvar(true, QStringLiteral("externo"));
+  EXPECT_EQ(rodarAgendado().codigo, 4);
+  EXPECT_FALSE(QFile::exists(noServidor(QStringLiteral("qmrt_recusado.fbk"))));
+  EXPECT_TRUE(TArquivoConfiguracao().lerUltimoEnvio().destino.isEmpty());
 }
 
 }  // namespace

@@ -173,9 +173,11 @@ TEST(ArquivoConfiguracao, EnvioAutomaticoPadraoIdaEVoltaERegistroNumaLinha) {
   // An error's text may span lines; the file keeps it on one, so nothing of it becomes a key.
   const QDateTime momento(QDate(2026, 12, 12), QTime(23, 0, 5));
   arquivo.gravarUltimoEnvio({momento, QStringLiteral("qmrt_backup.fbk"), 851'900'000,
-                             QStringLiteral("Falha no envio:\r\nSENHA=x")});
+                             QStringLiteral("Falha no envio:\r\nSENHA=x"),
+                             QStringLiteral("ftp.exemplo.com.br")});
   const TUltimoEnvio registro = arquivo.lerUltimoEnvio();
   EXPECT_EQ(registro.momento, momento);
+  EXPECT_EQ(registro.destino, QStringLiteral("ftp.exemplo.com.br"));
   EXPECT_EQ(registro.arquivo, QStringLiteral("qmrt_backup.fbk"));
   EXPECT_EQ(registro.tamanho, 851'900'000);
   EXPECT_EQ(registro.resultado, QStringLiteral("Falha no envio: SENHA=x"));
