@@ -64,6 +64,10 @@ int codigoDe(const std::exception_ptr& erro) {
     return static_cast<int>(TMotivoFalha::Cancelado);
   } catch (const EFalhaUsuario& e) {
     return static_cast<int>(e.motivo());
+  } catch (const EFaltaEntrada&) {
+    return static_cast<int>(TMotivoFalha::EntradaInvalida);
+  } catch (const EFalhaLocal&) {
+    return static_cast<int>(TMotivoFalha::Local);
   } catch (const EUserWarning&) {
     return static_cast<int>(TMotivoFalha::EntradaInvalida);
   } catch (const Exception&) {
@@ -123,12 +127,14 @@ QString AjudaLinhaComando() {
       "  1  erro inesperado\n"
       "  2  entrada inválida: argumentos, arquivo recusado pela conferência (nome sem código de\n"
       "     produto, compactado sem banco de dados), arquivo já existente sem --substituir,\n"
-      "     configuração ausente, Cloud sem autorização, envio automático desligado ou sem\n"
-      "     backup na pasta\n"
+      "     configuração ausente, arquivo ausente na pasta do cliente, Cloud sem autorização,\n"
+      "     envio automático desligado ou sem backup na pasta\n"
       "  3  nenhum sistema Tamaskel identificado, ou a base do cliente não pôde ser lida\n"
       "  4  falha da rede ou recusa do servidor\n"
       "  5  conferência falhou: o que chegou não é o arquivo que saiu\n"
-      "  6  cancelado\n");
+      "  6  cancelado\n"
+      "  7  falha local: as pastas ou os arquivos do usuário não puderam ser criados ou "
+      "gravados\n");
 }
 
 TComando LerComando(const QStringList& argumentos) {
@@ -188,13 +194,17 @@ TComando LerComando(const QStringList& argumentos) {
   return comando;
 }
 
-// A word, or one of the program's own options; other options (Qt's "-platform") go to the
-// window.
+// A word first, or one of the program's own options anywhere (they may come before the verb);
+// other options (Qt's "-platform xcb") go to the window.
 bool TLinhaComando::pedeComando(const QStringList& argumentos) {
+  static const QStringList Proprias{QStringLiteral("--help"),       QStringLiteral("-h"),
+                                    QStringLiteral("--version"),    QStringLiteral("--destino"),
+                                    QStringLiteral("--substituir"), QStringLiteral("--compactar"),
+                                    QStringLiteral("--json")};
   const QString primeiro = argumentos.value(1);
   return (!primeiro.isEmpty() && !primeiro.startsWith(u'-')) ||
-         primeiro == QLatin1String("--help") || primeiro == QLatin1String("-h") ||
-         primeiro == QLatin1String("--version");
+         std::any_of(argumentos.begin() + qMin<qsizetype>(1, argumentos.size()), argumentos.end(),
+                     [](const QString& argumento) { return Proprias.contains(argumento); });
 }
 
 // The same program as the window: its version reads as the window's caption shows it.
@@ -204,14 +214,21 @@ TLinhaComando::TLinhaComando(QStringList argumentos) : FArgumentos(std::move(arg
 
 TLinhaComando::~TLinhaComando() = default;
 
+// Nothing ends the program as an abort: a failure before the first step (the arguments, the
+// settings, the user's folders) ends it with its message and code, as one during the steps does.
 int TLinhaComando::executar() {
   try {
-    FComando = LerComando(FArgumentos.mid(1));
-    if (FComando.tipo == TComando::TTipo::EnviarAutomatico) prepararEnvioAutomatico();
-  } catch (const EFalhaUsuario& e) {
-    EscreverErro(e.mensagem());
-    return static_cast<int>(e.motivo());
+    return iniciar();
+  } catch (...) {
+    const std::exception_ptr erro = std::current_exception();
+    EscreverErro(textoDe(erro));
+    return codigoDe(erro);
   }
+}
+
+int TLinhaComando::iniciar() {
+  FComando = LerComando(FArgumentos.mid(1));
+  if (FComando.tipo == TComando::TTipo::EnviarAutomatico) prepararEnvioAutomatico();
   if (FComando.tipo == TComando::TTipo::Ajuda) {
     EscreverSaida(AjudaLinhaComando());
     return 0;
@@ -385,7 +402,7 @@ void TLinhaComando::listar(const QList<TItemRemoto>& itens) {
         QStringLiteral("%1  %2  %3")
             .arg(item.pasta ? QStringLiteral("<pasta>") : formato.tamanho(item.tamanho), 14)
             .arg(formato.dataHora(item.modificacao), 19)
-            .arg(item.nome));
+            .arg(TFormatoListagem::nome(item.nome)));
 }
 
 // On a terminal only: one line redrawn in place, a few times a second.

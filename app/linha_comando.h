@@ -48,6 +48,8 @@ class TLinhaComando : public QObject {
   int executar();
 
  private:
+  // Reads the command and runs it in the event loop; what it raises, executar() tells.
+  int iniciar();
   using TPasso = std::function<void()>;
   void montarPassos();
   void proximo();

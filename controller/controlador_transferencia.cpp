@@ -207,7 +207,7 @@ void TControlador::baixarNoTrabalho(TTrabalho& trabalho, const QString& nome,
   criarPastaCliente(trabalho);
   if (FArmazenamento->tamanho(nome) < 0) {
     mostrarPastaNoTrabalho(trabalho);
-    throw EUserException(QStringLiteral("Arquivo Não Encontrado no %1").arg(nomeArmazenamento()));
+    throw EFaltaEntrada(QStringLiteral("Arquivo Não Encontrado no %1").arg(nomeArmazenamento()));
   }
   if (QFileInfo::exists(local) &&
       !trabalho.dialogos().substituir(

@@ -20,7 +20,7 @@ QString TImplantacao::valor(const QString& secao, const QString& chave) const {
 QString TImplantacao::exigir(const QString& secao, const QString& chave) const {
   QString resultado = valor(secao, chave);
   if (resultado.isEmpty())
-    throw EUserException(
+    throw EFaltaEntrada(
         QStringLiteral("A configuração [%1] %2 não foi encontrada no arquivo de implantação %3.")
             .arg(secao, chave, QDir::toNativeSeparators(FCaminho)));
   return resultado;

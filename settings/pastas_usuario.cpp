@@ -14,7 +14,7 @@ QString pasta(QStandardPaths::StandardLocation local) {
   QString caminho = QStandardPaths::writableLocation(local);
   if (caminho.isEmpty() || !QDir().mkpath(caminho) ||
       !QFile::setPermissions(caminho, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-    throw EUserException(
+    throw EFalhaLocal(
         QStringLiteral("Não foi possível criar a pasta de arquivos do usuário %1.").arg(caminho));
   return caminho;
 }

@@ -30,6 +30,21 @@ class EUserException : public Exception {
   using Exception::Exception;
 };
 
+// Something the user must set or name is not there (a key of the deployment file, a file named
+// that the folder does not hold): shown as EUserException is; the command line ends with "bad
+// input".
+class EFaltaEntrada : public EUserException {
+ public:
+  using EUserException::EUserException;
+};
+
+// The user's own folders or files cannot be made or written: shown as EUserException is; the
+// command line ends with "local failure".
+class EFalhaLocal : public EUserException {
+ public:
+  using EUserException::EUserException;
+};
+
 // The in-house library's plain exception.
 class TZEVException : public Exception {
  public:

@@ -26,3 +26,15 @@ QString TFormatoListagem::tamanho(qint64 bytes) const {
 QString TFormatoListagem::dataHora(const QDateTime& momento) const {
   return momento.isValid() ? FLocal.toString(momento.toTimeZone(FFuso), FFormato) : QString();
 }
+
+QString TFormatoListagem::nome(const QString& nome) {
+  QString visivel;
+  visivel.reserve(nome.size());
+  for (const QChar c : nome) {
+    if (c.category() == QChar::Other_Control)  // C0 and C1: all below 0x100
+      visivel += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    else
+      visivel += c;
+  }
+  return visivel;
+}

@@ -16,6 +16,9 @@ class TFormatoListagem {
   QString tamanho(qint64 bytes) const;
   // "dd/mm/yyyy hh:nn:ss" with the user's separators, in local time; empty when unknown.
   QString dataHora(const QDateTime& momento) const;
+  // A name as a terminal may print it: control characters, which would move the cursor or
+  // change the colours, written as "\xNN".
+  static QString nome(const QString& nome);
 
  private:
   QLocale FLocal;

@@ -21,6 +21,7 @@
 #include "comum/nuvem_teste.h"
 #include "comum/zip_teste.h"
 #include "controller/envio_automatico.h"
+#include "settings/arquivo_ini.h"
 #include "support/agendador.h"
 #include "tests/app/instalacao_teste.h"
 
@@ -216,6 +217,25 @@ TEST_F(LinhaComando, CadaDesfechoTemSeuCodigo) {
        {QStringLiteral("enviar"), valido, QStringLiteral("--destino"), QStringLiteral("externo")},
        5,
        "não confere"},
+      {"opções antes do verbo",
+       nullptr,
+       {QStringLiteral("--destino"), QStringLiteral("tamaskel"), QStringLiteral("--json"),
+        QStringLiteral("listar")},
+       0,
+       "["},
+      {"arquivo ausente na pasta do cliente",
+       nullptr,
+       {QStringLiteral("baixar"), QStringLiteral("nao_ha.fbk")},
+       2,
+       "Arquivo Não Encontrado no FTP"},
+      {"implantação sem o usuário do FTP",
+       [this] {
+         TArquivoIni(implantacao())
+             .gravarTexto(QStringLiteral("FTP"), QStringLiteral("Usuario"), QString());
+       },
+       {QStringLiteral("listar")},
+       2,
+       "[FTP] Usuario não foi encontrada"},
       {"ajuda", nullptr, {QStringLiteral("--help")}, 0, "Códigos de saída"},
       {"versão",
        nullptr,
@@ -233,6 +253,28 @@ TEST_F(LinhaComando, CadaDesfechoTemSeuCodigo) {
         (caso.codigo == 0 ? saida.saida : saida.erro).contains(QString::fromUtf8(caso.trecho)))
         << saida.erro.toStdString();
   }
+}
+
+// A settings folder that cannot be made ends the command with its code and message, not an abort.
+TEST_F(LinhaComando, PastaDoUsuarioQueNaoSeFazTemSeuCodigo) {
+  GravarArquivo(usuario.filePath(QStringLiteral("XDG_CONFIG_HOME")), "um arquivo, não uma pasta");
+  const TSaida saida = rodar({QStringLiteral("enviar-automatico")});
+  EXPECT_EQ(saida.codigo, 7);
+  EXPECT_TRUE(saida.erro.contains(QStringLiteral("Não foi possível criar a pasta")))
+      << saida.erro.toStdString();
+}
+
+// A name the server lists with control characters cannot move the terminal's cursor or change
+// its colours: they are printed as \xNN.
+TEST_F(LinhaComando, ListarMostraCaracteresDeControleEscapados) {
+  instalarCliente();
+  QDir().mkpath(ftp.home + PastaDoCliente);
+  GravarArquivo(noServidor(QStringLiteral("qmrt\x1b[31m_verm\x07.fbk")), "x");
+  const TSaida lista = rodar({QStringLiteral("listar")});
+  ASSERT_EQ(lista.codigo, 0) << lista.erro.toStdString();
+  EXPECT_TRUE(lista.saida.contains(QStringLiteral("qmrt\\x1b[31m_verm\\x07.fbk")))
+      << lista.saida.toStdString();
+  EXPECT_FALSE(lista.saida.contains(QChar(0x1b)));
 }
 
 TEST_F(LinhaComando, SemSistemaInstaladoNaoHaPastaDoCliente) {
