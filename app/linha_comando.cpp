@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
@@ -16,6 +17,7 @@
 #include "controller/controlador.h"
 #include "controller/envio_automatico.h"
 #include "controller/falhas.h"
+#include "settings/pastas_usuario.h"
 #include "support/formato_listagem.h"
 #include "support/versao.h"
 
@@ -133,8 +135,9 @@ QString AjudaLinhaComando() {
       "  4  falha da rede ou recusa do servidor\n"
       "  5  conferência falhou: o que chegou não é o arquivo que saiu\n"
       "  6  cancelado\n"
-      "  7  falha local: as pastas ou os arquivos do usuário não puderam ser criados ou "
-      "gravados\n");
+      "  7  falha local: as pastas ou os arquivos do usuário não puderam ser criados ou\n"
+      "     gravados\n"
+      "  8  enviar-automatico: outra execução do usuário está em andamento\n");
 }
 
 TComando LerComando(const QStringList& argumentos) {
@@ -354,7 +357,26 @@ void TLinhaComando::terminar(int codigo) {
   FControlador->encerrar(EsperaEncerramentoMs, [codigo] { QCoreApplication::exit(codigo); });
 }
 
+// One run per user at a time: a second one (the job started again while a slow upload goes on,
+// or by hand) would upload the same file beside it. The lock goes with the process, however it
+// ends.
+void TLinhaComando::travarEnvioAutomatico() {
+  FTrava =
+      std::make_unique<QLockFile>(PastaDadosUsuario() + QStringLiteral("/envio-automatico.lock"));
+  FTrava->setStaleLockTime(0);
+  if (FTrava->tryLock(0)) return;
+  qint64 pid = 0;
+  QString maquina;
+  QString programa;
+  FTrava->getLockInfo(&pid, &maquina, &programa);
+  throw EFalhaUsuario(TMotivoFalha::EmAndamento,
+                      QStringLiteral("Outra execução do envio automático está em andamento "
+                                     "(processo %1): esta não envia nada.")
+                          .arg(pid));
+}
+
 void TLinhaComando::prepararEnvioAutomatico() {
+  travarEnvioAutomatico();
   const TEnvioAutomatico envio = TArquivoConfiguracao().lerEnvioAutomatico();
   FComando.destino = envio.destino;
   FComando.compactar = envio.compactar;

@@ -11,6 +11,7 @@
 
 class TControlador;
 class TDialogosConsole;
+class QLockFile;
 
 // A command as given on the command line.
 struct TComando {
@@ -62,6 +63,7 @@ class TLinhaComando : public QObject {
   void vigiarInterrupcao();
   // enviar-automatico: the destination and the file from the settings; no file is a failure kept
   // for the page too.
+  void travarEnvioAutomatico();
   void prepararEnvioAutomatico();
   void registrarEnvioAutomatico(int codigo) const;
 
@@ -69,6 +71,7 @@ class TLinhaComando : public QObject {
   TComando FComando;
   std::unique_ptr<TDialogosConsole> FDialogos;
   std::unique_ptr<TControlador> FControlador;
+  std::unique_ptr<QLockFile> FTrava;  // enviar-automatico's, held to the end
   QList<TPasso> FPassos;
   bool FEmPasso = false;
   int FCodigo = 0;

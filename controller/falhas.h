@@ -9,7 +9,8 @@ enum class TMotivoFalha {
   Rede = 4,             // the network or the server refused
   Conferencia = 5,      // what arrived is not what left
   Cancelado = 6,
-  Local = 7,  // the user's own folders or files cannot be made or written
+  Local = 7,        // the user's own folders or files cannot be made or written
+  EmAndamento = 8,  // another nightly run of the user's is under way
 };
 
 // A failure of a use case for the user to read: the window shows it in a box captioned with the

@@ -9,8 +9,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -472,6 +474,35 @@ TEST_F(EnvioAutomatico, CompactadoVaiComoZipEDeNovoQuandoOBackupMuda) {
   EXPECT_FALSE(terceira.saida.contains(QStringLiteral("já está no destino")));
   EXPECT_EQ(EntradasZip(LerArquivo(noServidor(QStringLiteral("qmrt_zip.zip")))),
             (QMap<QString, QByteArray>{{QStringLiteral("qmrt_zip.fbk"), outro}}));
+}
+
+// While one run holds the user's lock, another ends at once with its own code and sends nothing;
+// once the holder is gone, the next run goes.
+TEST_F(EnvioAutomatico, UmaExecucaoPorVez) {
+  backup(QStringLiteral("qmrt_vez.fbk"), DadosAleatorios(2000, 61), 1);
+  salvar(true);
+  const QString pasta = usuario.filePath(QStringLiteral("XDG_DATA_HOME/Tamaskel/FTPTamaskel"));
+  QDir().mkpath(pasta);
+  {
+    QLockFile outra(pasta + QStringLiteral("/envio-automatico.lock"));
+    ASSERT_TRUE(outra.tryLock(0));
+    const TSaida segunda = rodarAgendado();
+    EXPECT_EQ(segunda.codigo, 8);
+    EXPECT_TRUE(segunda.erro.contains(QStringLiteral("em andamento")))
+        << segunda.erro.toStdString();
+    EXPECT_FALSE(QFile::exists(noServidor(QStringLiteral("qmrt_vez.fbk"))));
+  }
+  // The lock of a run that was killed names a process that is gone: it holds nothing.
+  QProcess morto;
+  morto.start(QStringLiteral("true"), QStringList());
+  ASSERT_TRUE(morto.waitForStarted());
+  const qint64 pid = morto.processId();
+  ASSERT_TRUE(morto.waitForFinished());
+  GravarArquivo(
+      pasta + QStringLiteral("/envio-automatico.lock"),
+      QStringLiteral("%1\nFTPTamaskel\n%2\n").arg(pid).arg(QSysInfo::machineHostName()).toUtf8());
+  EXPECT_EQ(rodarAgendado().codigo, 0);
+  EXPECT_TRUE(QFile::exists(noServidor(QStringLiteral("qmrt_vez.fbk"))));
 }
 
 // A failed run is kept for the page too: no backup in the folder, a refused login.
