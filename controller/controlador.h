@@ -78,7 +78,8 @@ class TControlador : public QObject {
   // a file not compressed already goes as a zip of its own, made on the way (NomeCompactado).
   void enviarArquivo(bool compactar);
   // The scheduled upload, no questions asked: the file replaces one of its name unless the client
-  // folder holds it already, of the same size and, where the storage tells one, hash; then
+  // folder holds it already, of the same size and the same hash where the storage tells one (where
+  // it does not, the last run sent this very file, checked, and it was not modified since); then
   // `jaNoDestino` says so and nothing moves. `compactar`: as a zip made on the way, which counts
   // as there when the folder holds its name and the last run sent this file unchanged since.
   void enviarSeNovo(const QString& caminho, bool compactar);

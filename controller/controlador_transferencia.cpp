@@ -92,13 +92,14 @@ void TControlador::enviarSeNovo(const QString& caminho, bool compactar) {
            });
 }
 
-// A zip made on the way has no size to compare before it is made: the record of the last run
-// stands in for it.
+// The same size is not enough: the same hash where the storage tells one, otherwise the record
+// of the last run (this file, sent and checked, not modified since). A zip made on the way has no
+// size to compare before it is made: the record alone stands in for it.
 bool TControlador::estaNoDestino(const QString& caminho, const QString& nome, bool zip) {
   const qint64 remoto = FArmazenamento->tamanho(nome);
   if (zip) return remoto >= 0 && EnviadoSemMudanca(caminho);
   return remoto == QFileInfo(caminho).size() &&
-         FArmazenamento->mesmoConteudo(caminho, nome).value_or(true);
+         FArmazenamento->mesmoConteudo(caminho, nome).value_or(EnviadoSemMudanca(caminho));
 }
 
 // The user's own extension counts from the first drop, not only after the upload dialog ran.

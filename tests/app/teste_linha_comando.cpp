@@ -456,6 +456,22 @@ TEST_F(EnvioAutomatico, MesmoTamanhoOutroConteudoVaiDeNovoOndeHaHash) {
   EXPECT_TRUE(rodarAgendado().saida.contains(QStringLiteral("já está no destino")));
 }
 
+// Where the server tells no hash, the same size is not enough: a backup rewritten with other bytes
+// of the same size, after the last run sent it, goes again.
+TEST_F(EnvioAutomatico, MesmoTamanhoOutroConteudoVaiDeNovoSemHash) {
+  const QString caminho =
+      backup(QStringLiteral("qmrt_sem_hash.fbk"), DadosAleatorios(40000, 71), 1);
+  salvar(true);
+  ASSERT_EQ(rodarAgendado().codigo, 0);
+  EXPECT_TRUE(rodarAgendado().saida.contains(QStringLiteral("já está no destino")));
+  const QByteArray outro = DadosAleatorios(40000, 72);
+  GravarArquivo(caminho, outro);
+  const TSaida saida = rodarAgendado();
+  EXPECT_EQ(saida.codigo, 0) << saida.erro.toStdString();
+  EXPECT_FALSE(saida.saida.contains(QStringLiteral("já está no destino")));
+  EXPECT_TRUE(LerArquivo(noServidor(QStringLiteral("qmrt_sem_hash.fbk"))) == outro);
+}
+
 // Compressed, the backup goes as a zip of its name; it counts as there while the file is as the
 // last run sent it, and goes again once rewritten.
 TEST_F(EnvioAutomatico, CompactadoVaiComoZipEDeNovoQuandoOBackupMuda) {
