@@ -155,6 +155,7 @@ class TControlador : public QObject {
   bool enviarArquivoCliente(TTrabalho& trabalho, IOrigemEnvio& origem, const QString& nome);
   // `nome`: the name it goes under, a zip's (`zip`) or the file's own.
   bool estaNoDestino(const QString& caminho, const QString& nome, bool zip);
+  void removerRestos(TTrabalho& trabalho);
   void enviarBaseCorrompida(TTrabalho& trabalho, IOrigemEnvio& origem, const QString& nomeArquivo);
   // `arquivo`: the name the upload would take otherwise.
   QString nomeUnicoBaseCorrompida(const QString& arquivo);

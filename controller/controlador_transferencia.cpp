@@ -88,8 +88,22 @@ void TControlador::enviarSeNovo(const QString& caminho, bool compactar) {
                return;
              }
              Transferir([&] { FArmazenamento->enviar(*envio.origem, envio.nome); });
+             removerRestos(trabalho);
              mostrarPastaNoTrabalho(trabalho);
            });
+}
+
+// What earlier runs left half-way goes once an upload went well; the upload stands whatever this
+// cleaning meets.
+void TControlador::removerRestos(TTrabalho& trabalho) {
+  try {
+    FArmazenamento->removerRestosDeEnvios();
+  } catch (const ECancelado&) {
+    throw;
+  } catch (const Exception& e) {
+    trabalho.registrar(QStringLiteral("Não foi possível remover envios interrompidos antigos: %1")
+                           .arg(e.mensagem()));
+  }
 }
 
 // The same size is not enough: the same hash where the storage tells one, otherwise the record

@@ -108,6 +108,10 @@ class IArmazenamentoRemoto {
   virtual void excluir(const QString& nome) = 0;
   // Where support staff download the file.
   virtual QString linkCompartilhado(const QString& nome) = 0;
+  // Removes from the current folder what this program's uploads left half-way and none resumes
+  // any more (untouched for a day); never a file of anyone else's. A storage whose uploads leave
+  // nothing under a name of its own has nothing to do.
+  virtual void removerRestosDeEnvios() {}
 
   // Who hears the operations from now on; nullptr for nobody.
   virtual void setAcompanhamento(IAcompanhamento* acompanhamento) = 0;

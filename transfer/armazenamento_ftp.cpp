@@ -210,6 +210,11 @@ void TArmazenamentoFTP::excluir(const QString& nome) {
   operar([&] { FCliente.excluir(nome); });
 }
 
+void TArmazenamentoFTP::removerRestosDeEnvios() {
+  operar(
+      [&] { FCliente.excluirTemporariosAnteriores(QDateTime::currentDateTimeUtc().addDays(-1)); });
+}
+
 QString TArmazenamentoFTP::linkCompartilhado(const QString& nome) {
   ValidarNomeRemoto(nome);
   return LinkDownloadFTP(endereco(), FPasta, nome);

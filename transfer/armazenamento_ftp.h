@@ -42,6 +42,8 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
   void baixar(const QString& nome, const QString& local) override;
   void excluir(const QString& nome) override;
   QString linkCompartilhado(const QString& nome) override;
+  // Upload temporaries untouched for a day: a resume would have touched them.
+  void removerRestosDeEnvios() override;
   void setAcompanhamento(IAcompanhamento* acompanhamento) override;
 
  private:

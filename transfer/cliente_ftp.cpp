@@ -290,6 +290,20 @@ std::optional<TClienteFTP::TRecusaNome> TClienteFTP::pedirNome(const QString& de
   return std::nullopt;
 }
 
+void TClienteFTP::excluirTemporariosAnteriores(const QDateTime& limite) {
+  for (const TEntradaFTP& entrada : listarPasta({})) {
+    if (!entrada.nome.startsWith(PrefixoEnvio) || entrada.tipo == TEntradaFTP::TTipo::Pasta ||
+        !entrada.modificacao.isValid() || entrada.modificacao >= limite)
+      continue;
+    try {
+      excluir(entrada.nome);
+      anotar(QStringLiteral("Envio interrompido antigo removido: %1").arg(entrada.nome));
+    } catch (const EFTPErro&) {
+      if (!conectado()) throw;
+    }
+  }
+}
+
 // The local file's size is in the temporary's name (see temporarioDoEnvio). A whole one that
 // could not take the target's name is the only copy of that upload: the user must see it.
 bool TClienteFTP::envioIncompleto(const TEntradaFTP& entrada) {

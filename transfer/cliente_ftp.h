@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -69,7 +70,10 @@ class TClienteFTP {
     TOrigemArquivo origem(local);
     enviar(origem, remoto);
   }
-  void excluir(const QString& nome);                      // DELE
+  void excluir(const QString& nome);  // DELE
+  // Deletes the upload temporaries of the current folder last modified before `limite` (only
+  // this program's, by their prefix). One the server will not delete stays for the next time.
+  void excluirTemporariosAnteriores(const QDateTime& limite);
   void renomear(const QString& de, const QString& para);  // RNFR, RNTO
 
   // An upload's temporary not yet whole, which listings leave out.

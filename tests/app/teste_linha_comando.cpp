@@ -492,6 +492,29 @@ TEST_F(EnvioAutomatico, CompactadoVaiComoZipEDeNovoQuandoOBackupMuda) {
             (QMap<QString, QByteArray>{{QStringLiteral("qmrt_zip.fbk"), outro}}));
 }
 
+// Once a run sent its file, what earlier runs left half-way and nothing resumed for a day goes:
+// only the program's own temporaries, never a file of someone else's, never a recent one.
+TEST_F(EnvioAutomatico, EnviosInterrompidosAntigosSaem) {
+  backup(QStringLiteral("qmrt_restos.fbk"), DadosAleatorios(3000, 81), 1);
+  salvar(true);
+  QDir().mkpath(ftp.home + PastaDoCliente);
+  const QString antigo = noServidor(QStringLiteral(".tmk-envio.zz-1.qmrt_velho.fbk"));
+  const QString recente = noServidor(QStringLiteral(".tmk-envio.zz-2.qmrt_outro.fbk"));
+  const QString alheio = noServidor(QStringLiteral("planilha.tmp"));
+  for (const QString& caminho : {antigo, recente, alheio}) GravarArquivo(caminho, "resto");
+  for (const QString& caminho : {antigo, alheio}) {
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(arquivo.setFileTime(QDateTime::currentDateTime().addDays(-2),
+                                    QFileDevice::FileModificationTime));
+  }
+  ASSERT_EQ(rodarAgendado().codigo, 0);
+  EXPECT_FALSE(QFile::exists(antigo));
+  EXPECT_TRUE(QFile::exists(recente));
+  EXPECT_TRUE(QFile::exists(alheio));
+  EXPECT_TRUE(QFile::exists(noServidor(QStringLiteral("qmrt_restos.fbk"))));
+}
+
 // While one run holds the user's lock, another ends at once with its own code and sends nothing;
 // once the holder is gone, the next run goes.
 TEST_F(EnvioAutomatico, UmaExecucaoPorVez) {
