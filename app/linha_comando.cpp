@@ -389,9 +389,17 @@ void TLinhaComando::prepararEnvioAutomatico() {
   }
 }
 
-// A file already there keeps the record of the upload that put it there.
+// A file already there keeps the record of the upload that put it there; the run's time is kept
+// all the same.
 void TLinhaComando::registrarEnvioAutomatico(int codigo) const {
-  if (FJaNoDestino) return;
+  if (FJaNoDestino) {
+    try {
+      TArquivoConfiguracao().gravarUltimaExecucao(QDateTime::currentDateTime());
+    } catch (const Exception& e) {
+      EscreverErro(e.mensagem());
+    }
+    return;
+  }
   const QString resultado = codigo == 0        ? QString(ResultadoConferido)
                             : FFalha.isEmpty() ? QStringLiteral("Operação cancelada.")
                                                : FFalha;

@@ -19,6 +19,7 @@
 #include "app/paginas_base_corrompida.h"
 #include "app/paginas_configuracao.h"
 #include "app/painel_progresso.h"
+#include "controller/envio_automatico.h"
 #include "controller/falhas.h"
 #include "support/excecoes.h"
 #include "support/versao.h"
@@ -53,6 +54,21 @@ void TfPrincipal::FormCreate() {
   MostrarPagina(tsNenhum);
   AtualizarControles();
   FControlador->identificarSistema();
+  AvisarEnvioAutomatico();
+}
+
+// Nobody watches the nightly upload: a run that failed, or runs that stopped, are told at start,
+// in the status log and in a box once the window shows.
+void TfPrincipal::AvisarEnvioAutomatico() {
+  const TArquivoConfiguracao configuracao;
+  const QString aviso =
+      AvisoEnvioAutomatico(configuracao.lerEnvioAutomatico(), configuracao.lerUltimoEnvio(),
+                           QDateTime::currentDateTime());
+  if (aviso.isEmpty()) return;
+  Verbose(aviso);
+  QTimer::singleShot(0, this, [this, aviso] {
+    FDialogos->mensagem(TTipoMensagem::Aviso, QStringLiteral("Atenção"), aviso);
+  });
 }
 
 void TfPrincipal::LigarEventos() {

@@ -81,6 +81,7 @@ class TfPrincipal : public QMainWindow {
 
   // principal.cpp
   void FormCreate();
+  void AvisarEnvioAutomatico();
   void LigarEventos();
   void LigarPaginaConfiguracao(TPaginaConfiguracao* pagina, QAction* item);
   void AbrirMenu(QMenu* menu, QPushButton* botao);

@@ -33,8 +33,8 @@ QString ArquivoMaisNovo(const TEnvioAutomatico& envio) {
 TUltimoEnvio RegistrarUltimoEnvio(const QString& arquivo, const QString& resultado,
                                   const QString& destino) {
   const QFileInfo info(arquivo);
-  TUltimoEnvio envio{QDateTime::currentDateTime(), info.fileName(), info.size(), resultado,
-                     destino};
+  const QDateTime agora = QDateTime::currentDateTime();
+  TUltimoEnvio envio{agora, info.fileName(), info.size(), resultado, destino, agora};
   TArquivoConfiguracao().gravarUltimoEnvio(envio);
   return envio;
 }
@@ -45,6 +45,29 @@ bool EnviadoSemMudanca(const QString& arquivo) {
   return ultimo.resultado == ResultadoConferido && ultimo.arquivo == info.fileName() &&
          ultimo.tamanho == info.size() && ultimo.momento.isValid() &&
          ultimo.momento >= info.lastModified();
+}
+
+namespace {
+
+// Runs missed for this long while the upload is on are worth a word at start.
+constexpr int DiasSemExecucao = 2;
+
+}  // namespace
+
+QString AvisoEnvioAutomatico(const TEnvioAutomatico& envio, const TUltimoEnvio& ultimo,
+                             const QDateTime& agora) {
+  if (!envio.ativo || !ultimo.momento.isValid()) return {};
+  const QString quando = QLocale().toString(ultimo.momento.toLocalTime(), QLocale::ShortFormat);
+  if (ultimo.resultado != ResultadoConferido)
+    return QStringLiteral("O envio automático de %1 falhou: %2").arg(quando, ultimo.resultado);
+  const QDateTime ultimaVez = ultimo.execucao.isValid() ? ultimo.execucao : ultimo.momento;
+  if (ultimaVez.secsTo(agora) > qint64{DiasSemExecucao} * 24 * 3600)
+    return QStringLiteral(
+               "O envio automático está ligado, mas não roda desde %1. Verifique se "
+               "o computador fica ligado no horário e se o agendamento existe (salve "
+               "a página Envio automático de novo).")
+        .arg(QLocale().toString(ultimaVez.toLocalTime(), QLocale::ShortFormat));
+  return {};
 }
 
 QString TextoUltimoEnvio(const TUltimoEnvio& envio) {

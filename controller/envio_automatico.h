@@ -28,6 +28,11 @@ bool EnviadoSemMudanca(const QString& arquivo);
 // the file went to (empty when it went nowhere).
 TUltimoEnvio RegistrarUltimoEnvio(const QString& arquivo, const QString& resultado,
                                   const QString& destino = {});
+// What the window says at start about a nightly upload that is on: its last run failed, or the
+// last run is more than two days before `agora` (the computer was off, the job gone). Empty when
+// all is well, when it is off, or when no run was recorded yet.
+QString AvisoEnvioAutomatico(const TEnvioAutomatico& envio, const TUltimoEnvio& ultimo,
+                             const QDateTime& agora);
 // "Último envio: 12/12/2026 23:00, qmrt_backup.fbk, 812,4 MB, conferido em ftp.exemplo.com.br", in
 // the user's regional format.
 QString TextoUltimoEnvio(const TUltimoEnvio& envio);

@@ -162,6 +162,8 @@ TUltimoEnvio TArquivoConfiguracao::lerUltimoEnvio() const {
   envio.tamanho = ini.lerTexto(SecaoEnvio, QStringLiteral("ULTIMOTAMANHO"), QString()).toLongLong();
   envio.resultado = ini.lerTexto(SecaoEnvio, QStringLiteral("ULTIMORESULTADO"), QString());
   envio.destino = ini.lerTexto(SecaoEnvio, QStringLiteral("ULTIMODESTINO"), QString());
+  envio.execucao = QDateTime::fromString(
+      ini.lerTexto(SecaoEnvio, QStringLiteral("ULTIMAEXECUCAO"), QString()), Qt::ISODate);
   return envio;
 }
 
@@ -183,6 +185,13 @@ void TArquivoConfiguracao::gravarUltimoEnvio(const TUltimoEnvio& envio) const {
   ini.gravarTexto(SecaoEnvio, QStringLiteral("ULTIMOTAMANHO"), QString::number(envio.tamanho));
   ini.gravarTexto(SecaoEnvio, QStringLiteral("ULTIMORESULTADO"), envio.resultado.simplified());
   ini.gravarTexto(SecaoEnvio, QStringLiteral("ULTIMODESTINO"), envio.destino);
+  ini.gravarTexto(SecaoEnvio, QStringLiteral("ULTIMAEXECUCAO"),
+                  envio.execucao.toString(Qt::ISODate));
+}
+
+void TArquivoConfiguracao::gravarUltimaExecucao(const QDateTime& momento) const {
+  abrir(FCaminho).gravarTexto(SecaoEnvio, QStringLiteral("ULTIMAEXECUCAO"),
+                              momento.toString(Qt::ISODate));
 }
 
 void conferirEnvioAutomatico(const TEnvioAutomatico& envio) {

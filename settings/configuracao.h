@@ -56,6 +56,8 @@ struct TUltimoEnvio {
   qint64 tamanho = 0;
   QString resultado;  // "conferido", or what went wrong
   QString destino;    // the host the file went to ("Cloud" for a drive); empty when it went nowhere
+  // The last run, whatever it did: one that found its file there already keeps the record above.
+  QDateTime execucao;
 };
 
 // The user's settings file "FTPTamaskel.tmk". Nothing is cached: each call opens the file afresh,
@@ -84,7 +86,9 @@ class TArquivoConfiguracao {
   void gravarCloud(const TDadosCloud& dados) const;
   void gravarOutrasOpcoes(const TOutrasOpcoes& opcoes) const;
   void gravarEnvioAutomatico(const TEnvioAutomatico& envio) const;
+  // The record and its run's time.
   void gravarUltimoEnvio(const TUltimoEnvio& envio) const;
+  void gravarUltimaExecucao(const QDateTime& momento) const;
 
  private:
   QString FCaminho;

@@ -296,6 +296,58 @@ TEST_F(PaginaEnvioAutomatico, MostraOUltimoEnvioRegistrado) {
     EXPECT_TRUE(rotulo.contains(parte)) << rotulo.toStdString() << " / " << parte.toStdString();
 }
 
+// At start the window tells of a nightly upload that is on and whose last run failed, or that has
+// not run for two days; of nothing else.
+TEST(AvisoEnvioAutomatico, SoFalhaOuDiasSemRodar) {
+  const QDateTime agora = QDateTime::currentDateTime();
+  TEnvioAutomatico ligado;
+  ligado.ativo = true;
+  const TUltimoEnvio conferido{agora.addSecs(-3600),        QStringLiteral("qmrt.fbk"), 10,
+                               QStringLiteral("conferido"), QStringLiteral("h"),        {}};
+  TUltimoEnvio falhou = conferido;
+  falhou.resultado = QStringLiteral("Login incorrect.");
+  TUltimoEnvio antigo = conferido;
+  antigo.momento = agora.addDays(-3);
+  TUltimoEnvio antigoJaNoDestino = antigo;
+  antigoJaNoDestino.execucao = agora.addSecs(-600);
+  struct TCaso {
+    const char* caso;
+    bool ativo;
+    TUltimoEnvio ultimo;
+    const char* trecho;  // empty: no warning
+  };
+  const TCaso casos[] = {
+      {"desligado", false, falhou, ""},
+      {"nenhum registro", true, TUltimoEnvio{}, ""},
+      {"conferido há uma hora", true, conferido, ""},
+      {"falhou", true, falhou, "falhou: Login incorrect."},
+      {"três dias sem rodar", true, antigo, "não roda desde"},
+      {"rodou há pouco, arquivo já no destino", true, antigoJaNoDestino, ""},
+  };
+  for (const TCaso& caso : casos) {
+    SCOPED_TRACE(caso.caso);
+    ligado.ativo = caso.ativo;
+    const QString aviso = AvisoEnvioAutomatico(ligado, caso.ultimo, agora);
+    EXPECT_EQ(aviso.isEmpty(), *caso.trecho == '\0') << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QString::fromUtf8(caso.trecho))) << aviso.toStdString();
+  }
+}
+
+// A window opened after a failed nightly run says so in the status log and in a box.
+TEST_F(PaginaEnvioAutomatico, JanelaAvisaDaFalhaAoAbrir) {
+  preencher(true, backups.path(), QStringLiteral("qmrt*.fbk"));
+  clicar("btnSalvarEnvio");
+  const QString backup = backups.filePath(QStringLiteral("qmrt_backup.fbk"));
+  GravarArquivo(backup, "b");
+  RegistrarUltimoEnvio(backup, QStringLiteral("O servidor recusou o login."));
+  abrirJanela();
+  ASSERT_TRUE(esperarAte([this] { return !roteiro->mensagens.empty(); }));
+  EXPECT_EQ(roteiro->mensagens[0].titulo, QStringLiteral("Atenção"));
+  EXPECT_TRUE(roteiro->mensagens[0].texto.contains(QStringLiteral("falhou: O servidor recusou")))
+      << roteiro->mensagens[0].texto.toStdString();
+  EXPECT_TRUE(linhasLog().join(u'\n').contains(QStringLiteral("O servidor recusou o login.")));
+}
+
 // The record's result comes from servers and error texts: shown as written, never as markup.
 TEST_F(PaginaEnvioAutomatico, UltimoEnvioEmTextoSimples) {
   const QString backup = backups.filePath(QStringLiteral("qmrt_backup.fbk"));

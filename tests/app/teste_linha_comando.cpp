@@ -463,7 +463,12 @@ TEST_F(EnvioAutomatico, MesmoTamanhoOutroConteudoVaiDeNovoSemHash) {
       backup(QStringLiteral("qmrt_sem_hash.fbk"), DadosAleatorios(40000, 71), 1);
   salvar(true);
   ASSERT_EQ(rodarAgendado().codigo, 0);
+  const QDateTime enviado = TArquivoConfiguracao().lerUltimoEnvio().momento;
+  QTest::qWait(1100);  // the record keeps seconds
   EXPECT_TRUE(rodarAgendado().saida.contains(QStringLiteral("já está no destino")));
+  // The record stays the upload's; the run's time is kept all the same.
+  EXPECT_EQ(TArquivoConfiguracao().lerUltimoEnvio().momento, enviado);
+  EXPECT_GT(TArquivoConfiguracao().lerUltimoEnvio().execucao, enviado);
   const QByteArray outro = DadosAleatorios(40000, 72);
   GravarArquivo(caminho, outro);
   const TSaida saida = rodarAgendado();

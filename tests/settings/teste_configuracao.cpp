@@ -174,9 +174,14 @@ TEST(ArquivoConfiguracao, EnvioAutomaticoPadraoIdaEVoltaERegistroNumaLinha) {
   const QDateTime momento(QDate(2026, 12, 12), QTime(23, 0, 5));
   arquivo.gravarUltimoEnvio({momento, QStringLiteral("qmrt_backup.fbk"), 851'900'000,
                              QStringLiteral("Falha no envio:\r\nSENHA=x"),
-                             QStringLiteral("ftp.exemplo.com.br")});
+                             QStringLiteral("ftp.exemplo.com.br"), momento});
   const TUltimoEnvio registro = arquivo.lerUltimoEnvio();
   EXPECT_EQ(registro.momento, momento);
+  EXPECT_EQ(registro.execucao, momento);
+  const QDateTime depois = momento.addDays(1);
+  arquivo.gravarUltimaExecucao(depois);
+  EXPECT_EQ(arquivo.lerUltimoEnvio().execucao, depois);
+  EXPECT_EQ(arquivo.lerUltimoEnvio().momento, momento);
   EXPECT_EQ(registro.destino, QStringLiteral("ftp.exemplo.com.br"));
   EXPECT_EQ(registro.arquivo, QStringLiteral("qmrt_backup.fbk"));
   EXPECT_EQ(registro.tamanho, 851'900'000);
