@@ -153,7 +153,7 @@ class TBancada {
   }
 
   QString valor(const char* chave) const {
-    const QString texto = FPeers.value(QLatin1String(chave)).toString();
+    QString texto = FPeers.value(QLatin1String(chave)).toString();
     if (texto.isEmpty()) throw std::runtime_error(std::string("estado dos peers sem ") + chave);
     return texto;
   }
