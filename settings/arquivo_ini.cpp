@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -103,6 +104,9 @@ QList<std::pair<QByteArrayView, QByteArrayView>> separarLinhas(QByteArrayView da
   return linhas;
 }
 
+// Another process's write of the file takes milliseconds.
+constexpr int EsperaTravaMs = 10000;
+
 QByteArray lerArquivo(const QString& caminho) {
   QFile arquivo(caminho);
   if (!arquivo.exists()) return {};
@@ -174,8 +178,17 @@ QStringList TArquivoIni::chaves(const QString& secao) const {
   return nomes;
 }
 
+// Another process (the nightly run, a second window) may have written the file since this one
+// read it: the line goes into what the file holds now, under a lock, so that neither write undoes
+// the other's.
 void TArquivoIni::gravarTexto(const QString& secao, const QString& chave, const QString& valor) {
   validar(FCaminho, secao, chave, valor);
+  QLockFile trava(FCaminho + QStringLiteral(".lock"));
+  if (!trava.tryLock(EsperaTravaMs))
+    throw EUserException(falha(QStringLiteral("gravar"), FCaminho,
+                               QStringLiteral("outro processo está gravando o arquivo")));
+  FLinhas.clear();
+  carregar(lerArquivo(FCaminho));
   salvar(comLinhaGravada(secao, chave, valor));
 }
 

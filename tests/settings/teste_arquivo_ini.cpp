@@ -104,6 +104,21 @@ TEST(ArquivoIni, ArquivoAusenteDaOsPadroesENaoECriadoAoLer) {
   EXPECT_FALSE(QFile::exists(pasta.caminho()));
 }
 
+// Two writers that read the file before either wrote (the nightly run's record and a page saved
+// in the window): each key goes into what the file holds at the moment, so both stay.
+TEST(ArquivoIni, GravacoesDeDoisLeitoresNaoSeDesfazem) {
+  PastaTemporaria pasta;
+  TArquivoIni janela(pasta.caminho());
+  TArquivoIni noturno(pasta.caminho());
+  janela.gravarTexto("FTP", "URL", "ftp.exemplo.com.br");
+  noturno.gravarTexto("ENVIOAUTOMATICO", "ULTIMORESULTADO", "conferido");
+  janela.gravarTexto("FTP", "PORTA", "2121");
+  const TArquivoIni lido(pasta.caminho());
+  EXPECT_EQ(lido.lerTexto("FTP", "URL", {}), "ftp.exemplo.com.br");
+  EXPECT_EQ(lido.lerTexto("FTP", "PORTA", {}), "2121");
+  EXPECT_EQ(lido.lerTexto("ENVIOAUTOMATICO", "ULTIMORESULTADO", {}), "conferido");
+}
+
 TEST(ArquivoIni, ArquivoIlegivelLevantaExcecao) {
   PastaTemporaria pasta;
   pasta.dir().mkdir("pasta.ini");
