@@ -112,8 +112,9 @@ void TControlador::removerRestos(TTrabalho& trabalho) {
 bool TControlador::estaNoDestino(const QString& caminho, const QString& nome, bool zip) {
   const qint64 remoto = FArmazenamento->tamanho(nome);
   if (zip) return remoto >= 0 && EnviadoSemMudanca(caminho);
-  return remoto == QFileInfo(caminho).size() &&
-         FArmazenamento->mesmoConteudo(caminho, nome).value_or(EnviadoSemMudanca(caminho));
+  if (remoto != QFileInfo(caminho).size()) return false;
+  const std::optional<bool> mesmoHash = FArmazenamento->mesmoConteudo(caminho, nome);
+  return mesmoHash ? *mesmoHash : EnviadoSemMudanca(caminho);
 }
 
 // The user's own extension counts from the first drop, not only after the upload dialog ran.
