@@ -18,6 +18,7 @@
 #include "controller/envio_automatico.h"
 #include "controller/falhas.h"
 #include "settings/pastas_usuario.h"
+#include "support/diario.h"
 #include "support/formato_listagem.h"
 #include "support/versao.h"
 
@@ -240,6 +241,7 @@ int TLinhaComando::iniciar() {
     EscreverSaida(QStringLiteral("FTPTamaskel ") + TVersao::GetVersaoExe());
     return 0;
   }
+  planejarTentativas();
   FTerminal = TMK_ISATTY(TMK_FILENO(stdout)) != 0;
   FDialogos = std::make_unique<TDialogosConsole>(FComando.nome, FComando.destinoLocal,
                                                  FComando.substituir, FComando.json);
@@ -281,10 +283,16 @@ void TLinhaComando::montarPassos() {
                           QStringLiteral("Nenhum sistema Tamaskel identificado ao lado do "
                                          "programa: a pasta do cliente é desconhecida."));
   };
-  FPassos << [this] { conectar(); };
+  FPassos << passosNoDestino();
+}
+
+// What an attempt does once the client is known: connect, then the command.
+QList<TLinhaComando::TPasso> TLinhaComando::passosNoDestino() {
+  QList<TPasso> passos;
+  passos << [this] { conectar(); };
   switch (FComando.tipo) {
     case TComando::TTipo::Enviar:
-      FPassos << [this] {
+      passos << [this] {
         if (!QFileInfo(FComando.nome).isFile())
           throw EFalhaUsuario(TMotivoFalha::EntradaInvalida,
                               QStringLiteral("Arquivo não encontrado: %1").arg(FComando.nome));
@@ -292,22 +300,24 @@ void TLinhaComando::montarPassos() {
       };
       break;
     case TComando::TTipo::Baixar:
-      FPassos << [this] { FControlador->baixarArquivo(FComando.nome); };
+      passos << [this] { FControlador->baixarArquivo(FComando.nome); };
       break;
     case TComando::TTipo::EnviarAutomatico:
-      FPassos << [this] { FControlador->enviarSeNovo(FComando.nome, FComando.compactar); };
+      passos <<
+          [this] { FControlador->enviarSeNovo(FComando.nome, FComando.compactar, FGeracoes); };
       break;
     default:
-      FPassos << [this] {
+      passos << [this] {
         if (FControlador->estado().baseCorrompida)
           throw EFalhaUsuario(TMotivoFalha::SemSistema,
                               QStringLiteral("A base do cliente não pôde ser lida: a pasta do "
                                              "cliente não pode ser listada."));
         FControlador->atualizarLista();
       };
-      FPassos << [this] { listar(FListagem); };
+      passos << [this] { listar(FListagem); };
       break;
   }
+  return passos;
 }
 
 void TLinhaComando::conectar() {
@@ -324,6 +334,10 @@ void TLinhaComando::proximo() {
   if (FTerminando) return;
   if (FCodigo != 0 || FPassos.isEmpty()) {
     terminar(FCodigo);
+    return;
+  }
+  if (FEsperaMs >= 0) {
+    QTimer::singleShot(std::exchange(FEsperaMs, -1), this, &TLinhaComando::proximo);
     return;
   }
   tratarInterrupcao();
@@ -344,10 +358,37 @@ void TLinhaComando::estadoMudou() {
 }
 
 void TLinhaComando::falhou(const std::exception_ptr& erro) {
-  if (FCodigo != 0) return;
-  FCodigo = codigoDe(erro);
+  if (FCodigo != 0 || FEsperaMs >= 0) return;
   FFalha = textoDe(erro);
+  if (tentarDeNovo(erro)) return;
+  FCodigo = codigoDe(erro);
   EscreverErro(FFalha);
+}
+
+// An upload the network failed on the way is tried again after a wait, from the connection on;
+// what the server holds of it is resumed.
+void TLinhaComando::planejarTentativas() {
+  if (FComando.tipo != TComando::TTipo::Enviar &&
+      FComando.tipo != TComando::TTipo::EnviarAutomatico)
+    return;
+  const TEnvioAutomatico envio = TArquivoConfiguracao().lerEnvioAutomatico();
+  FPlano.emplace(envio.primeiraEsperaS, envio.minutosTentativas * 60);
+}
+
+bool TLinhaComando::tentarDeNovo(const std::exception_ptr& erro) {
+  if (!FPlano || !PodeTentarDeNovo(erro)) return false;
+  const int tentativa = FPlano->tentativas();
+  const std::optional<qint64> espera = FPlano->proximaEspera();
+  if (!espera) return false;
+  const QString aviso = QStringLiteral("A tentativa %1 falhou: %2 Nova tentativa em %3 s.")
+                            .arg(tentativa)
+                            .arg(FFalha)
+                            .arg(static_cast<double>(*espera) / 1000.0);
+  EscreverErro(aviso);
+  TDiario::escrever("ENVIO", aviso);
+  FPassos = passosNoDestino();
+  FEsperaMs = *espera;
+  return true;
 }
 
 // The session says goodbye to the server, at most for a moment, and the program ends.
@@ -381,6 +422,7 @@ void TLinhaComando::prepararEnvioAutomatico() {
   FComando.destino = envio.destino;
   FComando.compactar = envio.compactar;
   FComando.substituir = true;
+  FGeracoes = envio.geracoes;
   try {
     FComando.nome = ArquivoMaisNovo(envio);
   } catch (const EFalhaUsuario& e) {
@@ -404,8 +446,23 @@ void TLinhaComando::registrarEnvioAutomatico(int codigo) const {
                             : FFalha.isEmpty() ? QStringLiteral("Operação cancelada.")
                                                : FFalha;
   try {
-    EscreverSaida(TextoUltimoEnvio(RegistrarUltimoEnvio(
-        FComando.nome, resultado, codigo == 0 ? FControlador->destinoEmUso() : QString())));
+    const TUltimoEnvio registro = RegistrarUltimoEnvio(
+        FComando.nome, resultado, codigo == 0 ? FControlador->destinoEmUso() : QString(),
+        FPlano ? FPlano->tentativas() : 1);
+    EscreverSaida(TextoUltimoEnvio(registro));
+    if (codigo != 0) avisarSuporte(registro);
+  } catch (const Exception& e) {
+    EscreverErro(e.mensagem());
+  }
+}
+
+// Where the user asked for it; a message that does not go changes nothing of the run's outcome.
+void TLinhaComando::avisarSuporte(const TUltimoEnvio& registro) const {
+  const TEnvioAutomatico configuracao = TArquivoConfiguracao().lerEnvioAutomatico();
+  if (!configuracao.avisarSuporte) return;
+  try {
+    AvisarSuporte(registro, configuracao);
+    EscreverSaida(QStringLiteral("Suporte avisado por e-mail."));
   } catch (const Exception& e) {
     EscreverErro(e.mensagem());
   }
@@ -454,7 +511,10 @@ void TLinhaComando::vigiarInterrupcao() {
     if (!gInterrompido.exchange(false)) return;
     EscreverErro(QStringLiteral("Cancelando..."));
     FPassos.clear();
-    if (FCodigo == 0) FCodigo = static_cast<int>(TMotivoFalha::Cancelado);
+    if (FCodigo == 0) {
+      FCodigo = static_cast<int>(TMotivoFalha::Cancelado);
+      FFalha.clear();
+    }
     FControlador->cancelar();
     if (!FControlador->estado().ocupado) proximo();
   });

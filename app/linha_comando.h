@@ -6,7 +6,10 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "controller/plano_tentativas.h"
+#include "settings/configuracao.h"
 #include "storage/armazenamento_remoto.h"
 
 class TControlador;
@@ -53,6 +56,9 @@ class TLinhaComando : public QObject {
   int iniciar();
   using TPasso = std::function<void()>;
   void montarPassos();
+  QList<TPasso> passosNoDestino();
+  void planejarTentativas();
+  bool tentarDeNovo(const std::exception_ptr& erro);
   void proximo();
   void estadoMudou();
   void falhou(const std::exception_ptr& erro);
@@ -66,6 +72,7 @@ class TLinhaComando : public QObject {
   void travarEnvioAutomatico();
   void prepararEnvioAutomatico();
   void registrarEnvioAutomatico(int codigo) const;
+  void avisarSuporte(const TUltimoEnvio& registro) const;
 
   QStringList FArgumentos;
   TComando FComando;
@@ -73,6 +80,9 @@ class TLinhaComando : public QObject {
   std::unique_ptr<TControlador> FControlador;
   std::unique_ptr<QLockFile> FTrava;  // enviar-automatico's, held to the end
   QList<TPasso> FPassos;
+  std::optional<TPlanoTentativas> FPlano;  // enviar and enviar-automatico
+  qint64 FEsperaMs = -1;                   // before the next attempt; -1: none pending
+  int FGeracoes = 0;                       // enviar-automatico: older copies kept
   bool FEmPasso = false;
   int FCodigo = 0;
   bool FTerminando = false;

@@ -184,7 +184,15 @@ TPaginaEnvioAutomatico::TPaginaEnvioAutomatico()
       edtHorario(nomear(new QTimeEdit, "edtHorario")),
       cbDestino(nomear(new QComboBox, "cbDestino")),
       ckCompactarEnvio(nomear(new QCheckBox(QStringLiteral("Compactar")), "ckCompactarEnvio")),
+      edtMinutosTentativas(nomear(new QSpinBox, "edtMinutosTentativas")),
+      edtGeracoes(nomear(new QSpinBox, "edtGeracoes")),
+      ckAvisarSuporte(
+          nomear(new QCheckBox(QStringLiteral("Avisar o suporte por e-mail quando o envio falhar")),
+                 "ckAvisarSuporte")),
       lblUltimoEnvio(nomear(new QLabel, "lblUltimoEnvio")) {
+  edtMinutosTentativas->setRange(0, MinutosTentativasMaximo);
+  edtMinutosTentativas->setSuffix(QStringLiteral(" min"));
+  edtGeracoes->setRange(1, GeracoesMaximas);
   edtHorario->setDisplayFormat(QStringLiteral("HH:mm"));
   for (const auto& [rotulo, destino] : DestinosEnvio()) cbDestino->addItem(rotulo, destino);
   // The record's file name and result come from files and servers: text, never markup.
@@ -199,9 +207,12 @@ TPaginaEnvioAutomatico::TPaginaEnvioAutomatico()
   grade->addWidget(rotular(QStringLiteral("Horário"), edtHorario), 2, 1);
   grade->addWidget(rotular(QStringLiteral("Destino"), cbDestino), 2, 2);
   grade->addWidget(ckCompactarEnvio, 3, 0, 1, 3);
-  grade->addWidget(lblUltimoEnvio, 4, 0, 1, 3);
-  grade->setRowStretch(5, 1);
-  grade->addWidget(CriarBotoesPagina(FSalvar, FFechar), 6, 0, 1, 3);
+  grade->addWidget(rotular(QStringLiteral("Tentar de novo por até"), edtMinutosTentativas), 4, 0);
+  grade->addWidget(rotular(QStringLiteral("Cópias anteriores mantidas"), edtGeracoes), 4, 1, 1, 2);
+  grade->addWidget(ckAvisarSuporte, 5, 0, 1, 3);
+  grade->addWidget(lblUltimoEnvio, 6, 0, 1, 3);
+  grade->setRowStretch(7, 1);
+  grade->addWidget(CriarBotoesPagina(FSalvar, FFechar), 8, 0, 1, 3);
   grade->setColumnStretch(0, 2);
   grade->setColumnStretch(1, 1);
   grade->setColumnStretch(2, 1);
@@ -216,12 +227,23 @@ void TPaginaEnvioAutomatico::carregar() {
   edtHorario->setTime(envio.horario);
   cbDestino->setCurrentIndex(qMax(cbDestino->findData(envio.destino), 0));
   ckCompactarEnvio->setChecked(envio.compactar);
+  edtMinutosTentativas->setValue(envio.minutosTentativas);
+  edtGeracoes->setValue(envio.geracoes);
+  ckAvisarSuporte->setChecked(envio.avisarSuporte);
   lblUltimoEnvio->setText(TextoUltimoEnvio(configuracao.lerUltimoEnvio()));
 }
 
+// What the page does not show (the first wait) stays as the file has it.
 void TPaginaEnvioAutomatico::salvar() const {
-  SalvarEnvioAutomatico(
-      {ckEnvioAtivo->isChecked(), edtPastaBackups->text(), edtPadraoNome->text(),
-       edtHorario->time(), cbDestino->currentData().toString(), ckCompactarEnvio->isChecked()},
-      QCoreApplication::applicationFilePath(), *CriarAgendador());
+  TEnvioAutomatico envio = TArquivoConfiguracao().lerEnvioAutomatico();
+  envio.ativo = ckEnvioAtivo->isChecked();
+  envio.pasta = edtPastaBackups->text();
+  envio.padrao = edtPadraoNome->text();
+  envio.horario = edtHorario->time();
+  envio.destino = cbDestino->currentData().toString();
+  envio.compactar = ckCompactarEnvio->isChecked();
+  envio.minutosTentativas = edtMinutosTentativas->value();
+  envio.geracoes = edtGeracoes->value();
+  envio.avisarSuporte = ckAvisarSuporte->isChecked();
+  SalvarEnvioAutomatico(envio, QCoreApplication::applicationFilePath(), *CriarAgendador());
 }

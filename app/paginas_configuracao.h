@@ -115,5 +115,8 @@ class TPaginaEnvioAutomatico : public TPaginaConfiguracao {
   QTimeEdit* edtHorario;
   QComboBox* cbDestino;
   QCheckBox* ckCompactarEnvio;
+  QSpinBox* edtMinutosTentativas;
+  QSpinBox* edtGeracoes;
+  QCheckBox* ckAvisarSuporte;
   QLabel* lblUltimoEnvio;
 };

@@ -82,7 +82,9 @@ class TControlador : public QObject {
   // it does not, the last run sent this very file, checked, and it was not modified since); then
   // `jaNoDestino` says so and nothing moves. `compactar`: as a zip made on the way, which counts
   // as there when the folder holds its name and the last run sent this file unchanged since.
-  void enviarSeNovo(const QString& caminho, bool compactar);
+  // Only a Firebird backup or an archive takes the place of the last copy (ConferirBackupNoturno),
+  // which stays as the newest of `geracoes` older copies.
+  void enviarSeNovo(const QString& caminho, bool compactar, int geracoes);
   // Files dropped on the window.
   void soltarArquivos(const QStringList& arquivos);
   // Asks where to and downloads the file named as listed (or as support staff gave it).

@@ -70,11 +70,12 @@ void TControlador::enviarArquivo(bool compactar) {
 // In corrupted-database mode every upload takes a name of its own, so none is found there
 // already. Otherwise the folder is opened and the file's size asked once: what is there and
 // differs is replaced without a question.
-void TControlador::enviarSeNovo(const QString& caminho, bool compactar) {
+void TControlador::enviarSeNovo(const QString& caminho, bool compactar, int geracoes) {
   if (!livre()) return;
   const QString extensao = extensaoPersonalizada();
   executar(QStringLiteral("Aguarde, enviando arquivo..."),
-           [this, caminho, extensao, compactar](TTrabalho& trabalho) {
+           [this, caminho, extensao, compactar, geracoes](TTrabalho& trabalho) {
+             ConferirBackupNoturno(caminho);
              conferirArquivo(caminho, extensao);
              const TEnvio envio = envioDe(caminho, compactar, trabalho);
              if (FSessao.pasta.isEmpty()) carregarDadosCliente(trabalho);
@@ -87,6 +88,7 @@ void TControlador::enviarSeNovo(const QString& caminho, bool compactar) {
                emit jaNoDestino(envio.nome);
                return;
              }
+             FArmazenamento->setGeracoes(geracoes);
              Transferir([&] { FArmazenamento->enviar(*envio.origem, envio.nome); });
              removerRestos(trabalho);
              mostrarPastaNoTrabalho(trabalho);

@@ -3,9 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSysInfo>
 
 #include "controller/falhas.h"
+#include "settings/implantacao.h"
+#include "share/enviar_email.h"
 #include "support/agendador.h"
+#include "transfer/validacao_arquivo.h"
 
 void SalvarEnvioAutomatico(const TEnvioAutomatico& envio, const QString& programa,
                            IAgendador& agendador) {
@@ -23,7 +27,7 @@ QString ArquivoMaisNovo(const TEnvioAutomatico& envio) {
     throw EFalhaUsuario(TMotivoFalha::EntradaInvalida,
                         QStringLiteral("O envio automático está desligado."));
   const QFileInfoList arquivos =
-      QDir(envio.pasta).entryInfoList({envio.padrao}, QDir::Files, QDir::Time);
+      QDir(envio.pasta).entryInfoList({envio.padrao}, QDir::Files | QDir::NoSymLinks, QDir::Time);
   if (arquivos.isEmpty())
     throw EFalhaUsuario(TMotivoFalha::EntradaInvalida,
                         QStringLiteral("Nenhum arquivo %1 em %2.").arg(envio.padrao, envio.pasta));
@@ -31,12 +35,26 @@ QString ArquivoMaisNovo(const TEnvioAutomatico& envio) {
 }
 
 TUltimoEnvio RegistrarUltimoEnvio(const QString& arquivo, const QString& resultado,
-                                  const QString& destino) {
+                                  const QString& destino, int tentativas) {
   const QFileInfo info(arquivo);
   const QDateTime agora = QDateTime::currentDateTime();
-  TUltimoEnvio envio{agora, info.fileName(), info.size(), resultado, destino, agora};
+  TUltimoEnvio envio{agora, info.fileName(), info.size(), resultado, destino, agora, tentativas};
   TArquivoConfiguracao().gravarUltimoEnvio(envio);
   return envio;
+}
+
+void ConferirBackupNoturno(const QString& arquivo) {
+  const QString nome = QFileInfo(arquivo).fileName();
+  if (QFileInfo(arquivo).size() == 0)
+    throw EFalhaUsuario(TMotivoFalha::EntradaInvalida,
+                        QStringLiteral("O backup %1 está vazio: não foi enviado, e a cópia no "
+                                       "destino ficou como estava.")
+                            .arg(nome));
+  if (!ArquivoCompactado(arquivo) && !BackupFirebird(arquivo))
+    throw EFalhaUsuario(TMotivoFalha::EntradaInvalida,
+                        QStringLiteral("%1 não é um backup do Firebird (gbak): não foi enviado, e "
+                                       "a cópia no destino ficou como estava.")
+                            .arg(nome));
 }
 
 bool EnviadoSemMudanca(const QString& arquivo) {
@@ -70,6 +88,35 @@ QString AvisoEnvioAutomatico(const TEnvioAutomatico& envio, const TUltimoEnvio& 
   return {};
 }
 
+QStringList LinhasAvisoSuporte(const TUltimoEnvio& envio, const TEnvioAutomatico& configuracao) {
+  const QString usuario = qEnvironmentVariable("USERNAME", qEnvironmentVariable("USER"));
+  return {QStringLiteral("O envio automático do FTPTamaskel falhou."),
+          QString(),
+          QStringLiteral("Computador: %1").arg(QSysInfo::machineHostName()),
+          QStringLiteral("Usuário: %1").arg(usuario),
+          QStringLiteral("Quando: %1").arg(envio.momento.toString(Qt::ISODate)),
+          QStringLiteral("Arquivo: %1 (%2 bytes)").arg(envio.arquivo).arg(envio.tamanho),
+          QStringLiteral("Destino: %1").arg(configuracao.destino),
+          QStringLiteral("Tentativas: %1").arg(envio.tentativas),
+          QStringLiteral("Motivo: %1").arg(envio.resultado)};
+}
+
+void AvisarSuporte(const TUltimoEnvio& envio, const TEnvioAutomatico& configuracao) {
+  const TImplantacao implantacao;
+  const QString remetente = implantacao.exigir(QStringLiteral("SMTP"), QStringLiteral("EmailFTP"));
+  TZevEnviarEmail email(implantacao);
+  email.SetPara(implantacao.exigir(QStringLiteral("SMTP"), QStringLiteral("EmailGeral")));
+  email.SetAssunto(
+      QStringLiteral("Envio automático falhou em %1").arg(QSysInfo::machineHostName()));
+  email.SetEmail(remetente);
+  email.SetUsuarioSMTP(remetente);
+  email.SetPassword(implantacao.exigir(QStringLiteral("SMTP"), QStringLiteral("SenhaEmailFTP")));
+  email.GetCorpo() = LinhasAvisoSuporte(envio, configuracao);
+  if (!email.Enviar())
+    throw EUserException(QStringLiteral("O suporte não pôde ser avisado por e-mail: %1")
+                             .arg(email.GetRetornoErro()));
+}
+
 QString TextoUltimoEnvio(const TUltimoEnvio& envio) {
   if (!envio.momento.isValid()) return QStringLiteral("Último envio: nenhum");
   const QLocale local;
@@ -80,5 +127,6 @@ QString TextoUltimoEnvio(const TUltimoEnvio& envio) {
   partes << (envio.destino.isEmpty()
                  ? envio.resultado
                  : QStringLiteral("%1 em %2").arg(envio.resultado, envio.destino));
+  if (envio.tentativas > 1) partes << QStringLiteral("%1 tentativas").arg(envio.tentativas);
   return QStringLiteral("Último envio: ") + partes.join(QStringLiteral(", "));
 }

@@ -17,22 +17,34 @@ inline constexpr QLatin1String ResultadoConferido("conferido");
 void SalvarEnvioAutomatico(const TEnvioAutomatico& envio, const QString& programa,
                            IAgendador& agendador);
 
-// The newest file of the folder whose name matches the pattern. Raises EFalhaUsuario
+// The newest file of the folder whose name matches the pattern, never a symbolic link (it could
+// name any file of the computer). Raises EFalhaUsuario
 // (EntradaInvalida) when the upload is switched off or no file matches.
 QString ArquivoMaisNovo(const TEnvioAutomatico& envio);
+
+// Raises EFalhaUsuario (EntradaInvalida) for a file the nightly run must not put in place of the
+// last good copy: an empty one, or one that is neither a Firebird backup (gbak's header) nor an
+// archive (whose look inside is the upload's own check).
+void ConferirBackupNoturno(const QString& arquivo);
 
 // Whether the last run sent this file, checked, and the file has not changed since.
 bool EnviadoSemMudanca(const QString& arquivo);
 
 // Keeps how the run went, now: `resultado` is "conferido" or what went wrong, `destino` the host
-// the file went to (empty when it went nowhere).
+// the file went to (empty when it went nowhere), `tentativas` the attempts it took.
 TUltimoEnvio RegistrarUltimoEnvio(const QString& arquivo, const QString& resultado,
-                                  const QString& destino = {});
+                                  const QString& destino = {}, int tentativas = 1);
 // What the window says at start about a nightly upload that is on: its last run failed, or the
 // last run is more than two days before `agora` (the computer was off, the job gone). Empty when
 // all is well, when it is off, or when no run was recorded yet.
 QString AvisoEnvioAutomatico(const TEnvioAutomatico& envio, const TUltimoEnvio& ultimo,
                              const QDateTime& agora);
-// "Último envio: 12/12/2026 23:00, qmrt_backup.fbk, 812,4 MB, conferido em ftp.exemplo.com.br", in
-// the user's regional format.
+// The short message support gets when a run failed: which computer and user, the file, when, to
+// which destination, and why; never the file itself nor a secret.
+QStringList LinhasAvisoSuporte(const TUltimoEnvio& envio, const TEnvioAutomatico& configuracao);
+// Sends it from the direct e-mail's mailbox ([SMTP] EmailFTP) to the maker's general one
+// ([SMTP] EmailGeral). Raises EUserException with the server's reason when it is not taken.
+void AvisarSuporte(const TUltimoEnvio& envio, const TEnvioAutomatico& configuracao);
+// "Último envio: 12/12/2026 23:00, qmrt_backup.fbk, 812,4 MB, conferido em ftp.exemplo.com.br"
+// (with ", 3 tentativas" when it took more than one), in the user's regional format.
 QString TextoUltimoEnvio(const TUltimoEnvio& envio);

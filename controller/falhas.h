@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 #include "support/excecoes.h"
 
 // Why a use case failed, as the command line's exit code tells it.
@@ -17,10 +19,18 @@ enum class TMotivoFalha {
 // program's title, as its own messages are; the command line ends with the reason's code.
 class EFalhaUsuario : public EUserException {
  public:
-  EFalhaUsuario(TMotivoFalha motivo, QString mensagem)
-      : EUserException(std::move(mensagem)), FMotivo(motivo) {}
+  // `passageira`: the network's failure on the way, which a later attempt may not meet.
+  EFalhaUsuario(TMotivoFalha motivo, QString mensagem, bool passageira = false)
+      : EUserException(std::move(mensagem)), FMotivo(motivo), FPassageira(passageira) {}
   TMotivoFalha motivo() const { return FMotivo; }
+  bool passageira() const { return FPassageira; }
 
  private:
   TMotivoFalha FMotivo;
+  bool FPassageira;
 };
+
+// Whether the failure was the network's on the way (a connection refused, cut or timed out, a
+// server's "not now"): the same operation a while later may go through. A refusal, a failed check
+// or a cancel is not.
+bool PodeTentarDeNovo(const std::exception_ptr& erro);

@@ -9,6 +9,7 @@
 
 #include "net/diario_http.h"
 #include "net/erro_rede.h"
+#include "net/libcurl.h"
 #include "support/cancelamento.h"
 #include "support/diario.h"
 
@@ -22,22 +23,6 @@ constexpr long BufferBytes = 256L * 1024;
 constexpr int EsperaBaseMs = 500;
 constexpr int EsperaMaximaMs = 32000;
 constexpr int RetryAfterMaximoS = 300;
-
-bool falhaPassageira(CURLcode codigo) {
-  switch (codigo) {
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_OPERATION_TIMEDOUT:
-    case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM:
-      return true;
-    default:
-      return false;
-  }
-}
 
 bool statusPassageiro(long status) {
   return status == 429 || status == 500 || status == 502 || status == 503 || status == 504 ||
@@ -96,11 +81,12 @@ TRespostaHttp TClienteHttp::executar(const TPedidoHttp& pedido, const TProgresso
     const bool passageira = codigo == CURLE_OK
                                 ? statusPassageiro(tentativa.resposta.status) ||
                                       (pedido.passageira && pedido.passageira(tentativa.resposta))
-                                : falhaPassageira(codigo);
+                                : FalhaPassageira(codigo);
     const bool ultima = numero == Tentativas || pedido.tempoMaximoS > 0;
     if (codigo != CURLE_OK && (!passageira || ultima))
       throw ERede(
-          QStringLiteral("Falha de comunicação com o serviço: %1").arg(tentativa.motivo(codigo)));
+          QStringLiteral("Falha de comunicação com o serviço: %1").arg(tentativa.motivo(codigo)),
+          passageira);
     if (!passageira || ultima) return tentativa.resposta;
     pausar(esperaMs(numero, tentativa.resposta));
   }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "settings/arquivo_ini.h"
 #include "settings/pastas_usuario.h"
@@ -150,6 +151,14 @@ TEnvioAutomatico TArquivoConfiguracao::lerEnvioAutomatico() const {
   if (horario.isValid()) envio.horario = horario;
   envio.destino = ini.lerTexto(SecaoEnvio, QStringLiteral("DESTINO"), envio.destino);
   envio.compactar = ini.lerBooleano(SecaoEnvio, QStringLiteral("COMPACTAR"), false);
+  envio.minutosTentativas = std::clamp(
+      ini.lerInteiro(SecaoEnvio, QStringLiteral("TEMPOTENTATIVAS"), envio.minutosTentativas), 0,
+      MinutosTentativasMaximo);
+  envio.primeiraEsperaS = std::max(
+      1, ini.lerInteiro(SecaoEnvio, QStringLiteral("PRIMEIRAESPERA"), envio.primeiraEsperaS));
+  envio.geracoes = std::clamp(
+      ini.lerInteiro(SecaoEnvio, QStringLiteral("GERACOES"), envio.geracoes), 1, GeracoesMaximas);
+  envio.avisarSuporte = ini.lerBooleano(SecaoEnvio, QStringLiteral("AVISARSUPORTE"), false);
   return envio;
 }
 
@@ -164,6 +173,8 @@ TUltimoEnvio TArquivoConfiguracao::lerUltimoEnvio() const {
   envio.destino = ini.lerTexto(SecaoEnvio, QStringLiteral("ULTIMODESTINO"), QString());
   envio.execucao = QDateTime::fromString(
       ini.lerTexto(SecaoEnvio, QStringLiteral("ULTIMAEXECUCAO"), QString()), Qt::ISODate);
+  envio.tentativas =
+      std::max(1, ini.lerInteiro(SecaoEnvio, QStringLiteral("ULTIMASTENTATIVAS"), 1));
   return envio;
 }
 
@@ -175,6 +186,10 @@ void TArquivoConfiguracao::gravarEnvioAutomatico(const TEnvioAutomatico& envio) 
   ini.gravarTexto(SecaoEnvio, QStringLiteral("HORARIO"), envio.horario.toString(FormatoHorario));
   ini.gravarTexto(SecaoEnvio, QStringLiteral("DESTINO"), envio.destino);
   ini.gravarBooleano(SecaoEnvio, QStringLiteral("COMPACTAR"), envio.compactar);
+  ini.gravarInteiro(SecaoEnvio, QStringLiteral("TEMPOTENTATIVAS"), envio.minutosTentativas);
+  ini.gravarInteiro(SecaoEnvio, QStringLiteral("PRIMEIRAESPERA"), envio.primeiraEsperaS);
+  ini.gravarInteiro(SecaoEnvio, QStringLiteral("GERACOES"), envio.geracoes);
+  ini.gravarBooleano(SecaoEnvio, QStringLiteral("AVISARSUPORTE"), envio.avisarSuporte);
 }
 
 // One line each: an error's text may span several.
@@ -187,6 +202,7 @@ void TArquivoConfiguracao::gravarUltimoEnvio(const TUltimoEnvio& envio) const {
   ini.gravarTexto(SecaoEnvio, QStringLiteral("ULTIMODESTINO"), envio.destino);
   ini.gravarTexto(SecaoEnvio, QStringLiteral("ULTIMAEXECUCAO"),
                   envio.execucao.toString(Qt::ISODate));
+  ini.gravarInteiro(SecaoEnvio, QStringLiteral("ULTIMASTENTATIVAS"), envio.tentativas);
 }
 
 void TArquivoConfiguracao::gravarUltimaExecucao(const QDateTime& momento) const {

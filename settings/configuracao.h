@@ -47,7 +47,19 @@ struct TEnvioAutomatico {
   QString destino =
       QStringLiteral("tamaskel");  // tamaskel, externo or cloud, as on the command line
   bool compactar = false;          // as a zip made on the way
+  // After a failure of the network on the way, the upload is tried again with growing waits from
+  // the first, for this long in all (0: not tried again). The command line's "enviar" too.
+  int minutosTentativas = 15;
+  int primeiraEsperaS = 5;
+  // Copies of the file the last upload replaced kept beside it, newest first.
+  int geracoes = 1;
+  // A failed run sends support a short message through the direct e-mail sender.
+  bool avisarSuporte = false;
 };
+
+// What the settings allow for the values above.
+inline constexpr int MinutosTentativasMaximo = 240;
+inline constexpr int GeracoesMaximas = 7;
 
 // How the last scheduled upload went.
 struct TUltimoEnvio {
@@ -58,6 +70,7 @@ struct TUltimoEnvio {
   QString destino;    // the host the file went to ("Cloud" for a drive); empty when it went nowhere
   // The last run, whatever it did: one that found its file there already keeps the record above.
   QDateTime execucao;
+  int tentativas = 1;  // attempts the upload took
 };
 
 // The user's settings file "FTPTamaskel.tmk". Nothing is cached: each call opens the file afresh,

@@ -58,10 +58,22 @@ class TAvisoTransferencia {
   TSentido FSentido;
 };
 
+// Whether trying the same operation again later may go through.
+enum class TFalhaArmazenamento {
+  Recusa,     // refused, and would be again: no permission, no space, a wrong login
+  Passageira  // the connection was refused, cut or timed out, or the server said "not now"
+};
+
 // A storage operation failed; the text says why, for the user.
 class EArmazenamento : public Exception {
  public:
-  using Exception::Exception;
+  explicit EArmazenamento(QString mensagem, TFalhaArmazenamento falha = TFalhaArmazenamento::Recusa)
+      : Exception(std::move(mensagem)), FFalha(falha) {}
+  TFalhaArmazenamento falha() const { return FFalha; }
+  bool passageira() const { return FFalha == TFalhaArmazenamento::Passageira; }
+
+ private:
+  TFalhaArmazenamento FFalha;
 };
 
 // A transfer ended, but what arrived is not the file that left (size, hash): nothing of it took
@@ -112,6 +124,10 @@ class IArmazenamentoRemoto {
   // any more (untouched for a day); never a file of anyone else's. A storage whose uploads leave
   // nothing under a name of its own has nothing to do.
   virtual void removerRestosDeEnvios() {}
+  // From now on an upload that replaces a file keeps the file it replaced as the newest of this
+  // many older copies beside it (GeracaoAnterior), the oldest going; 0 keeps none. A storage whose
+  // service keeps versions of its own (the drives) has nothing to do.
+  virtual void setGeracoes(int /*geracoes*/) {}
 
   // Who hears the operations from now on; nullptr for nobody.
   virtual void setAcompanhamento(IAcompanhamento* acompanhamento) = 0;

@@ -27,3 +27,10 @@ void ValidarNomeRemoto(const QString& nome) {
                                     "controle no nome.")
                          .arg(visivel));
 }
+
+QString GeracaoAnterior(const QString& nome, int numero) {
+  const qsizetype barra = nome.lastIndexOf(u'/');
+  qsizetype ponto = nome.lastIndexOf(u'.');
+  if (ponto <= barra + 1) ponto = nome.size();
+  return nome.left(ponto) + QStringLiteral(".anterior-%1").arg(numero) + nome.mid(ponto);
+}

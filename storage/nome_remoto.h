@@ -10,3 +10,7 @@ bool NomeRemotoSeguro(const QString& nome);
 
 // Raises EUserWarning, saying why, for a name NomeRemotoSeguro refuses.
 void ValidarNomeRemoto(const QString& nome);
+
+// The name the `numero`-th older copy of the file `nome` takes beside it: "qmrt_backup.fbk" ->
+// "qmrt_backup.anterior-1.fbk". The extension stays, so it lists and checks as the file does.
+QString GeracaoAnterior(const QString& nome, int numero);

@@ -44,6 +44,7 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
   QString linkCompartilhado(const QString& nome) override;
   // Upload temporaries untouched for a day: a resume would have touched them.
   void removerRestosDeEnvios() override;
+  void setGeracoes(int geracoes) override { FCliente.setGeracoes(geracoes); }
   void setAcompanhamento(IAcompanhamento* acompanhamento) override;
 
  private:

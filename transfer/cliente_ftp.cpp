@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "storage/nome_remoto.h"
 #include "support/plataforma/arquivos.h"
 #include "transfer/conexao_ftp.h"
 
@@ -191,10 +192,12 @@ struct TClienteFTP::TSessao {
   std::unique_ptr<TConexaoFTP> conexao;
   // The server does not know SIZE (500, 502): it is not asked again in this session.
   bool semTamanho = false;
+  int geracoes = 0;
 
   TConexaoFTP& aberta() {
     if (!conexao || !conexao->aberta())
-      throw EFTPErro(QStringLiteral("Não há conexão com o servidor FTP."));
+      throw EFTPErro(QStringLiteral("Não há conexão com o servidor FTP."),
+                     TFalhaArmazenamento::Passageira);
     return *conexao;
   }
 
@@ -203,7 +206,7 @@ struct TClienteFTP::TSessao {
     validarNome(argumento);
     TRespostaFTP resposta =
         aberta().comandos({argumento.isEmpty() ? verbo : verbo + ' ' + argumento.toUtf8()});
-    if (resposta.recusa()) throw EFTPErro(resposta.texto());
+    if (resposta.recusa()) throw EFTPErro(resposta.texto(), resposta.falha());
     return resposta;
   }
 };
@@ -272,7 +275,8 @@ void TClienteFTP::excluir(const QString& nome) {
 }
 
 void TClienteFTP::renomear(const QString& de, const QString& para) {
-  if (const std::optional<TRecusaNome> recusa = pedirNome(de, para)) throw EFTPErro(recusa->motivo);
+  if (const std::optional<TRecusaNome> recusa = pedirNome(de, para))
+    throw EFTPErro(recusa->motivo, recusa->falha);
 }
 
 std::optional<TClienteFTP::TRecusaNome> TClienteFTP::pedirNome(const QString& de,
@@ -283,9 +287,10 @@ std::optional<TClienteFTP::TRecusaNome> TClienteFTP::pedirNome(const QString& de
   for (const char* verbo : {"RNFR", "RNTO"}) {
     const TRespostaFTP* resposta = FSessao->respostas.respostaA(verbo);
     if (!resposta)
-      return TRecusaNome{
-          verbo, QStringLiteral("O servidor não respondeu a %1.").arg(QLatin1String(verbo))};
-    if (resposta->recusa()) return TRecusaNome{verbo, resposta->texto()};
+      return TRecusaNome{verbo,
+                         QStringLiteral("O servidor não respondeu a %1.").arg(QLatin1String(verbo)),
+                         TFalhaArmazenamento::Passageira};
+    if (resposta->recusa()) return TRecusaNome{verbo, resposta->texto(), resposta->falha()};
   }
   return std::nullopt;
 }
@@ -445,7 +450,8 @@ void TClienteFTP::baixar(const QString& remoto, const QString& local,
         throw EFTPErro(QStringLiteral("O download de %1 parou antes do fim: %2 de %3 bytes.")
                            .arg(remoto)
                            .arg(arquivo.size())
-                           .arg(tamanhoRemoto));
+                           .arg(tamanhoRemoto),
+                       TFalhaArmazenamento::Passageira);
     } catch (...) {
       // Kept for the next attempt, unless there is nothing to resume.
       if (arquivo.size() == 0) descartar(arquivo, parte);
@@ -487,7 +493,34 @@ void TClienteFTP::enviar(IOrigemEnvio& origem, const QString& remoto) {
                        "não pôde ser conferido e %1 não foi substituído. O arquivo "
                        "enviado ficou no servidor como %2.")
             .arg(remoto, temporario));
+  guardarGeracoes(remoto);
   renomearSobre(temporario, remoto, tamanhoLocal);
+}
+
+void TClienteFTP::setGeracoes(int geracoes) {
+  FSessao->geracoes = geracoes;
+}
+
+// The oldest copy goes, each other moves one place down, and the file about to be replaced
+// becomes the newest. A copy that is not there is no failure; a refused move of the file itself
+// is, and leaves it as it was.
+void TClienteFTP::guardarGeracoes(const QString& remoto) {
+  const int geracoes = FSessao->geracoes;
+  if (geracoes <= 0 || (tamanho(remoto) < 0 && !existe(remoto))) return;
+  try {
+    excluir(GeracaoAnterior(remoto, geracoes));
+  } catch (const EFTPErro&) {
+    if (!conectado()) throw;
+  }
+  for (int numero = geracoes - 1; numero >= 1; --numero) {
+    const std::optional<TRecusaNome> recusa =
+        pedirNome(GeracaoAnterior(remoto, numero), GeracaoAnterior(remoto, numero + 1));
+    if (recusa && (recusa->verbo != "RNFR" || !conectado()))
+      throw EFTPErro(recusa->motivo, recusa->falha);
+  }
+  renomear(remoto, GeracaoAnterior(remoto, 1));
+  anotar(QStringLiteral("A cópia anterior de %1 ficou como %2.")
+             .arg(remoto, GeracaoAnterior(remoto, 1)));
 }
 
 // Servers that will not rename over an existing file (Windows) get the old one removed only now,
@@ -498,9 +531,10 @@ void TClienteFTP::enviar(IOrigemEnvio& origem, const QString& remoto) {
 void TClienteFTP::renomearSobre(const QString& de, const QString& para, qint64 tamanhoDe) {
   const std::optional<TRecusaNome> recusa = pedirNome(de, para);
   if (!recusa) return;
-  if (recusa->verbo != "RNTO" || !conectado() || tamanho(para) < 0) throw EFTPErro(recusa->motivo);
+  const EFTPErro recusado(recusa->motivo, recusa->falha);
+  if (recusa->verbo != "RNTO" || !conectado() || tamanho(para) < 0) throw recusado;
   const qint64 temporario = tamanho(de);
-  if (temporario >= 0 && temporario != tamanhoDe) throw EFTPErro(recusa->motivo);
+  if (temporario >= 0 && temporario != tamanhoDe) throw recusado;
   excluir(para);
   const TCancelamento& cancelamento = FSessao->acompanhamento->cancelamento();
   for (int tentativa = 1;; ++tentativa) {
@@ -514,7 +548,8 @@ void TClienteFTP::renomearSobre(const QString& de, const QString& para, qint64 t
         throw EFTPErro(QStringLiteral("O arquivo anterior foi excluído, mas o servidor não deixou "
                                       "dar o nome %1 ao arquivo enviado (%2). Ele ficou no "
                                       "servidor como %3.")
-                           .arg(para, erro.mensagem(), de));
+                           .arg(para, erro.mensagem(), de),
+                       erro.falha());
     }
   }
 }

@@ -70,6 +70,9 @@ class TClienteFTP {
     TOrigemArquivo origem(local);
     enviar(origem, remoto);
   }
+  // From now on an upload that replaces a file first keeps that file as the newest of this many
+  // older copies beside it (GeracaoAnterior), once the new one is whole and checked; 0: none.
+  void setGeracoes(int geracoes);
   void excluir(const QString& nome);  // DELE
   // Deletes the upload temporaries of the current folder last modified before `limite` (only
   // this program's, by their prefix). One the server will not delete stays for the next time.
@@ -87,8 +90,10 @@ class TClienteFTP {
   struct TRecusaNome {
     QByteArray verbo;
     QString motivo;
+    TFalhaArmazenamento falha;
   };
   std::optional<TRecusaNome> pedirNome(const QString& de, const QString& para);
+  void guardarGeracoes(const QString& remoto);
   // `tamanhoDe`: the size the checked temporary `de` has.
   void renomearSobre(const QString& de, const QString& para, qint64 tamanhoDe);
   QList<TEntradaFTP> listarPasta(const QString& pasta);

@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <utility>
 
+#include "net/libcurl.h"
 #include "support/cancelamento.h"
 #include "support/diario.h"
 
@@ -318,7 +319,8 @@ CURLcode TConexaoFTP::executar() {
 void TConexaoFTP::falhar(CURLcode resultado) const {
   if (FCancelada) throw ECancelado();
   if (FPerdida)
-    throw EFTPErro(QStringLiteral("A conexão com o servidor FTP caiu; conecte novamente."));
+    throw EFTPErro(QStringLiteral("A conexão com o servidor FTP caiu; conecte novamente."),
+                   TFalhaArmazenamento::Passageira);
   const QByteArray& certificado = FConfianca.certificadoServidor();
   if ((resultado == CURLE_PEER_FAILED_VERIFICATION ||
        resultado == CURLE_SSL_PINNEDPUBKEYNOTMATCH) &&
@@ -326,7 +328,14 @@ void TConexaoFTP::falhar(CURLcode resultado) const {
     throw EFTPCertificadoNaoConfiavel(
         QStringLiteral("O certificado do servidor não é confiável: %1").arg(motivo(resultado)),
         chavePublicaDoCertificado(certificado), impressaoDigitalDoCertificado(certificado));
-  throw EFTPErro(motivo(resultado));
+  throw EFTPErro(motivo(resultado), falha(resultado));
+}
+
+// A refusal in the server's words lasts as its code says; without one, libcurl's code tells.
+TFalhaArmazenamento TConexaoFTP::falha(CURLcode resultado) const {
+  const QList<TRespostaFTP>& respostas = FRespostas.respostas();
+  if (!respostas.isEmpty() && respostas.last().recusa()) return respostas.last().falha();
+  return FalhaPassageira(resultado) ? TFalhaArmazenamento::Passageira : TFalhaArmazenamento::Recusa;
 }
 
 // The server's own words when its last reply refused something, otherwise libcurl's.

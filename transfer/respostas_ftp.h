@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-class IAcompanhamento;
+#include "storage/armazenamento_remoto.h"
 
 // One reply of the server and the command it answers.
 struct TRespostaFTP {
@@ -15,6 +15,11 @@ struct TRespostaFTP {
   QByteArray comando;  // verb of the command sent before it; empty for the greeting
 
   bool recusa() const { return codigo >= 400; }
+  // A refusal for now (4xx): the same command later may go through.
+  bool passageira() const { return codigo >= 400 && codigo < 500; }
+  TFalhaArmazenamento falha() const {
+    return passageira() ? TFalhaArmazenamento::Passageira : TFalhaArmazenamento::Recusa;
+  }
   QString texto() const { return linhas.join(u'\n'); }
 };
 

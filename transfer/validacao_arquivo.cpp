@@ -1,5 +1,6 @@
 #include "transfer/validacao_arquivo.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <memory>
@@ -62,6 +63,20 @@ quint8 ValidarArquivo(const QString& caminho, const QString& extensaoFiltro) {
   const std::shared_ptr<IZEVDescompactador> leitor = abrirDescompactador(caminho, ext);
   if (!leitor || temBancoDeDados(*leitor, extensaoFiltro)) return ArquivoValido;
   return SemBancoDeDados;
+}
+
+// gbak writes rec_burp (0), then att_backup_format (2) as a 4-byte number, low byte first; the
+// formats so far are small numbers (10 for Firebird 3).
+bool BackupFirebird(const QString& caminho) {
+  constexpr char Cabecalho[] = {0, 2, 4};
+  constexpr quint32 FormatoMaximo = 64;
+  QFile arquivo(caminho);
+  if (!arquivo.open(QIODevice::ReadOnly)) return false;
+  const QByteArray inicio = arquivo.read(7);
+  if (inicio.size() < 7 || !inicio.startsWith(QByteArrayView(Cabecalho, 3))) return false;
+  const auto byte = [&](int i) { return quint32{static_cast<quint8>(inicio[i])}; };
+  const quint32 formato = byte(3) | byte(4) << 8 | byte(5) << 16 | byte(6) << 24;
+  return formato > 0 && formato <= FormatoMaximo;
 }
 
 bool ArquivoCompactado(const QString& nome) {

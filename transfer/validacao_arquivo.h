@@ -17,6 +17,10 @@ QString extensaoArquivo(const QString& nome);
 // Zip and 7z archives are opened and listed; their errors (TZEVException) are not caught.
 quint8 ValidarArquivo(const QString& caminho, const QString& extensaoFiltro);
 
+// Whether the file begins as gbak begins every backup: the backup description record, then the
+// backup format's number. False for a file that cannot be read.
+bool BackupFirebird(const QString& caminho);
+
 // Whether the file goes as it is when uploads are compressed: it is compressed already.
 bool ArquivoCompactado(const QString& nome);
 

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,11 +22,15 @@
 #include "comum/firebird_teste.h"
 #include "comum/ftp_teste.h"
 #include "comum/nuvem_teste.h"
+#include "comum/smtp_teste.h"
 #include "comum/zip_teste.h"
 #include "controller/envio_automatico.h"
+#include "controller/plano_tentativas.h"
 #include "settings/arquivo_ini.h"
+#include "storage/nome_remoto.h"
 #include "support/agendador.h"
 #include "tests/app/instalacao_teste.h"
+#include "transfer/validacao_arquivo.h"
 
 namespace {
 
@@ -45,8 +50,16 @@ class LinhaComando : public ::testing::Test {
     QFile::setPermissions(programa(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     banco.prepararImplantacao(instalacao.path());
     fabricante(ftp.senhaUsuario);
+    // A failure is each test's subject: no second attempt unless a test asks for one.
+    QDir().mkpath(QFileInfo(configuracao()).path());
+    TArquivoIni(configuracao())
+        .gravarInteiro(QStringLiteral("ENVIOAUTOMATICO"), QStringLiteral("TEMPOTENTATIVAS"), 0);
   }
 
+  // The user's settings file, as the program finds it.
+  QString configuracao() const {
+    return usuario.filePath(QStringLiteral("XDG_CONFIG_HOME/Tamaskel/FTPTamaskel/FTPTamaskel.tmk"));
+  }
   QString programa() const { return instalacao.filePath(QStringLiteral("FTPTamaskel")); }
   QString implantacao() const { return instalacao.filePath(QStringLiteral("FTPTamaskel.deploy")); }
 
@@ -58,8 +71,8 @@ class LinhaComando : public ::testing::Test {
 
   // The user's own server, plain FTP.
   void externo(quint16 porta) const {
-    GravarFTPExterno(instalacao.filePath(QStringLiteral("FTPTamaskel.tmk")),
-                     QStringLiteral("127.0.0.1"), porta, ftp.usuario, ftp.senhaUsuario);
+    GravarFTPExterno(configuracao(), QStringLiteral("127.0.0.1"), porta, ftp.usuario,
+                     ftp.senhaUsuario);
   }
 
   // The accounting system beside the program, its client in São João d'Aliança.
@@ -259,6 +272,7 @@ TEST_F(LinhaComando, CadaDesfechoTemSeuCodigo) {
 
 // A settings folder that cannot be made ends the command with its code and message, not an abort.
 TEST_F(LinhaComando, PastaDoUsuarioQueNaoSeFazTemSeuCodigo) {
+  QDir(usuario.filePath(QStringLiteral("XDG_CONFIG_HOME"))).removeRecursively();
   GravarArquivo(usuario.filePath(QStringLiteral("XDG_CONFIG_HOME")), "um arquivo, não uma pasta");
   const TSaida saida = rodar({QStringLiteral("enviar-automatico")});
   EXPECT_EQ(saida.codigo, 7);
@@ -363,11 +377,20 @@ class EnvioAutomatico : public LinhaComando {
     LinhaComando::TearDown();
   }
 
+  // No second attempt unless a test asks for one: a failure is the subject.
+  TEnvioAutomatico envio(bool ativo, const QString& destino = QStringLiteral("tamaskel"),
+                         bool compactar = false) const {
+    TEnvioAutomatico envio{ativo,        backups.path(), QStringLiteral("qmrt*.fbk"),
+                           QTime(23, 0), destino,        compactar};
+    envio.minutosTentativas = 0;
+    return envio;
+  }
+  void salvar(const TEnvioAutomatico& envio) const {
+    SalvarEnvioAutomatico(envio, programa(), *CriarAgendador());
+  }
   void salvar(bool ativo, const QString& destino = QStringLiteral("tamaskel"),
-              bool compactar = false) {
-    SalvarEnvioAutomatico(
-        {ativo, backups.path(), QStringLiteral("qmrt*.fbk"), QTime(23, 0), destino, compactar},
-        programa(), *CriarAgendador());
+              bool compactar = false) const {
+    salvar(envio(ativo, destino, compactar));
   }
   QStringList linhasDoPrograma() const {
     return ferramentas.tabela().filter(QStringLiteral("enviar-automatico"));
@@ -407,10 +430,10 @@ class EnvioAutomatico : public LinhaComando {
 // Saved: the crontab line; run: the newest backup goes up once, checked, and the record says so;
 // run again: nothing moves; switched off: the line is gone.
 TEST_F(EnvioAutomatico, OJobEnviaOMaisNovoUmaVezEDesligadoSome) {
-  const QByteArray novo = DadosAleatorios(400000, 21);
-  backup(QStringLiteral("qmrt_antigo.fbk"), DadosAleatorios(1000, 22), 48);
+  const QByteArray novo = DadosBackup(400000, 21);
+  backup(QStringLiteral("qmrt_antigo.fbk"), DadosBackup(1000, 22), 48);
   backup(QStringLiteral("qmrt_novo.fbk"), novo, 1);
-  backup(QStringLiteral("outro_sistema.fbk"), DadosAleatorios(1000, 23), 0);
+  backup(QStringLiteral("outro_sistema.fbk"), DadosBackup(1000, 23), 0);
   salvar(true);
 
   const TSaida primeira = rodarAgendado();
@@ -441,13 +464,13 @@ TEST_F(EnvioAutomatico, OJobEnviaOMaisNovoUmaVezEDesligadoSome) {
 TEST_F(EnvioAutomatico, MesmoTamanhoOutroConteudoVaiDeNovoOndeHaHash) {
   GravarFTPExterno(TArquivoConfiguracao::caminhoPadrao(), QStringLiteral("127.0.0.1"),
                    ftp.portaHash, ftp.usuario, ftp.senhaUsuario);
-  const QString caminho = backup(QStringLiteral("qmrt_hash.fbk"), DadosAleatorios(50000, 31), 1);
+  const QString caminho = backup(QStringLiteral("qmrt_hash.fbk"), DadosBackup(50000, 31), 1);
   salvar(true, QStringLiteral("externo"));
   const TSaida primeira = rodarAgendado();
   ASSERT_EQ(primeira.codigo, 0) << primeira.erro.toStdString();
   EXPECT_TRUE(primeira.saida.contains(QStringLiteral("conferido em 127.0.0.1")))
       << primeira.saida.toStdString();
-  const QByteArray outro = DadosAleatorios(50000, 32);
+  const QByteArray outro = DadosBackup(50000, 32);
   GravarArquivo(caminho, outro);
   const TSaida saida = rodarAgendado();
   EXPECT_EQ(saida.codigo, 0) << saida.erro.toStdString();
@@ -459,8 +482,7 @@ TEST_F(EnvioAutomatico, MesmoTamanhoOutroConteudoVaiDeNovoOndeHaHash) {
 // Where the server tells no hash, the same size is not enough: a backup rewritten with other bytes
 // of the same size, after the last run sent it, goes again.
 TEST_F(EnvioAutomatico, MesmoTamanhoOutroConteudoVaiDeNovoSemHash) {
-  const QString caminho =
-      backup(QStringLiteral("qmrt_sem_hash.fbk"), DadosAleatorios(40000, 71), 1);
+  const QString caminho = backup(QStringLiteral("qmrt_sem_hash.fbk"), DadosBackup(40000, 71), 1);
   salvar(true);
   ASSERT_EQ(rodarAgendado().codigo, 0);
   const QDateTime enviado = TArquivoConfiguracao().lerUltimoEnvio().momento;
@@ -469,7 +491,7 @@ TEST_F(EnvioAutomatico, MesmoTamanhoOutroConteudoVaiDeNovoSemHash) {
   // The record stays the upload's; the run's time is kept all the same.
   EXPECT_EQ(TArquivoConfiguracao().lerUltimoEnvio().momento, enviado);
   EXPECT_GT(TArquivoConfiguracao().lerUltimoEnvio().execucao, enviado);
-  const QByteArray outro = DadosAleatorios(40000, 72);
+  const QByteArray outro = DadosBackup(40000, 72);
   GravarArquivo(caminho, outro);
   const TSaida saida = rodarAgendado();
   EXPECT_EQ(saida.codigo, 0) << saida.erro.toStdString();
@@ -480,7 +502,7 @@ TEST_F(EnvioAutomatico, MesmoTamanhoOutroConteudoVaiDeNovoSemHash) {
 // Compressed, the backup goes as a zip of its name; it counts as there while the file is as the
 // last run sent it, and goes again once rewritten.
 TEST_F(EnvioAutomatico, CompactadoVaiComoZipEDeNovoQuandoOBackupMuda) {
-  const QString caminho = backup(QStringLiteral("qmrt_zip.fbk"), DadosAleatorios(60000, 51), 1);
+  const QString caminho = backup(QStringLiteral("qmrt_zip.fbk"), DadosBackup(60000, 51), 1);
   salvar(true, QStringLiteral("tamaskel"), true);
   const TSaida primeira = rodarAgendado();
   ASSERT_EQ(primeira.codigo, 0) << primeira.erro.toStdString();
@@ -488,7 +510,7 @@ TEST_F(EnvioAutomatico, CompactadoVaiComoZipEDeNovoQuandoOBackupMuda) {
             QStringList{QStringLiteral("qmrt_zip.zip")});
   EXPECT_TRUE(rodarAgendado().saida.contains(QStringLiteral("já está no destino")));
 
-  const QByteArray outro = DadosAleatorios(60000, 52);
+  const QByteArray outro = DadosBackup(60000, 52);
   GravarArquivo(caminho, outro);
   const TSaida terceira = rodarAgendado();
   EXPECT_EQ(terceira.codigo, 0) << terceira.erro.toStdString();
@@ -500,7 +522,7 @@ TEST_F(EnvioAutomatico, CompactadoVaiComoZipEDeNovoQuandoOBackupMuda) {
 // Once a run sent its file, what earlier runs left half-way and nothing resumed for a day goes:
 // only the program's own temporaries, never a file of someone else's, never a recent one.
 TEST_F(EnvioAutomatico, EnviosInterrompidosAntigosSaem) {
-  backup(QStringLiteral("qmrt_restos.fbk"), DadosAleatorios(3000, 81), 1);
+  backup(QStringLiteral("qmrt_restos.fbk"), DadosBackup(3000, 81), 1);
   salvar(true);
   QDir().mkpath(ftp.home + PastaDoCliente);
   const QString antigo = noServidor(QStringLiteral(".tmk-envio.zz-1.qmrt_velho.fbk"));
@@ -523,7 +545,7 @@ TEST_F(EnvioAutomatico, EnviosInterrompidosAntigosSaem) {
 // While one run holds the user's lock, another ends at once with its own code and sends nothing;
 // once the holder is gone, the next run goes.
 TEST_F(EnvioAutomatico, UmaExecucaoPorVez) {
-  backup(QStringLiteral("qmrt_vez.fbk"), DadosAleatorios(2000, 61), 1);
+  backup(QStringLiteral("qmrt_vez.fbk"), DadosBackup(2000, 61), 1);
   salvar(true);
   const QString pasta = usuario.filePath(QStringLiteral("XDG_DATA_HOME/Tamaskel/FTPTamaskel"));
   QDir().mkpath(pasta);
@@ -557,7 +579,7 @@ TEST_F(EnvioAutomatico, FalhaFicaRegistrada) {
   EXPECT_TRUE(TArquivoConfiguracao().lerUltimoEnvio().resultado.startsWith(
       QStringLiteral("Nenhum arquivo qmrt*.fbk")));
 
-  backup(QStringLiteral("qmrt_recusado.fbk"), DadosAleatorios(1000, 41), 1);
+  backup(QStringLiteral("qmrt_recusado.fbk"), DadosBackup(1000, 41), 1);
   fabricante(QStringLiteral("errada"));
   const TSaida recusada = rodarAgendado();
   EXPECT_EQ(recusada.codigo, 4);
@@ -574,6 +596,218 @@ TEST_F(EnvioAutomatico, FalhaFicaRegistrada) {
   EXPECT_EQ(rodarAgendado().codigo, 4);
   EXPECT_FALSE(QFile::exists(noServidor(QStringLiteral("qmrt_recusado.fbk"))));
   EXPECT_TRUE(TArquivoConfiguracao().lerUltimoEnvio().destino.isEmpty());
+}
+
+// Only a Firebird backup takes the place of the last copy, which stays as the newest older one,
+// up to the number set; an empty file or one that is no backup leaves everything as it was, and a
+// symbolic link in the folder is never taken for a backup.
+TEST_F(EnvioAutomatico, SoUmBackupSubstituiOAnteriorQueFicaComoCopia) {
+  TEnvioAutomatico config = envio(true);
+  config.geracoes = 2;
+  salvar(config);
+  const QString nome = QStringLiteral("qmrt_geracoes.fbk");
+  QList<QByteArray> versoes;
+  for (int versao = 0; versao < 4; ++versao) {
+    versoes << DadosBackup(30000 + versao, 90 + versao);
+    backup(nome, versoes.last(), 10 - versao);
+    ASSERT_EQ(rodarAgendado().codigo, 0) << versao;
+  }
+  const auto copia = [&](int numero) { return noServidor(GeracaoAnterior(nome, numero)); };
+  EXPECT_TRUE(LerArquivo(noServidor(nome)) == versoes[3]);
+  EXPECT_TRUE(LerArquivo(copia(1)) == versoes[2]);
+  EXPECT_TRUE(LerArquivo(copia(2)) == versoes[1]);
+  EXPECT_FALSE(QFile::exists(copia(3)));
+
+  for (const QByteArray& ruim : {QByteArray(), DadosAleatorios(30000, 99)}) {
+    backup(nome, ruim, 0);
+    const TSaida recusada = rodarAgendado();
+    EXPECT_EQ(recusada.codigo, 2) << recusada.erro.toStdString();
+    EXPECT_TRUE(recusada.erro.contains(QStringLiteral("ficou como estava")))
+        << recusada.erro.toStdString();
+    EXPECT_TRUE(LerArquivo(noServidor(nome)) == versoes[3]);
+    EXPECT_TRUE(LerArquivo(copia(1)) == versoes[2]);
+  }
+
+  backup(nome, versoes[3], 1);
+  const QString fora = local.filePath(QStringLiteral("qmrt_fora.fbk"));
+  GravarArquivo(fora, DadosBackup(20000, 98));
+  ASSERT_TRUE(QFile::link(fora, backups.filePath(QStringLiteral("qmrt_link.fbk"))));
+  EXPECT_EQ(rodarAgendado().codigo, 0);
+  EXPECT_FALSE(QFile::exists(noServidor(QStringLiteral("qmrt_link.fbk"))));
+}
+
+// A failed run tells support by e-mail when asked to: from the direct e-mail's mailbox to the
+// maker's general one, with the reason, no attachment and nothing secret.
+TEST_F(EnvioAutomatico, FalhaAvisaOSuporte) {
+  const TServidorSMTPTeste smtp;
+  const QString suporte =
+      QStringLiteral("suporte-%1@tamaskel.local").arg(QCoreApplication::applicationPid());
+  TArquivoIni implantacaoSMTP(implantacao());
+  const QString secao = QStringLiteral("SMTP");
+  implantacaoSMTP.gravarTexto(secao, QStringLiteral("Host"),
+                              QStringLiteral("localhost:%1").arg(smtp.portaImplicito));
+  implantacaoSMTP.gravarTexto(secao, QStringLiteral("CertificadoCA"), smtp.certificadoCA);
+  implantacaoSMTP.gravarTexto(secao, QStringLiteral("EmailFTP"),
+                              QStringLiteral("ftp@tamaskel.local"));
+  implantacaoSMTP.gravarTexto(secao, QStringLiteral("SenhaEmailFTP"), smtp.senha);
+  implantacaoSMTP.gravarTexto(secao, QStringLiteral("EmailGeral"), suporte);
+  backup(QStringLiteral("qmrt_aviso.fbk"), DadosBackup(1000, 43), 1);
+  TEnvioAutomatico config = envio(true);
+  config.avisarSuporte = true;
+  salvar(config);
+  fabricante(QStringLiteral("errada"));
+
+  const TSaida saida = rodarAgendado();
+  EXPECT_EQ(saida.codigo, 4);
+  EXPECT_TRUE(saida.saida.contains(QStringLiteral("Suporte avisado por e-mail.")))
+      << saida.erro.toStdString();
+  const QJsonObject mensagem = smtp.mensagemPara(suporte);
+  ASSERT_FALSE(mensagem.isEmpty());
+  const QJsonArray partes = mensagem[QStringLiteral("partes")].toArray();
+  ASSERT_EQ(partes.size(), 1);
+  const QString texto = partes[0].toObject()[QStringLiteral("texto")].toString();
+  EXPECT_TRUE(texto.contains(QStringLiteral("qmrt_aviso.fbk"))) << texto.toStdString();
+  EXPECT_TRUE(texto.contains(TArquivoConfiguracao().lerUltimoEnvio().resultado))
+      << texto.toStdString();
+  const QByteArray bruta = smtp.brutaPara(suporte);
+  for (const QString& segredo : {ftp.senhaUsuario, smtp.senha, QStringLiteral("errada")})
+    EXPECT_FALSE(bruta.contains(segredo.toUtf8())) << segredo.toStdString();
+}
+
+// A refusal that trying again cannot change (a wrong password) ends the run at once, whatever
+// time the retries may take.
+TEST_F(EnvioAutomatico, RecusaNaoETentadaDeNovo) {
+  backup(QStringLiteral("qmrt_recusa.fbk"), DadosBackup(1000, 42), 1);
+  TEnvioAutomatico config = envio(true);
+  config.minutosTentativas = 15;
+  salvar(config);
+  fabricante(QStringLiteral("errada"));
+  QElapsedTimer relogio;
+  relogio.start();
+  const TSaida recusada = rodarAgendado();
+  EXPECT_EQ(recusada.codigo, 4);
+  EXPECT_LT(relogio.elapsed(), 60000);
+  EXPECT_FALSE(recusada.erro.contains(QStringLiteral("Nova tentativa")))
+      << recusada.erro.toStdString();
+  EXPECT_EQ(TArquivoConfiguracao().lerUltimoEnvio().tentativas, 1);
+}
+
+// Nights in a row against the user's own server on a poor line: uploads cut at random offsets,
+// logins and renames refused now and then (a fixed seed), and every fourth night a run killed
+// mid-upload (on the server that stalls, which shares the folder) before the night's own run.
+// Every run that ends 0 left the night's backup whole under its name; no final name ever holds
+// other bytes than a backup's; the record tells the truth; at most one temporary stays; what went
+// over the line is not much more than what had to (resumed, not restarted).
+TEST_F(EnvioAutomatico, NoitesNumaLinhaRuim) {
+  constexpr int Noites = 12;
+  const QString configuracao = TArquivoConfiguracao::caminhoPadrao();
+  TEnvioAutomatico config = envio(true, QStringLiteral("externo"));
+  config.minutosTentativas = 3;
+  config.primeiraEsperaS = 1;
+  salvar(config);
+  const QString nome = QStringLiteral("qmrt_noite.fbk");
+  const QString pasta = ftp.home + PastaDoCliente;
+  const auto bytesNaLinha = [&] {
+    QFile contagem(ftp.contagem + QStringLiteral("/cidades"));
+    return contagem.open(QIODevice::ReadOnly) ? contagem.readAll().toLongLong() : 0;
+  };
+  const auto temporarios = [&] {
+    return QDir(pasta).entryList({QStringLiteral(".tmk-envio.*")}, QDir::Files | QDir::Hidden);
+  };
+  const qint64 bytesAntes = bytesNaLinha();
+  qint64 aEnviar = 0;
+  int chegaram = 0;
+  int tentativas = 0;
+  QList<QByteArray> enviados;
+  for (int noite = 1; noite <= Noites; ++noite) {
+    const QByteArray dados = DadosBackup((2 << 20) + noite * 1000, 700 + noite);
+    backup(nome, dados, 0);
+    aEnviar += dados.size();
+    if (noite % 4 == 0) {
+      GravarFTPExterno(configuracao, QStringLiteral("127.0.0.1"), ftp.portaParada, ftp.usuario,
+                       ftp.senhaUsuario);
+      std::unique_ptr<QProcess> morto(processo({QStringLiteral("enviar-automatico")}));
+      morto->start();
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] {
+            for (const QFileInfo& parte : QDir(pasta).entryInfoList(
+                     {QStringLiteral(".tmk-envio.*")}, QDir::Files | QDir::Hidden))
+              if (parte.size() >= (1 << 20)) return true;
+            return false;
+          },
+          30000))
+          << noite;
+      morto->kill();
+      morto->waitForFinished(10000);
+    }
+    GravarFTPExterno(configuracao, QStringLiteral("127.0.0.1"), ftp.portaInstavel, ftp.usuario,
+                     ftp.senhaUsuario);
+    const TSaida saida = rodarAgendado();
+    const TUltimoEnvio registro = TArquivoConfiguracao().lerUltimoEnvio();
+    tentativas += registro.tentativas;
+    if (saida.codigo == 0) {
+      ++chegaram;
+      enviados << dados;
+      EXPECT_TRUE(LerArquivo(pasta + u'/' + nome) == dados) << noite;
+      EXPECT_EQ(registro.resultado, QStringLiteral("conferido")) << noite;
+      EXPECT_EQ(registro.tamanho, dados.size()) << noite;
+    } else {
+      EXPECT_NE(registro.resultado, QStringLiteral("conferido")) << saida.erro.toStdString();
+    }
+    for (const QString& final : {nome, GeracaoAnterior(nome, 1)})
+      if (QFile::exists(pasta + u'/' + final)) {
+        EXPECT_TRUE(enviados.contains(LerArquivo(pasta + u'/' + final))) << noite;
+      }
+    EXPECT_LE(temporarios().size(), 1) << noite << temporarios().join(u' ').toStdString();
+  }
+  EXPECT_GE(chegaram * 100, Noites * 95);
+  EXPECT_GT(tentativas, Noites);  // the line did fail now and then
+  EXPECT_LE(bytesNaLinha() - bytesAntes, aEnviar * 13 / 10);
+}
+
+// gbak's own output is taken for a backup; a file that only starts like one, or not at all, is
+// not.
+TEST(BackupFirebird, PeloCabecalhoDoGbak) {
+  const TServidorFirebirdTeste banco;
+  EXPECT_TRUE(BackupFirebird(banco.backupReal()));
+  const QTemporaryDir pasta;
+  const struct {
+    const char* caso;
+    QByteArray dados;
+    bool backup;
+  } casos[] = {
+      {"vazio", QByteArray(), false},
+      {"outros bytes", DadosAleatorios(1000, 5), false},
+      {"só o começo", QByteArray("\x00\x02\x04", 3), false},
+      {"formato zero", QByteArray("\x00\x02\x04\x00\x00\x00\x00rest", 11), false},
+      {"formato 10", DadosBackup(1000, 6), true},
+  };
+  for (const auto& caso : casos) {
+    const QString caminho = pasta.filePath(QString::fromUtf8(caso.caso));
+    GravarArquivo(caminho, caso.dados);
+    EXPECT_EQ(BackupFirebird(caminho), caso.backup) << caso.caso;
+  }
+  EXPECT_FALSE(BackupFirebird(pasta.filePath(QStringLiteral("não existe"))));
+}
+
+TEST(PlanoTentativas, EsperasCrescemAteOLimite) {
+  struct TCaso {
+    int primeira, limite;
+    QList<qint64> esperas;
+  };
+  const QList<TCaso> casos{
+      {5, 900, {5000, 15000, 45000, 135000, 405000, 295000}},
+      {1, 10, {1000, 3000, 6000}},
+      {5, 0, {}},
+      {0, 2, {1000, 1000}},
+  };
+  for (const TCaso& caso : casos) {
+    TPlanoTentativas plano(caso.primeira, caso.limite);
+    QList<qint64> esperas;
+    while (const std::optional<qint64> espera = plano.proximaEspera()) esperas << *espera;
+    EXPECT_EQ(esperas, caso.esperas) << caso.primeira << " " << caso.limite;
+    EXPECT_EQ(plano.tentativas(), caso.esperas.size() + 1);
+  }
 }
 
 }  // namespace

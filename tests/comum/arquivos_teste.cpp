@@ -10,6 +10,11 @@ QByteArray DadosAleatorios(qsizetype tamanho, quint32 semente) {
   return dados;
 }
 
+QByteArray DadosBackup(qsizetype tamanho, quint32 semente) {
+  static const QByteArray Cabecalho("\x00\x02\x04\x0a\x00\x00\x00", 7);
+  return Cabecalho + DadosAleatorios(tamanho - Cabecalho.size(), semente);
+}
+
 void GravarArquivo(const QString& caminho, const QByteArray& dados) {
   QFile arquivo(caminho);
   if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(dados) != dados.size())

@@ -42,6 +42,7 @@ TServidorFirebirdTeste::TServidorFirebirdTeste() {
   const TEstadoPeer estado("firebird", "servidor Firebird de teste não iniciado");
   FPorta = estado.porta("FB_PORTA");
   FSenhaSYSDBA = estado.texto("FB_SENHA_SYSDBA");
+  FBackupReal = estado.caminho("FB_BACKUP");
   if (FPorta == 0 || FSenhaSYSDBA.isEmpty()) estado.incompleto();
 }
 

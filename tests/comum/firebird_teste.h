@@ -11,6 +11,8 @@ class TServidorFirebirdTeste {
 
   quint16 porta() const { return FPorta; }
   const QString& senhaSYSDBA() const { return FSenhaSYSDBA; }
+  // A backup gbak made of a small database when the server started.
+  const QString& backupReal() const { return FBackupReal; }
   // "127.0.0.1/<porta>", the server part of a Firebird database name.
   QString servidor() const;
 
@@ -26,4 +28,5 @@ class TServidorFirebirdTeste {
  private:
   quint16 FPorta = 0;
   QString FSenhaSYSDBA;
+  QString FBackupReal;
 };

@@ -14,6 +14,7 @@ TServidoresFTPTeste::TServidoresFTPTeste() {
   portaHash = estado.porta("FTP_PORTA_HASH");
   portaHashErrado = estado.porta("FTP_PORTA_HASH_ERRADO");
   portaSemTamanho = estado.porta("FTP_PORTA_SEM_TAMANHO");
+  portaInstavel = estado.porta("FTP_PORTA_INSTAVEL");
   usuario = estado.texto("FTP_USUARIO");
   senhaUsuario = estado.texto("FTP_SENHA_USUARIO");
   leitor = estado.texto("FTP_LEITOR");
@@ -25,7 +26,7 @@ TServidoresFTPTeste::TServidoresFTPTeste() {
   impressaoDigital = estado.texto("FTP_IMPRESSAO_DIGITAL");
   if (!portaSimples || !portaExplicito || !portaImplicito || !portaSemMLSD || !portaOciosa ||
       !portaQueda || !portaParada || !portaHash || !portaHashErrado || !portaSemTamanho ||
-      contagem.isEmpty() || senhaUsuario.isEmpty() || senhaLeitor.isEmpty() || home.isEmpty() ||
-      chavePublica.isEmpty())
+      !portaInstavel || contagem.isEmpty() || senhaUsuario.isEmpty() || senhaLeitor.isEmpty() ||
+      home.isEmpty() || chavePublica.isEmpty())
     estado.incompleto();
 }

@@ -16,8 +16,11 @@ struct TServidoresFTPTeste {
   quint16 portaQueda = 0;      // cuts the session 1 MiB into the first transfer of each file
   quint16 portaParada = 0;     // transfers stop moving 1 MiB in, connections stay open
   quint16 portaHash = 0;  // HASH and X* hash commands; refuses to rename over a file or to "preso*"
-  quint16 portaHashErrado = 0;    // the same commands, each answering a wrong value
-  quint16 portaSemTamanho = 0;    // plain FTP without SIZE, nor any hash
+  quint16 portaHashErrado = 0;  // the same commands, each answering a wrong value
+  quint16 portaSemTamanho = 0;  // plain FTP without SIZE, nor any hash
+  // plain FTP on a poor line: cuts some uploads at random offsets, refuses some logins (421) and
+  // renames (450), from a fixed seed
+  quint16 portaInstavel = 0;
   QString usuario, senhaUsuario;  // full rights
   QString leitor, senhaLeitor;    // read only
   QString home;                   // the users' folder, "/" on the servers

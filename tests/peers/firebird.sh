@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A private Firebird 3 SuperServer on loopback for the test suite, apart from the system service.
 #   firebird.sh start PASTA   starts it and writes PASTA/firebird.env
-#                             (FB_PORTA, FB_SENHA_SYSDBA, FB_PID)
+#                             (FB_PORTA, FB_SENHA_SYSDBA, FB_PID, FB_BACKUP: a backup made
+#                             by gbak)
 #   firebird.sh stop PASTA    stops it
 # The database users of the maker's systems get the passwords of the sample deployment file.
 set -euo pipefail
@@ -113,6 +114,14 @@ criar_usuarios() {
   } | isql_embutido "$RAIZ/security3.fdb"
 }
 
+# A backup made by this Firebird's own gbak, for the tests that tell a backup by its header.
+criar_backup_real() {
+  echo "create database '$RAIZ/amostra.fdb'; create table amostra (n integer); commit;" |
+    isql_embutido
+  FIREBIRD="$RAIZ" FIREBIRD_LOCK="$RAIZ/lock" FIREBIRD_TMP="$RAIZ/tmp" \
+    gbak -b -user SYSDBA "$RAIZ/amostra.fdb" "$RAIZ/amostra.fbk"
+}
+
 iniciar() {
   parar
   local porta senha pid
@@ -120,12 +129,14 @@ iniciar() {
   senha="$(senha)"
   preparar_raiz "$porta"
   criar_usuarios "$senha"
+  criar_backup_real
   FIREBIRD="$RAIZ" FIREBIRD_LOCK="$RAIZ/lock" FIREBIRD_TMP="$RAIZ/tmp" \
     setsid "$SERVIDOR" </dev/null >"$RAIZ/servidor.log" 2>&1 &
   pid=$!
   esperar_servidor "$pid" "o servidor terminou ao iniciar; veja $RAIZ/servidor.log" \
     "o servidor não aceitou conexões em 127.0.0.1:$porta" porta_aceita "$porta"
-  printf 'FB_PORTA=%s\nFB_SENHA_SYSDBA=%s\nFB_PID=%s\n' "$porta" "$senha" "$pid" | gravar_ambiente
+  printf 'FB_PORTA=%s\nFB_SENHA_SYSDBA=%s\nFB_PID=%s\nFB_BACKUP=%s\n' "$porta" "$senha" "$pid" \
+    "$RAIZ/amostra.fbk" | gravar_ambiente
   echo "Firebird de teste em 127.0.0.1:$porta (pid $pid)"
 }
 

@@ -5,7 +5,9 @@
 # Servers: plain FTP; explicit TLS required; implicit TLS; TLS optional without MLSD that refuses
 # protected data connections; plain FTP that drops sessions idle for a second; plain FTP that cuts
 # the session a megabyte into the first transfer of each file; plain FTP whose transfers stall a
-# megabyte in; two that offer hash commands (one answering right, one wrong). TLS servers present
+# megabyte in; two that offer hash commands (one answering right, one wrong); plain FTP on a poor
+# line (uploads cut at random offsets, some logins refused with 421 and renames with 450, from a
+# fixed seed). TLS servers present
 # a certificate for "localhost" signed by a CA made here. Users: "usuario" (full rights) and "leitor" (read only), both in the same home folder.
 # With FTP_REGISTRAR_COMANDOS=1 in the environment, each server writes the commands it receives to
 # a file of its own under FTP_COMANDOS.

@@ -13,6 +13,7 @@ bench/run counts a client's round trips there.
 import hashlib
 import logging
 import os
+import random
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -236,6 +237,49 @@ class HashErradoHandler(HashHandler):
         return ("0" if valor[0] != "0" else "1") + valor[1:]
 
 
+# The unstable server's dice: a fixed seed, so a run of the suite meets the same failures.
+SORTE_INSTAVEL = random.Random(int(os.environ.get("FTP_SEMENTE_INSTAVEL", "28")))
+CHANCE_QUEDA = 0.35
+CHANCE_LOGIN_RECUSADO = 0.15
+CHANCE_NOME_RECUSADO = 0.15
+
+
+class DadosInstaveis(DadosContados):
+    """Cuts the whole session, as a dropped link does, at a random point of some uploads."""
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.corte = None
+        if SORTE_INSTAVEL.random() < CHANCE_QUEDA:
+            self.corte = SORTE_INSTAVEL.randint(1, 3 * 1024 * 1024)
+
+    def handle_read(self):
+        super().handle_read()
+        if self.corte is not None and self.get_transmitted_bytes() >= self.corte:
+            self.cmd_channel.close()
+
+    handle_read_event = handle_read
+
+
+class InstavelHandler(FTPHandler):
+    """A user's own server on a poor line: some logins get "not now" (421) and the session is
+    closed, some renames get "busy" (450), and some uploads are cut at a random offset."""
+
+    def ftp_PASS(self, line):
+        if SORTE_INSTAVEL.random() < CHANCE_LOGIN_RECUSADO:
+            self.respond("421 Muitas conexões; tente mais tarde.")
+            self.close_when_done()
+        else:
+            super().ftp_PASS(line)
+
+    def ftp_RNTO(self, path):
+        if self._rnfr and SORTE_INSTAVEL.random() < CHANCE_NOME_RECUSADO:
+            self._rnfr = None
+            self.respond("450 Arquivo em uso; tente mais tarde.")
+        else:
+            super().ftp_RNTO(path)
+
+
 class SemTamanhoHandler(FTPHandler):
     """Answers no SIZE and offers no hash, as some old servers do."""
 
@@ -287,6 +331,9 @@ def main():
         "FTP_PORTA_HASH": configurar(HashHandler, usuarios),
         "FTP_PORTA_HASH_ERRADO": configurar(HashErradoHandler, usuarios),
         "FTP_PORTA_SEM_TAMANHO": configurar(SemTamanhoHandler, usuarios),
+        "FTP_PORTA_INSTAVEL": configurar(
+            InstavelHandler, usuarios, dtp_handler=DadosInstaveis, use_sendfile=False
+        ),
     }
     if os.environ.get("FTP_REGISTRAR_COMANDOS"):
         pasta_comandos = os.path.join(pasta, "comandos")
