@@ -252,7 +252,7 @@ TEST(RespostasNuvem, HashesConferemComValoresPublicados) {
 // counts once, and bytes the service said it already held (skipped) are read for the hash at the
 // end; the result is the hash of the bytes, not of the reads.
 TEST(RespostasNuvem, HashDoEnvioContaCadaByteUmaVez) {
-  constexpr qint64 MiB = 1024 * 1024;
+  constexpr qint64 MiB = qint64{1024} * 1024;
   const QByteArray dados(8388609, 'A');
   auto buffer = std::make_unique<QBuffer>();
   buffer->setData(dados);
