@@ -38,6 +38,8 @@ TItemRemoto ItemDropbox(const QJsonObject& metadados) {
   item.modificacao = QDateTime::fromString(
       metadados.value(QLatin1String("server_modified")).toString(), Qt::ISODate);
   item.id = metadados.value(QLatin1String("path_display")).toString();
+  item.hash =
+      TextoHash(TTipoHash::Dropbox, metadados.value(QLatin1String("content_hash")).toString());
   return item;
 }
 
@@ -161,10 +163,11 @@ TItemRemoto TZEVCloudDropbox::criarPasta(const TItemNuvem& pai, const QString& n
 // --- Files
 
 // A file of the same name is overwritten when the session is committed, so a failed upload leaves
-// it as it was.
+// it as it was. The whole file's content_hash comes only with the commit: a file that does not
+// match is deleted after it.
 TItemRemoto TZEVCloudDropbox::enviarPara(const TItemNuvem& pasta, const TItemNuvem& /*existente*/,
                                          IOrigemEnvio& origem, const QString& nome) {
-  TArquivoEnvio arquivo(origem);
+  TArquivoEnvio arquivo(origem, hashesDoEnvio());
   const qint64 total = arquivo.tamanho();
   const TAvisoTransferencia trabalho(acompanhamento(), TSentido::Envio, total);
   const QString operacao = QStringLiteral("O envio de %1").arg(nome);
@@ -190,9 +193,9 @@ TItemRemoto TZEVCloudDropbox::enviarPara(const TItemNuvem& pasta, const TItemNuv
                      {{QStringLiteral("cursor"), cursor}, {QStringLiteral("commit"), destino}}));
   if (!resposta.sucesso()) falhar(operacao, resposta);
   const QJsonObject metadados = ObjetoJson(resposta);
-  if (metadados.value(QLatin1String("size")).toInteger(-1) != total)
-    throw EConferencia(QStringLiteral("O Dropbox não confirmou o arquivo %1 inteiro.").arg(nome));
-  return ItemDropbox(metadados);
+  TItemRemoto item = ItemDropbox(metadados);
+  conferirEnvio(item, nome, metadados.value(QLatin1String("size")).toInteger(-1), arquivo);
+  return item;
 }
 
 // The offset after this part. A part the service already holds (a connection that dropped after

@@ -22,6 +22,8 @@ class TZEVCloudDropbox : public TZEVCloudBase {
   void baixarItem(const TItemRemoto& item, const QString& caminho) override;
   void excluirItem(const TItemRemoto& item) override;
   QString linkDoItem(const TItemRemoto& item) override;
+  QString nomeServico() const override { return QStringLiteral("Dropbox"); }
+  QList<TTipoHash> hashesDoEnvio() const override { return {TTipoHash::Dropbox}; }
   TPedidoConsentimento paginaConsentimento() const override;
   QString enderecoToken() const override;
   void testarAcesso() override;

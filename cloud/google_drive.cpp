@@ -6,7 +6,9 @@
 namespace {
 
 const QString TipoPasta = QStringLiteral("application/vnd.google-apps.folder");
-const QString CamposItem = QStringLiteral("id,name,mimeType,size,modifiedTime,createdTime");
+// Drive gives only the fields asked for: the checksums too.
+const QString CamposItem =
+    QStringLiteral("id,name,mimeType,size,modifiedTime,createdTime,sha256Checksum,md5Checksum");
 constexpr int TamanhoPagina = 1000;
 
 QString idDe(const TItemNuvem& pasta) {
@@ -31,6 +33,11 @@ TItemRemoto ItemGoogleDrive(const QJsonObject& arquivo) {
   item.modificacao =
       QDateTime::fromString(arquivo.value(QLatin1String("modifiedTime")).toString(), Qt::ISODate);
   item.id = arquivo.value(QLatin1String("id")).toString();
+  // Files stored before Drive computed SHA-256 have MD5 only.
+  const QString sha256 = arquivo.value(QLatin1String("sha256Checksum")).toString();
+  item.hash = sha256.isEmpty() ? TextoHash(TTipoHash::Md5,
+                                           arquivo.value(QLatin1String("md5Checksum")).toString())
+                               : TextoHash(TTipoHash::Sha256, sha256);
   return item;
 }
 
@@ -184,7 +191,7 @@ QString TZEVCloudGoogleDrive::abrirSessao(const TItemNuvem& pasta, const TItemNu
 
 TItemRemoto TZEVCloudGoogleDrive::enviarPara(const TItemNuvem& pasta, const TItemNuvem& existente,
                                              IOrigemEnvio& origem, const QString& nome) {
-  TArquivoEnvio arquivo(origem);
+  TArquivoEnvio arquivo(origem, hashesDoEnvio());
   const qint64 total = arquivo.tamanho();
   const TAvisoTransferencia trabalho(acompanhamento(), TSentido::Envio, total);
   const QString sessao = abrirSessao(pasta, existente, nome, total);
@@ -197,10 +204,11 @@ TItemRemoto TZEVCloudGoogleDrive::enviarPara(const TItemNuvem& pasta, const TIte
   } while (final.isEmpty());
   // A change while the last part went is caught only now: the user hears of it all the same.
   arquivo.conferirInalterado();
-  if (final.value(QLatin1String("size")).toString().toLongLong() != total)
-    throw EConferencia(
-        QStringLiteral("O Google Drive não confirmou o arquivo %1 inteiro.").arg(nome));
-  return ItemGoogleDrive(final);
+  bool comTamanho = false;
+  const qint64 tamanho = final.value(QLatin1String("size")).toString().toLongLong(&comTamanho);
+  TItemRemoto item = ItemGoogleDrive(final);
+  conferirEnvio(item, nome, comTamanho ? tamanho : -1, arquivo);
+  return item;
 }
 
 // The offset the service confirms after this part (308 with its Range), or the file's metadata

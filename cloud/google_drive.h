@@ -21,6 +21,8 @@ class TZEVCloudGoogleDrive : public TZEVCloudBase {
   void baixarItem(const TItemRemoto& item, const QString& caminho) override;
   void excluirItem(const TItemRemoto& item) override;
   QString linkDoItem(const TItemRemoto& item) override;
+  QString nomeServico() const override { return QStringLiteral("Google Drive"); }
+  QList<TTipoHash> hashesDoEnvio() const override { return {TTipoHash::Sha256, TTipoHash::Md5}; }
   TPedidoConsentimento paginaConsentimento() const override;
   QString enderecoToken() const override;
   void testarAcesso() override;

@@ -29,6 +29,14 @@ TItemRemoto ItemOneDrive(const QJsonObject& item) {
   resultado.modificacao = QDateTime::fromString(
       item.value(QLatin1String("lastModifiedDateTime")).toString(), Qt::ISODate);
   resultado.id = item.value(QLatin1String("id")).toString();
+  // OneDrive for Business gives QuickXorHash only.
+  const QJsonObject hashes =
+      item.value(QLatin1String("file")).toObject().value(QLatin1String("hashes")).toObject();
+  const QString sha256 = hashes.value(QLatin1String("sha256Hash")).toString();
+  resultado.hash =
+      sha256.isEmpty()
+          ? TextoHash(TTipoHash::QuickXor, hashes.value(QLatin1String("quickXorHash")).toString())
+          : TextoHash(TTipoHash::Sha256, sha256);
   return resultado;
 }
 
@@ -120,10 +128,11 @@ TItemRemoto TZEVCloudOneDrive::criarPasta(const TItemNuvem& pai, const QString& 
 
 // --- Files
 
-// The session replaces a file of the same name only once the last part is in.
+// The session replaces a file of the same name only once the last part is in, and only then are
+// the hashes known: a file that does not match is deleted after it.
 TItemRemoto TZEVCloudOneDrive::enviarPara(const TItemNuvem& pasta, const TItemNuvem& /*existente*/,
                                           IOrigemEnvio& origem, const QString& nome) {
-  TArquivoEnvio arquivo(origem);
+  TArquivoEnvio arquivo(origem, hashesDoEnvio());
   const qint64 total = arquivo.tamanho();
   const TAvisoTransferencia trabalho(acompanhamento(), TSentido::Envio, total);
   const QString operacao = QStringLiteral("O envio de %1").arg(nome);
@@ -157,9 +166,9 @@ TItemRemoto TZEVCloudOneDrive::enviarPara(const TItemNuvem& pasta, const TItemNu
     // A change while the last part went is caught only now: the user hears of it all the same.
     arquivo.conferirInalterado();
   }
-  if (final.value(QLatin1String("size")).toInteger(-1) != total)
-    throw EConferencia(QStringLiteral("O OneDrive não confirmou o arquivo %1 inteiro.").arg(nome));
-  return ItemOneDrive(final);
+  TItemRemoto item = ItemOneDrive(final);
+  conferirEnvio(item, nome, final.value(QLatin1String("size")).toInteger(-1), arquivo);
+  return item;
 }
 
 // The offset the service expects next, or the item in `final` once the last part is in. A range

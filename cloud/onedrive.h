@@ -22,6 +22,10 @@ class TZEVCloudOneDrive : public TZEVCloudBase {
   QString linkDoItem(const TItemRemoto& item) override;
   // Reported only: the return address does not use it.
   int portaPadrao() const override { return PortaPadraoOneDrive; }
+  QString nomeServico() const override { return QStringLiteral("OneDrive"); }
+  QList<TTipoHash> hashesDoEnvio() const override {
+    return {TTipoHash::Sha256, TTipoHash::QuickXor};
+  }
   TPedidoConsentimento paginaConsentimento() const override;
   QString enderecoToken() const override;
   void testarAcesso() override;

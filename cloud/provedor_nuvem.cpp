@@ -299,6 +299,15 @@ qint64 TZEVCloudBase::tamanho(const QString& nome) {
   return item != listagem().cend() && !item->pasta ? item->tamanho : -1;
 }
 
+std::optional<bool> TZEVCloudBase::mesmoConteudo(const QString& local, const QString& nome) {
+  exigirConexao();
+  const auto item = listagem().constFind(nome);
+  if (item == listagem().cend() || item->pasta) return std::nullopt;
+  const std::optional<THashRemoto> hash = LerHash(item->hash);
+  if (!hash) return std::nullopt;
+  return HashDoArquivo(hash->tipo, local, acompanhamento().cancelamento()) == hash->valor;
+}
+
 void TZEVCloudBase::enviar(IOrigemEnvio& origem, const QString& nome) {
   exigirConexao();
   const auto existente = listagem().constFind(nome);
@@ -306,7 +315,16 @@ void TZEVCloudBase::enviar(IOrigemEnvio& origem, const QString& nome) {
       existente != listagem().cend() ? TItemNuvem(*existente) : TItemNuvem(std::nullopt);
   if (sobre && sobre->pasta)
     throw ENuvem(QStringLiteral("Já existe uma pasta %1 no Cloud.").arg(nome));
-  FListagem->insert(nome, enviarPara(FPasta, sobre, origem, nome));
+  TItemRemoto enviado;
+  try {
+    enviado = enviarPara(FPasta, sobre, origem, nome);
+  } catch (const EConferencia&) {
+    // The file of that name is gone, or may be: the folder is listed again when next needed.
+    FListagem.reset();
+    FListagemAtualizada = false;
+    throw;
+  }
+  FListagem->insert(nome, enviado);
   FListagemAtualizada = true;
 }
 
@@ -325,8 +343,9 @@ QString TZEVCloudBase::linkCompartilhado(const QString& nome) {
 
 // --- Uploads
 
-TZEVCloudBase::TArquivoEnvio::TArquivoEnvio(IOrigemEnvio& origem)
-    : FArquivo(origem.arquivo()), FDados(origem.dados()) {
+TZEVCloudBase::TArquivoEnvio::TArquivoEnvio(IOrigemEnvio& origem, const QList<TTipoHash>& hashes)
+    : FArquivo(origem.arquivo()),
+      FDados(std::make_unique<TLeituraComHash>(origem.dados(), hashes)) {
   if (!FDados->open(QIODevice::ReadOnly))
     throw ENuvem(QStringLiteral("Não foi possível ler o arquivo %1: %2")
                      .arg(FArquivo, FDados->errorString()));
@@ -341,6 +360,34 @@ void TZEVCloudBase::TArquivoEnvio::conferirInalterado() const {
   if (agora.size() != FTamanhoArquivo || agora.lastModified() != FAlterado)
     throw ENuvem(QStringLiteral("O arquivo %1 mudou durante o envio; envie-o novamente.")
                      .arg(agora.fileName()));
+}
+
+void TZEVCloudBase::conferirEnvio(const TItemRemoto& item, const QString& nome,
+                                  qint64 tamanhoConfirmado, const TArquivoEnvio& arquivo) {
+  QString falha;
+  if (tamanhoConfirmado != arquivo.tamanho()) {
+    falha = QStringLiteral("O %1 não confirmou o arquivo %2 inteiro.").arg(nomeServico(), nome);
+  } else if (const std::optional<THashRemoto> hash = LerHash(item.hash)) {
+    const QString enviado = arquivo.hash(hash->tipo);
+    if (!enviado.isEmpty() && enviado != hash->valor)
+      falha = QStringLiteral("O envio de %1 não confere: o %2 do %3 difere do arquivo enviado.")
+                  .arg(nome, NomeHash(hash->tipo), nomeServico());
+  }
+  if (falha.isEmpty()) return;
+  try {
+    // An answer without the item's id names nothing to delete; a request on an empty id would
+    // be on the wrong address.
+    if (item.id.isEmpty()) throw ENuvem(QStringLiteral("o serviço não informou o arquivo"));
+    excluirItem(item);
+  } catch (const ECancelado&) {
+    throw;
+  } catch (const Exception& e) {
+    throw EConferencia(QStringLiteral("%1 O arquivo ficou no %2 e não pôde ser excluído (%3): "
+                                      "não o use como cópia; envie-o novamente.")
+                           .arg(falha, nomeServico(), e.mensagem()));
+  }
+  throw EConferencia(QStringLiteral("%1 O arquivo foi excluído do %2; envie-o novamente.")
+                         .arg(falha, nomeServico()));
 }
 
 qint64 TZEVCloudBase::TAvancoEnvio::registrar(qint64 proximo) {

@@ -9,6 +9,7 @@
 
 #include "cloud/autorizacao_navegador.h"
 #include "cloud/erro_nuvem.h"
+#include "cloud/hash_nuvem.h"
 #include "cloud/nuvem.h"
 #include "cloud/tokens.h"
 #include "net/cliente_http.h"
@@ -40,6 +41,8 @@ class TZEVCloudBase : public IZEVCloudFNC {
   void abrirPasta(const QString& pasta) override;
   QList<TItemRemoto> listar() override;
   qint64 tamanho(const QString& nome) override;
+  // By the hash the listing gave with the file: no request of its own once the folder is listed.
+  std::optional<bool> mesmoConteudo(const QString& local, const QString& nome) override;
   using IArmazenamentoRemoto::enviar;
   void enviar(IOrigemEnvio& origem, const QString& nome) override;
   void baixar(const QString& nome, const QString& local) override;
@@ -65,6 +68,10 @@ class TZEVCloudBase : public IZEVCloudFNC {
 
   // --- What a drive adds: its service's requests.
   virtual int portaPadrao() const { return PortaPadrao; }
+  // "Dropbox", as messages name the service.
+  virtual QString nomeServico() const = 0;
+  // The hashes the service may report of a file it stored: each is computed as an upload's bytes
+  // go, to check the file against.
   // The consent page and return address, without the client id.
   virtual TPedidoConsentimento paginaConsentimento() const = 0;
   virtual QString enderecoToken() const = 0;
@@ -78,8 +85,9 @@ class TZEVCloudBase : public IZEVCloudFNC {
   // The first folder of the client folder chain, in the root; none when there is none.
   virtual TItemNuvem localizarRaiz(const QString& nome);
   virtual TItemRemoto criarPasta(const TItemNuvem& pai, const QString& nome) = 0;
+  virtual QList<TTipoHash> hashesDoEnvio() const = 0;
   // Stores the file as `nome` in the folder, over `existente` (the file of that name there, if
-  // any); the item the drive confirmed whole, or ENuvem.
+  // any); the item the drive confirmed whole (see conferirEnvio), or ENuvem.
   virtual TItemRemoto enviarPara(const TItemNuvem& pasta, const TItemNuvem& existente,
                                  IOrigemEnvio& origem, const QString& nome) = 0;
   virtual void baixarItem(const TItemRemoto& item, const QString& caminho) = 0;
@@ -114,19 +122,28 @@ class TZEVCloudBase : public IZEVCloudFNC {
   // file as it was when the upload began.
   class TArquivoEnvio {
    public:
-    explicit TArquivoEnvio(IOrigemEnvio& origem);
+    TArquivoEnvio(IOrigemEnvio& origem, const QList<TTipoHash>& hashes);
     QIODevice* dados() const { return FDados.get(); }
     qint64 tamanho() const { return FTamanho; }  // of the bytes, not of the file
     // Raises ENuvem when the file changed since it was opened.
     void conferirInalterado() const;
+    // Of the bytes sent, as they went; empty for a kind not asked for.
+    QString hash(TTipoHash tipo) const { return FDados->hash(tipo, FTamanho); }
 
    private:
     QString FArquivo;
-    std::unique_ptr<QIODevice> FDados;
+    std::unique_ptr<TLeituraComHash> FDados;
     qint64 FTamanho;
     qint64 FTamanhoArquivo;
     QDateTime FAlterado;
   };
+
+  // The file the drive stored from an upload against the bytes sent: the size it confirmed
+  // (`tamanhoConfirmado`, -1 when it gave none) and the hash it reported, where it reported one.
+  // The drive has already put it under its name: a mismatch takes it off the drive, so nothing
+  // takes it for the backup, and raises EConferencia.
+  void conferirEnvio(const TItemRemoto& item, const QString& nome, qint64 tamanhoConfirmado,
+                     const TArquivoEnvio& arquivo);
 
   // Counts the parts in a row that the service answered without taking the upload past where it
   // already was: a service stuck that way would have the same part sent for ever.

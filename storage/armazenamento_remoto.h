@@ -16,6 +16,10 @@ struct TItemRemoto {
   qint64 tamanho = 0;
   QDateTime modificacao;  // UTC; invalid when the storage gave none
   QString id;             // the storage's own reference: the name on FTP, an id or path on a drive
+  // The content hash the storage reported with the entry, as "kind:value" in the storage's own
+  // terms (a drive's: cloud/hash_nuvem.h); empty when it reported none. Its initializer lets
+  // brace lists that end before it stay complete.
+  QString hash{};
 };
 
 // What kind of place a storage is: a server the links name by host and path, or a drive that

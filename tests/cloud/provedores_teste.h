@@ -96,6 +96,7 @@ struct TDriveTeste {
   const char* nome;
   const char* rotaListagem;  // the first page of a folder's listing
   const char* rotaParte;     // one part of an upload
+  const char* rotaFim;       // the request whose answer has the stored file (a one-part upload)
   const char* limite;        // the stand-in's failure that is the service's throttling
   const char* arquivoTokens;
   const char* idioma;  // the consent page's language parameter
@@ -107,11 +108,13 @@ inline void PrintTo(const TDriveTeste& drive, std::ostream* saida) {
 
 const TDriveTeste Drives[] = {
     {TZEVCloudDriveFNC::cDropbox, "Dropbox", "/2/files/list_folder",
-     "/2/files/upload_session/append_v2", "429", "TamaskelCloudDB.tc", "locale"},
+     "/2/files/upload_session/append_v2", "/2/files/upload_session/finish", "429",
+     "TamaskelCloudDB.tc", "locale"},
     {TZEVCloudDriveFNC::cGoogleDrive, "GoogleDrive", "GET /drive/v3/files",
-     "PUT /upload/drive/v3/files", "403limite", "TamaskelCloudGD.tc", "hl"},
+     "PUT /upload/drive/v3/files", "PUT /upload/drive/v3/files", "403limite", "TamaskelCloudGD.tc",
+     "hl"},
     {TZEVCloudDriveFNC::cOneDrive, "OneDrive", "GET /v1.0/me/drive/root/children", "PUT /_sessao/",
-     "429", "TamaskelCloudOD.tc", "ui_locales"},
+     "PUT /_sessao/", "429", "TamaskelCloudOD.tc", "ui_locales"},
 };
 
 // A drive of the kind under test against its stand-in, its token file in a folder of its own.

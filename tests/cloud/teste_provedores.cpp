@@ -256,6 +256,80 @@ TEST_P(Provedores, ArquivoQueMudaDuranteOEnvioNaoFicaNoDrive) {
             1);
 }
 
+// What a drive reports beside SHA-256: OneDrive for Business gives QuickXorHash only, and Drive
+// MD5 only for files stored before it computed SHA-256.
+struct THashesDoServico {
+  const char* nome;
+  bool semSha256;
+};
+const THashesDoServico HashesDoServico[] = {{"com SHA-256", false}, {"sem SHA-256", true}};
+
+// A file of the size of the one on the drive and one byte apart in its second 4 MiB block (Dropbox
+// hashes by block) is told apart; the same bytes are the same. With the folder listed, asking
+// costs no request; a name the drive does not hold has no hash to tell.
+TEST_P(Provedores, MesmoConteudoPeloHashQueODriveInforma) {
+  std::shared_ptr<IZEVCloudFNC> cloud = conectado();
+  const QString cliente = QStringLiteral("/cidades/GO");
+  cloud->abrirPasta(cliente);
+  const QByteArray conteudo = aleatorio(qint64{4} * 1024 * 1024 + 12345);
+  QByteArray outro = conteudo;
+  outro[outro.size() - 100] = static_cast<char>(outro[outro.size() - 100] ^ 0x40);
+  const QString igual = arquivoLocal(QStringLiteral("igual"), conteudo);
+  const QString diferente = arquivoLocal(QStringLiteral("diferente"), outro);
+
+  for (const THashesDoServico& hashes : HashesDoServico) {
+    SCOPED_TRACE(hashes.nome);
+    nuvem.controlar({{QStringLiteral("sem_sha256"), hashes.semSha256}});
+    cloud->enviar(igual, QStringLiteral("base.fbk"));
+    // From the upload's answer, then from a listing in a session of its own.
+    std::shared_ptr<IZEVCloudFNC> outraSessao = conectado();
+    outraSessao->abrirPasta(cliente);
+    for (IZEVCloudFNC* sessao : {cloud.get(), outraSessao.get()}) {
+      EXPECT_EQ(sessao->mesmoConteudo(igual, QStringLiteral("base.fbk")), true);
+      const qint64 antes = nuvem.totalPedidos();
+      EXPECT_EQ(sessao->mesmoConteudo(diferente, QStringLiteral("base.fbk")), false);
+      EXPECT_EQ(sessao->mesmoConteudo(igual, QStringLiteral("outro.fbk")), std::nullopt);
+      EXPECT_EQ(nuvem.totalPedidos(), antes);
+    }
+  }
+}
+
+// The service stores other bytes than those sent (its hash says so): the upload ends in
+// EConferencia, and no file stays under that name, whether it replaced one or not; the next upload
+// works.
+TEST_P(Provedores, HashErradoAposEnvioNaoDeixaOArquivo) {
+  std::shared_ptr<IZEVCloudFNC> cloud = conectado();
+  const QString cliente = QStringLiteral("/cidades");
+  cloud->abrirPasta(cliente);
+  const QString anterior = arquivoLocal(QStringLiteral("anterior"), "versão anterior");
+  const QString novo = arquivoLocal(QStringLiteral("novo"), aleatorio(qint64{256} * 1024));
+  for (const THashesDoServico& hashes : HashesDoServico) {
+    for (const bool substitui : {false, true}) {
+      SCOPED_TRACE(
+          QStringLiteral("%1, substitui: %2").arg(hashes.nome).arg(substitui).toStdString());
+      nuvem.controlar({{QStringLiteral("sem_sha256"), hashes.semSha256}});
+      if (substitui) cloud->enviar(anterior, QStringLiteral("base.fbk"));
+      nuvem.controlar(falha(GetParam().rotaFim, "hash_errado"));
+      try {
+        cloud->enviar(novo, QStringLiteral("base.fbk"));
+        ADD_FAILURE() << "enviou";
+      } catch (const EConferencia& e) {
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("O envio de base.fbk não confere")))
+            << e.what();
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("foi excluído"))) << e.what();
+      }
+      EXPECT_EQ(cloud->tamanho(QStringLiteral("base.fbk")), -1);
+      std::shared_ptr<IZEVCloudFNC> outraSessao = conectado();
+      outraSessao->abrirPasta(cliente);
+      EXPECT_TRUE(outraSessao->listar().isEmpty());
+
+      cloud->enviar(novo, QStringLiteral("base.fbk"));
+      EXPECT_EQ(cloud->mesmoConteudo(novo, QStringLiteral("base.fbk")), true);
+      cloud->excluir(QStringLiteral("base.fbk"));
+    }
+  }
+}
+
 // Throttling and passing failures are tried again; what lasts, or a broken answer, is an error
 // for the user that names the service's reason.
 TEST_P(Provedores, RepeteOQuePassaEDizOQueFica) {

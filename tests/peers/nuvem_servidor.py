@@ -12,20 +12,25 @@ folders in memory; several folders may share a name), OneDrive likewise under PA
 redirects the browser to the callback address with a code.
 
 Tests steer the stand-ins through POST /_teste (JSON) on any service:
-  {"falhas": [{"rota": "/2/..." or "PUT /upload/..." (ending in "/": every path below), "tipo": "429" | "500" | "403limite" | "json" | "enorme" | "sem_fim" | "cortar" | "parado" | "travar", "vezes": 1}]}
+  {"falhas": [{"rota": "/2/..." or "PUT /upload/..." (ending in "/": every path below), "tipo": "429" | "500" | "403limite" | "json" | "enorme" | "sem_fim" | "cortar" | "parado" | "travar" | "hash_errado", "vezes": 1}]}
       the next requests to that path fail so: 429 or 500 with Retry-After 0, Drive's rate-limit
       403 (403limite), a 200 whose JSON is
       broken (json), a 200 whose JSON object is 5 MiB long (enorme), (sem_fim) a listing page
       that is empty and says there is another, in each service's form, (cortar) the request is carried out and the connection closed before any
       answer, (parado) an upload part is dropped and the answer says the session stands where
       it stood, or (travar) the request is neither read nor answered for a minute, as a link that
-      stops;
+      stops, or (hash_errado) the file's metadata in the answer reports hashes of other bytes;
   {"consentimento": "negar" | "estado_errado" | "sem_codigo"}   the next authorization only;
   {"expirar": true}   every access token lapses;   {"revogar": true}   refresh tokens too;
+  {"sem_sha256": true}   OneDrive reports quickXorHash only (as for Business) and Drive md5Checksum
+      only (as for files stored before it computed SHA-256);
   {"desviar": true}   Drive's upload sessions and OneDrive's upload sessions and next pages are
       handed out at another listener of the same service (another port: another origin), which
       records whether each request to it carried an Authorization header;
   {"esvaziar": true}   every drive loses its files and folders, and pending orders are dropped.
+Files carry the hashes each service reports: Dropbox's content_hash, Drive's sha256Checksum and
+md5Checksum (only where the request's fields name them), OneDrive's file.hashes (quickXorHash,
+sha256Hash in upper case).
 Any service also serves the cloud manual of the maker's web server at MANUAL.
 GET /_teste answers {"pedidos": {path: count}, "bytes_enviados": total of upload bodies,
 "desviados": [{"rota": "METHOD path", "autorizacao": bool}] of the other listeners,
@@ -54,6 +59,73 @@ MANUAL = "/Web/ZEV/downloadfiles/Manuais/ManualCloud.pdf"
 CONTEUDO_MANUAL = b"%PDF-1.4\n% Manual de Integracao com Cloud (teste)\n%%EOF\n"
 
 
+def quickxor(arquivo):
+    """Microsoft's QuickXorHash (base64): byte n XORed into a 160-bit ring at bit 11 n mod 160,
+    the length XORed into the last 64 bits. Bytes 160 apart share their bits, so they are XORed
+    together first, 160 at a time as one integer."""
+    largura, dobrado, tamanho = 160, 0, 0
+    while True:
+        bloco = arquivo.read(largura * 8192)
+        if not bloco:
+            break
+        tamanho += len(bloco)
+        vista = memoryview(bloco)
+        for inicio in range(0, len(bloco), largura):
+            dobrado ^= int.from_bytes(vista[inicio:inicio + largura], "little")
+        if len(bloco) % largura:
+            break  # only the last block is short
+    anel, mascara = 0, (1 << largura) - 1
+    for posicao, byte in enumerate(dobrado.to_bytes(largura, "little")):
+        bit = posicao * 11 % largura
+        anel ^= ((byte << bit) | (byte >> (largura - bit))) & mascara
+    resultado = bytearray(anel.to_bytes(20, "little"))
+    for i, byte in enumerate(tamanho.to_bytes(8, "little")):
+        resultado[12 + i] ^= byte
+    return base64.b64encode(bytes(resultado)).decode()
+
+
+def calcular_hashes(real):
+    hashes = {}
+    with open(real, "rb") as arquivo:
+        sha256, md5, blocos = hashlib.sha256(), hashlib.md5(), hashlib.sha256()
+        while True:
+            bloco = arquivo.read(4 << 20)  # Dropbox's block
+            if not bloco:
+                break
+            sha256.update(bloco)
+            md5.update(bloco)
+            blocos.update(hashlib.sha256(bloco).digest())
+        arquivo.seek(0)
+        hashes["quickXorHash"] = quickxor(arquivo)
+    hashes.update(sha256=sha256.hexdigest(), md5=md5.hexdigest(), content_hash=blocos.hexdigest())
+    return hashes
+
+
+_hashes = {}
+_trava_hashes = threading.Lock()
+
+
+def hashes_de(real, errados=False):
+    """The hashes of a stored file (a missing one is empty), kept while it stays as it is; with
+    errados, hashes of other bytes in the same forms."""
+    try:
+        estado = os.stat(real)
+        chave = (real, estado.st_ino, estado.st_size, estado.st_mtime_ns)
+    except FileNotFoundError:
+        chave = None
+    with _trava_hashes:
+        hashes = _hashes.get(chave)
+    if hashes is None:
+        hashes = calcular_hashes(real if chave else os.devnull)
+        with _trava_hashes:
+            _hashes[chave] = hashes
+    if errados:
+        hashes = {nome: (base64.b64encode(hashlib.sha1(valor.encode()).digest()).decode() if nome == "quickXorHash"
+                         else hashlib.sha256(valor.encode()).hexdigest()[:len(valor)])
+                  for nome, valor in hashes.items()}
+    return hashes
+
+
 class Contas:
     """The OAuth side shared by the services: codes, access and refresh tokens."""
 
@@ -70,6 +142,7 @@ class Contas:
         self.bytes_enviados = 0
         self.desviar = False
         self.desviados = []
+        self.sem_sha256 = False
         self.segredos = []  # every code, token and PKCE verifier handed out or received
 
     def autorizar(self, consulta):
@@ -147,10 +220,12 @@ class Contas:
             if ordem.get("revogar"):
                 self.renovacoes.clear()
             self.desviar = ordem.get("desviar", self.desviar)
+            self.sem_sha256 = ordem.get("sem_sha256", self.sem_sha256)
         if ordem.get("esvaziar"):
             with self.trava:
                 self.falhas, self.consentimento = [], None
                 self.desviar, self.desviados = False, []
+                self.sem_sha256 = False
             for esvaziar in self.esvaziadores:
                 esvaziar()
 
@@ -260,6 +335,7 @@ class Servico(BaseHTTPRequestHandler):
             return
         self.close_connection = falha == "cortar"
         self.parado = falha == "parado"
+        self.hash_errado = falha == "hash_errado"
         self.rota(metodo, partes.path, consulta, cortar=falha == "cortar")
 
     def do_GET(self):
@@ -322,7 +398,8 @@ class Dropbox(Servico):
             return {".tag": "folder", "name": nome, "path_display": caminho, "path_lower": caminho.lower(), "id": "id:" + caminho}
         estado = os.stat(real)
         return {".tag": "file", "name": nome, "path_display": caminho, "path_lower": caminho.lower(), "id": "id:" + caminho,
-                "size": estado.st_size, "server_modified": agora_iso(estado.st_mtime), "client_modified": agora_iso(estado.st_mtime)}
+                "size": estado.st_size, "server_modified": agora_iso(estado.st_mtime), "client_modified": agora_iso(estado.st_mtime),
+                "content_hash": hashes_de(real, self.hash_errado)["content_hash"]}
 
     def erro(self, resumo, detalhe=None, status=409):
         tag = resumo.split("/")[0]
@@ -521,6 +598,13 @@ class GoogleDrive(Servico):
         if "size" in item:
             visivel["size"] = item["size"]
             visivel["webContentLink"] = "https://drive.google.com/uc?id=%s&export=download" % item["id"]
+            # the checksums only where the request's fields name them, as Drive does
+            campos = getattr(self, "campos", "")
+            hashes = hashes_de(os.path.join(self.raiz, item["id"]), self.hash_errado)
+            if "sha256Checksum" in campos and not self.contas.sem_sha256:
+                visivel["sha256Checksum"] = hashes["sha256"]
+            if "md5Checksum" in campos:
+                visivel["md5Checksum"] = hashes["md5"]
         return visivel
 
     @staticmethod
@@ -575,6 +659,7 @@ class GoogleDrive(Servico):
     def rota(self, metodo, caminho, consulta, cortar):
         if caminho in ("/o/oauth2/v2/auth", "/token"):
             return self.oauth(metodo, consulta)
+        self.campos = consulta.get("fields", "")
         problema = self.contas.acesso(self.headers.get("Authorization"))
         if problema and "upload_id" not in consulta:
             self.corpo()
@@ -648,7 +733,8 @@ class GoogleDrive(Servico):
         temporario = os.path.join(self.raiz, "..", "sessoes", sessao)
         open(temporario, "wb").close()
         with self.contas.trava:
-            self.sessoes[sessao] = {"metadados": metadados, "total": int(self.headers["X-Upload-Content-Length"]), "arquivo": temporario, "destino": item_id}
+            self.sessoes[sessao] = {"metadados": metadados, "total": int(self.headers["X-Upload-Content-Length"]), "arquivo": temporario, "destino": item_id,
+                                   "campos": consulta.get("fields", "")}
         local = "https://%s/upload/drive/v3/files?uploadType=resumable&upload_id=%s" % (self.anfitriao(), sessao)
         self.entregar(200, b"", cortar, cabecalhos=[("Location", local)])
 
@@ -675,6 +761,7 @@ class GoogleDrive(Servico):
             cabecalhos = [("Range", "bytes=0-%d" % (guardado - 1))] if guardado else []
             return self.entregar(308, b"", cortar, cabecalhos=cabecalhos)
         item = self.criar(sessao["metadados"], guardado, sessao["destino"])
+        self.campos = sessao["campos"]  # the final answer has the fields the session was opened with
         os.replace(sessao["arquivo"], os.path.join(self.raiz, item["id"]))
         with self.contas.trava:
             self.sessoes.pop(sessao_id, None)
@@ -698,7 +785,14 @@ class OneDrive(Servico):
     def recurso(self, item):
         visivel = {"id": item["id"], "name": item["name"], "lastModifiedDateTime": item["mtime"],
                    "size": item.get("size", 0)}
-        visivel["folder" if item["pasta"] else "file"] = {"childCount": 0} if item["pasta"] else {"mimeType": "application/octet-stream"}
+        if item["pasta"]:
+            visivel["folder"] = {"childCount": 0}
+            return visivel
+        hashes = hashes_de(os.path.join(self.raiz, item["id"]), self.hash_errado)
+        reportados = {"quickXorHash": hashes["quickXorHash"]}
+        if not self.contas.sem_sha256:
+            reportados["sha256Hash"] = hashes["sha256"].upper()
+        visivel["file"] = {"mimeType": "application/octet-stream", "hashes": reportados}
         return visivel
 
     def filho(self, pai, nome):

@@ -279,6 +279,27 @@ TEST_P(Contrato, LinkDeCadaArquivoERepetirDaOMesmo) {
   EXPECT_EQ(armazenamento->linkCompartilhado(QStringLiteral("a.zip")), link);
 }
 
+// A storage that offers a hash tells a file of the same size and other bytes from the one it
+// holds; the drives all offer one. One that offers none says so for both.
+TEST_P(Contrato, MesmoConteudoSoComOsMesmosBytes) {
+  const QByteArray dados = DadosAleatorios(MiB + 3, 8);
+  QByteArray outros = dados;
+  outros[MiB] = static_cast<char>(outros[MiB] ^ 1);
+  armazenamento->enviar(local(QStringLiteral("a"), dados), QStringLiteral("base.fbk"));
+  const std::optional<bool> iguais =
+      armazenamento->mesmoConteudo(local(QStringLiteral("a"), dados), QStringLiteral("base.fbk"));
+  const std::optional<bool> diferentes =
+      armazenamento->mesmoConteudo(local(QStringLiteral("b"), outros), QStringLiteral("base.fbk"));
+  if (armazenamento->tipo() == TTipoArmazenamento::DriveNuvem) {
+    ASSERT_TRUE(iguais.has_value());
+  }
+  ASSERT_EQ(iguais.has_value(), diferentes.has_value());
+  if (iguais) {
+    EXPECT_TRUE(*iguais);
+    EXPECT_FALSE(*diferentes);
+  }
+}
+
 // Cancelled 1 MiB in, either way: the operation ends with ECancelado, the remote file and the
 // local one are as they were; a new session then works as before.
 TEST_P(Contrato, CancelarNoMeioNaoDeixaNadaPelaMetade) {
