@@ -316,6 +316,7 @@ void TZEVCloudBase::enviar(IOrigemEnvio& origem, const QString& nome) {
   if (sobre && sobre->pasta)
     throw ENuvem(QStringLiteral("Já existe uma pasta %1 no Cloud.").arg(nome));
   TItemRemoto enviado;
+  FSubstituindo = sobre.has_value();
   try {
     enviado = enviarPara(FPasta, sobre, origem, nome);
   } catch (const EConferencia&) {
@@ -374,6 +375,13 @@ void TZEVCloudBase::conferirEnvio(const TItemRemoto& item, const QString& nome,
                   .arg(nome, NomeHash(hash->tipo), nomeServico());
   }
   if (falha.isEmpty()) return;
+  // Deleting a file that replaced another would take the earlier versions with it (Google Drive
+  // deletes for good): the service's version history keeps the good one.
+  if (FSubstituindo)
+    throw EConferencia(QStringLiteral("%1 A versão anterior do arquivo continua no histórico de "
+                                      "versões do %2; não use a atual como cópia: envie-o "
+                                      "novamente.")
+                           .arg(falha, nomeServico()));
   try {
     // An answer without the item's id names nothing to delete; a request on an empty id would
     // be on the wrong address.

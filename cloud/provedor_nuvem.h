@@ -183,6 +183,7 @@ class TZEVCloudBase : public IZEVCloudFNC {
   QHash<QString, TItemRemoto> FPastas;
   QString FCaminhoPasta;
   TItemNuvem FPasta;
+  bool FSubstituindo = false;  // the upload under way takes the place of a file
   std::optional<QHash<QString, TItemRemoto>> FListagem;
   // The listing is known through this session's own changes since it was last shown (a folder it
   // made, a file it uploaded): the next listar() is served from it.

@@ -80,8 +80,9 @@ class EArmazenamento : public Exception {
   TFalhaArmazenamento FFalha;
 };
 
-// A transfer ended, but what arrived is not the file that left (size, hash): nothing of it took
-// the target's place.
+// A transfer ended, but what arrived is not the file that left (size, hash). Nothing of it took
+// the target's place, except on a drive that stores a replacing upload as the file's new version
+// before it can be checked (the message then says where the earlier version is).
 class EConferencia : public EArmazenamento {
  public:
   using EArmazenamento::EArmazenamento;

@@ -295,9 +295,9 @@ TEST_P(Provedores, MesmoConteudoPeloHashQueODriveInforma) {
 }
 
 // The service stores other bytes than those sent (its hash says so): the upload ends in
-// EConferencia, and no file stays under that name, whether it replaced one or not; the next upload
-// works.
-TEST_P(Provedores, HashErradoAposEnvioNaoDeixaOArquivo) {
+// EConferencia; a new file does not stay under that name, while one that replaced another stays,
+// its earlier version in the service's history; the next upload works.
+TEST_P(Provedores, HashErradoAposEnvioEhConferencia) {
   std::shared_ptr<IZEVCloudFNC> cloud = conectado();
   const QString cliente = QStringLiteral("/cidades");
   cloud->abrirPasta(cliente);
@@ -316,12 +316,14 @@ TEST_P(Provedores, HashErradoAposEnvioNaoDeixaOArquivo) {
       } catch (const EConferencia& e) {
         EXPECT_TRUE(e.mensagem().contains(QStringLiteral("O envio de base.fbk não confere")))
             << e.what();
-        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("foi excluído"))) << e.what();
+        // A file that replaced another stays: deleting it would take the earlier versions.
+        EXPECT_TRUE(e.mensagem().contains(substitui ? QStringLiteral("histórico de versões")
+                                                    : QStringLiteral("foi excluído")))
+            << e.what();
       }
-      EXPECT_EQ(cloud->tamanho(QStringLiteral("base.fbk")), -1);
       std::shared_ptr<IZEVCloudFNC> outraSessao = conectado();
       outraSessao->abrirPasta(cliente);
-      EXPECT_TRUE(outraSessao->listar().isEmpty());
+      EXPECT_EQ(outraSessao->listar().isEmpty(), !substitui);
 
       cloud->enviar(novo, QStringLiteral("base.fbk"));
       EXPECT_EQ(cloud->mesmoConteudo(novo, QStringLiteral("base.fbk")), true);
