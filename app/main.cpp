@@ -11,6 +11,7 @@
 #include "settings/pastas_usuario.h"
 #include "support/diario.h"
 #include "support/excecoes.h"
+#include "transfer/dono_envios.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ void nomearAplicacao() {
   QCoreApplication::setApplicationName(QStringLiteral("FTPTamaskel"));
   try {
     TDiario::abrir(ArquivoDiario());
+    TDonoEnvios::usarPasta(PastaDadosUsuario() + QStringLiteral("/envios"));
   } catch (const Exception&) {
     // The operation that needs the folder says so.
   }

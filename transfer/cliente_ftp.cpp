@@ -8,6 +8,7 @@
 #include "storage/nome_remoto.h"
 #include "support/plataforma/arquivos.h"
 #include "transfer/conexao_ftp.h"
+#include "transfer/dono_envios.h"
 
 namespace {
 
@@ -169,13 +170,15 @@ qint64 pontoDeRetomada(qint64 temporario, qint64 origem) {
   return temporario > 0 && origem >= 0 && temporario <= origem ? temporario : 0;
 }
 
-// The same for every attempt at one target from the same bytes, so a later attempt finds what an
-// earlier one left; other bytes (size, version) get another, so it never resumes on foreign
-// bytes. In the target's folder, where the rename over the target stays on one file system.
-QString temporarioDoEnvio(const QString& remoto, qint64 tamanho, const QString& versao) {
+// The same for every attempt of one process at one target from the same bytes, so a later
+// attempt finds what an earlier one left; other bytes (size, version) get another, so it never
+// resumes on foreign bytes; another process's mark another, so two never write into one. In the
+// target's folder, where the rename over the target stays on one file system.
+QString temporarioDoEnvio(const QString& remoto, qint64 tamanho, const QString& versao,
+                          const QString& marca) {
   const qsizetype barra = remoto.lastIndexOf(u'/');
   return remoto.left(barra + 1) + PrefixoEnvio +
-         QStringLiteral("%1-%2.").arg(tamanho, 0, 36).arg(versao) + remoto.mid(barra + 1);
+         QStringLiteral("%1-%2.%3.").arg(tamanho, 0, 36).arg(versao, marca) + remoto.mid(barra + 1);
 }
 
 // Beside the target; the remote size and time in the name keep a temporary of another version of
@@ -474,8 +477,11 @@ void TClienteFTP::enviar(IOrigemEnvio& origem, const QString& remoto) {
     throw EFTPErro(
         QStringLiteral("Não foi possível abrir %1: %2").arg(local, dados->errorString()));
   const qint64 tamanhoLocal = origem.tamanho();
-  const QString temporario = temporarioDoEnvio(remoto, tamanhoLocal, origem.versao());
-  const qint64 inicio = pontoDeRetomada(tamanho(temporario), tamanhoLocal);
+  // Not a structured binding: the lambdas below capture the name.
+  const std::pair<QString, qint64> retomada =
+      temporarioParaEnvio(remoto, tamanhoLocal, origem.versao());
+  const QString& temporario = retomada.first;
+  const qint64 inicio = pontoDeRetomada(retomada.second, tamanhoLocal);
   TResumoLocal resumo(conexao.comandoHash());
   resumo.acrescentarInicio(*dados, local, inicio);
   TAvisoTrabalho aviso(*FSessao->acompanhamento, TSentido::Envio, tamanhoLocal, inicio);
@@ -495,6 +501,23 @@ void TClienteFTP::enviar(IOrigemEnvio& origem, const QString& remoto) {
             .arg(remoto, temporario));
   guardarGeracoes(remoto);
   renomearSobre(temporario, remoto, tamanhoLocal);
+}
+
+// This process's own temporary when the server holds part of it (an attempt before this one),
+// else one a gone process of this user left (taken over with its mark), else a new one of its
+// own. With the size the server has of it, -1 for none.
+std::pair<QString, qint64> TClienteFTP::temporarioParaEnvio(const QString& remoto, qint64 tamanho,
+                                                            const QString& versao) {
+  const QStringList marcas = TDonoEnvios::marcasProprias();
+  const QString proprio = temporarioDoEnvio(remoto, tamanho, versao, marcas.first());
+  const qint64 tamanhoProprio = this->tamanho(proprio);
+  if (tamanhoProprio > 0) return {proprio, tamanhoProprio};
+  for (const QString& marca : marcas.mid(1)) {
+    const QString deixado = temporarioDoEnvio(remoto, tamanho, versao, marca);
+    if (const qint64 tamanhoDeixado = this->tamanho(deixado); tamanhoDeixado > 0)
+      return {deixado, tamanhoDeixado};
+  }
+  return {proprio, tamanhoProprio};
 }
 
 void TClienteFTP::setGeracoes(int geracoes) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "storage/armazenamento_remoto.h"
 #include "transfer/listagem.h"
@@ -59,7 +60,8 @@ class TClienteFTP {
               std::optional<qint64> tamanhoRemoto = std::nullopt);
   // STOR into a temporary name in the target's folder, checked (size, and hash where the server
   // offers one), then renamed over the target: a failed upload leaves the target as it was. A
-  // temporary left by a failed upload of the same local file is resumed (APPE). Where nothing can
+  // temporary left by a failed upload of the same local file, in this process or in one of this
+  // user's that is gone (TDonoEnvios), is resumed (APPE). Where nothing can
   // be checked (no SIZE, no hash) an existing target is not replaced: the upload stays under its
   // temporary name, listed, and the error says so. remoto may be a name in the current folder or
   // an absolute path. The bytes may be made as they go (compressed): the temporary is named by
@@ -94,6 +96,8 @@ class TClienteFTP {
   };
   std::optional<TRecusaNome> pedirNome(const QString& de, const QString& para);
   void guardarGeracoes(const QString& remoto);
+  std::pair<QString, qint64> temporarioParaEnvio(const QString& remoto, qint64 tamanho,
+                                                 const QString& versao);
   // `tamanhoDe`: the size the checked temporary `de` has.
   void renomearSobre(const QString& de, const QString& para, qint64 tamanhoDe);
   QList<TEntradaFTP> listarPasta(const QString& pasta);

@@ -28,6 +28,7 @@
 #include "controller/plano_tentativas.h"
 #include "settings/arquivo_ini.h"
 #include "storage/nome_remoto.h"
+#include "storage/origem_envio.h"
 #include "support/agendador.h"
 #include "tests/app/instalacao_teste.h"
 #include "transfer/validacao_arquivo.h"
@@ -418,6 +419,18 @@ class EnvioAutomatico : public LinhaComando {
     return caminho;
   }
 
+  // The lock file a killed run of the program leaves: it names a process that is gone.
+  static void travaDeProcessoMorto(const QString& caminho) {
+    QProcess morto;
+    morto.start(QStringLiteral("true"), QStringList());
+    ASSERT_TRUE(morto.waitForStarted());
+    const qint64 pid = morto.processId();
+    ASSERT_TRUE(morto.waitForFinished());
+    GravarArquivo(
+        caminho,
+        QStringLiteral("%1\nFTPTamaskel\n%2\n").arg(pid).arg(QSysInfo::machineHostName()).toUtf8());
+  }
+
   TFerramentasAgendamento ferramentas{false};
   QTemporaryDir backups;
 
@@ -559,14 +572,7 @@ TEST_F(EnvioAutomatico, UmaExecucaoPorVez) {
     EXPECT_FALSE(QFile::exists(noServidor(QStringLiteral("qmrt_vez.fbk"))));
   }
   // The lock of a run that was killed names a process that is gone: it holds nothing.
-  QProcess morto;
-  morto.start(QStringLiteral("true"), QStringList());
-  ASSERT_TRUE(morto.waitForStarted());
-  const qint64 pid = morto.processId();
-  ASSERT_TRUE(morto.waitForFinished());
-  GravarArquivo(
-      pasta + QStringLiteral("/envio-automatico.lock"),
-      QStringLiteral("%1\nFTPTamaskel\n%2\n").arg(pid).arg(QSysInfo::machineHostName()).toUtf8());
+  travaDeProcessoMorto(pasta + QStringLiteral("/envio-automatico.lock"));
   EXPECT_EQ(rodarAgendado().codigo, 0);
   EXPECT_TRUE(QFile::exists(noServidor(QStringLiteral("qmrt_vez.fbk"))));
 }
@@ -634,6 +640,35 @@ TEST_F(EnvioAutomatico, SoUmBackupSubstituiOAnteriorQueFicaComoCopia) {
   ASSERT_TRUE(QFile::link(fora, backups.filePath(QStringLiteral("qmrt_link.fbk"))));
   EXPECT_EQ(rodarAgendado().codigo, 0);
   EXPECT_FALSE(QFile::exists(noServidor(QStringLiteral("qmrt_link.fbk"))));
+}
+
+// Two processes never write into one temporary: one a living process is writing stays as it is;
+// one a process of this user left when it died is taken over and resumed.
+TEST_F(EnvioAutomatico, TemporarioDeOutroProcessoSoSeRetomaQuandoEleSeFoi) {
+  const QByteArray dados = DadosBackup(300000, 77);
+  const QString caminho = backup(QStringLiteral("qmrt_dono.fbk"), dados, 1);
+  salvar(true);
+  QDir().mkpath(ftp.home + PastaDoCliente);
+  const QString versao = TOrigemArquivo(caminho).versao();
+  const auto temporario = [&](const char* marca) {
+    return noServidor(QStringLiteral(".tmk-envio.%1-%2.%3.qmrt_dono.fbk")
+                          .arg(dados.size(), 0, 36)
+                          .arg(versao, QLatin1String(marca)));
+  };
+  const QString envios =
+      usuario.filePath(QStringLiteral("XDG_DATA_HOME/Tamaskel/FTPTamaskel/envios"));
+  QDir().mkpath(envios);
+  QLockFile vivo(envios + QStringLiteral("/vivo.lock"));
+  ASSERT_TRUE(vivo.tryLock(0));
+  travaDeProcessoMorto(envios + QStringLiteral("/morto.lock"));
+  GravarArquivo(temporario("vivo"), dados.left(1000));
+  GravarArquivo(temporario("morto"), dados.left(200000));
+
+  ASSERT_EQ(rodarAgendado().codigo, 0);
+  EXPECT_TRUE(LerArquivo(noServidor(QStringLiteral("qmrt_dono.fbk"))) == dados);
+  EXPECT_TRUE(LerArquivo(temporario("vivo")) == dados.left(1000));
+  EXPECT_FALSE(QFile::exists(temporario("morto")));
+  EXPECT_EQ(enviados("APPE"), 1);
 }
 
 // A failed run tells support by e-mail when asked to: from the direct e-mail's mailbox to the
