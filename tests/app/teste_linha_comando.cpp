@@ -727,17 +727,18 @@ TEST_F(EnvioAutomatico, RecusaNaoETentadaDeNovo) {
   EXPECT_EQ(TArquivoConfiguracao().lerUltimoEnvio().tentativas, 1);
 }
 
-// Nights in a row against the user's own server on a poor line: uploads cut at random offsets,
-// logins and renames refused now and then (a fixed seed), and every fourth night a run killed
-// mid-upload (on the server that stalls, which shares the folder) before the night's own run.
-// Every run that ends 0 left the night's backup whole under its name; no final name ever holds
+// Twenty nights in a row against the user's own server on a poor line: uploads cut at random
+// offsets, logins and renames refused now and then (a fixed seed), and every fourth night a run
+// killed mid-upload (on the server that stalls, which shares the folder) before the night's own
+// run. Every run that ends 0 left the night's backup whole under its name; no final name ever holds
 // other bytes than a backup's; the record tells the truth; at most one temporary stays; what went
 // over the line is not much more than what had to (resumed, not restarted).
 TEST_F(EnvioAutomatico, NoitesNumaLinhaRuim) {
-  constexpr int Noites = 12;
+  constexpr int Noites = 20;
   const QString configuracao = TArquivoConfiguracao::caminhoPadrao();
   TEnvioAutomatico config = envio(true, QStringLiteral("externo"));
-  config.minutosTentativas = 3;
+  // Waits of 1, 3, 9, 27 and 20 s: a night ends well within the time a run is given.
+  config.minutosTentativas = 1;
   config.primeiraEsperaS = 1;
   salvar(config);
   const QString nome = QStringLiteral("qmrt_noite.fbk");
@@ -763,11 +764,12 @@ TEST_F(EnvioAutomatico, NoitesNumaLinhaRuim) {
                        ftp.senhaUsuario);
       std::unique_ptr<QProcess> morto(processo({QStringLiteral("enviar-automatico")}));
       morto->start();
+      // Well into the upload: the server stalls 1 MiB in, part of it still in its write buffer.
       EXPECT_TRUE(QTest::qWaitFor(
           [&] {
             for (const QFileInfo& parte : QDir(pasta).entryInfoList(
                      {QStringLiteral(".tmk-envio.*")}, QDir::Files | QDir::Hidden))
-              if (parte.size() >= (1 << 20)) return true;
+              if (parte.size() >= (1 << 19)) return true;
             return false;
           },
           30000))
