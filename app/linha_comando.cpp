@@ -232,6 +232,9 @@ int TLinhaComando::executar() {
 
 int TLinhaComando::iniciar() {
   FComando = LerComando(FArgumentos.mid(1));
+  if (FComando.tipo == TComando::TTipo::Enviar ||
+      FComando.tipo == TComando::TTipo::EnviarAutomatico)
+    FEnvio = TArquivoConfiguracao().lerEnvioAutomatico();
   if (FComando.tipo == TComando::TTipo::EnviarAutomatico) prepararEnvioAutomatico();
   if (FComando.tipo == TComando::TTipo::Ajuda) {
     EscreverSaida(AjudaLinhaComando());
@@ -303,8 +306,9 @@ QList<TLinhaComando::TPasso> TLinhaComando::passosNoDestino() {
       passos << [this] { FControlador->baixarArquivo(FComando.nome); };
       break;
     case TComando::TTipo::EnviarAutomatico:
-      passos <<
-          [this] { FControlador->enviarSeNovo(FComando.nome, FComando.compactar, FGeracoes); };
+      passos << [this] {
+        FControlador->enviarSeNovo(FComando.nome, FComando.compactar, FEnvio.geracoes);
+      };
       break;
     default:
       passos << [this] {
@@ -371,8 +375,7 @@ void TLinhaComando::planejarTentativas() {
   if (FComando.tipo != TComando::TTipo::Enviar &&
       FComando.tipo != TComando::TTipo::EnviarAutomatico)
     return;
-  const TEnvioAutomatico envio = TArquivoConfiguracao().lerEnvioAutomatico();
-  FPlano.emplace(envio.primeiraEsperaS, envio.minutosTentativas * 60);
+  FPlano.emplace(FEnvio.primeiraEsperaS, FEnvio.minutosTentativas * 60);
 }
 
 bool TLinhaComando::tentarDeNovo(const std::exception_ptr& erro) {
@@ -418,15 +421,13 @@ void TLinhaComando::travarEnvioAutomatico() {
 
 void TLinhaComando::prepararEnvioAutomatico() {
   travarEnvioAutomatico();
-  const TEnvioAutomatico envio = TArquivoConfiguracao().lerEnvioAutomatico();
-  FComando.destino = envio.destino;
-  FComando.compactar = envio.compactar;
+  FComando.destino = FEnvio.destino;
+  FComando.compactar = FEnvio.compactar;
   FComando.substituir = true;
-  FGeracoes = envio.geracoes;
   try {
-    FComando.nome = ArquivoMaisNovo(envio);
+    FComando.nome = ArquivoMaisNovo(FEnvio);
   } catch (const EFalhaUsuario& e) {
-    if (envio.ativo) RegistrarUltimoEnvio(QString(), e.mensagem());
+    if (FEnvio.ativo) RegistrarUltimoEnvio(QString(), e.mensagem());
     throw;
   }
 }
@@ -458,10 +459,9 @@ void TLinhaComando::registrarEnvioAutomatico(int codigo) const {
 
 // Where the user asked for it; a message that does not go changes nothing of the run's outcome.
 void TLinhaComando::avisarSuporte(const TUltimoEnvio& registro) const {
-  const TEnvioAutomatico configuracao = TArquivoConfiguracao().lerEnvioAutomatico();
-  if (!configuracao.avisarSuporte) return;
+  if (!FEnvio.avisarSuporte) return;
   try {
-    AvisarSuporte(registro, configuracao);
+    AvisarSuporte(registro, FEnvio);
     EscreverSaida(QStringLiteral("Suporte avisado por e-mail."));
   } catch (const Exception& e) {
     EscreverErro(e.mensagem());

@@ -82,7 +82,7 @@ class TLinhaComando : public QObject {
   QList<TPasso> FPassos;
   std::optional<TPlanoTentativas> FPlano;  // enviar and enviar-automatico
   qint64 FEsperaMs = -1;                   // before the next attempt; -1: none pending
-  int FGeracoes = 0;                       // enviar-automatico: older copies kept
+  TEnvioAutomatico FEnvio;                 // enviar, enviar-automatico: the nightly settings
   bool FEmPasso = false;
   int FCodigo = 0;
   bool FTerminando = false;

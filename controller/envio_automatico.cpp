@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSysInfo>
 
 #include "controller/falhas.h"
 #include "settings/implantacao.h"
 #include "share/enviar_email.h"
 #include "support/agendador.h"
+#include "support/ambiente.h"
 #include "transfer/validacao_arquivo.h"
 
 void SalvarEnvioAutomatico(const TEnvioAutomatico& envio, const QString& programa,
@@ -89,11 +89,10 @@ QString AvisoEnvioAutomatico(const TEnvioAutomatico& envio, const TUltimoEnvio& 
 }
 
 QStringList LinhasAvisoSuporte(const TUltimoEnvio& envio, const TEnvioAutomatico& configuracao) {
-  const QString usuario = qEnvironmentVariable("USERNAME", qEnvironmentVariable("USER"));
   return {QStringLiteral("O envio automático do FTPTamaskel falhou."),
           QString(),
-          QStringLiteral("Computador: %1").arg(QSysInfo::machineHostName()),
-          QStringLiteral("Usuário: %1").arg(usuario),
+          QStringLiteral("Computador: %1").arg(LerValorAmbiente(TValorAmbiente::Computador)),
+          QStringLiteral("Usuário: %1").arg(LerValorAmbiente(TValorAmbiente::Usuario)),
           QStringLiteral("Quando: %1").arg(envio.momento.toString(Qt::ISODate)),
           QStringLiteral("Arquivo: %1 (%2 bytes)").arg(envio.arquivo).arg(envio.tamanho),
           QStringLiteral("Destino: %1").arg(configuracao.destino),
@@ -106,8 +105,8 @@ void AvisarSuporte(const TUltimoEnvio& envio, const TEnvioAutomatico& configurac
   const QString remetente = implantacao.exigir(QStringLiteral("SMTP"), QStringLiteral("EmailFTP"));
   TZevEnviarEmail email(implantacao);
   email.SetPara(implantacao.exigir(QStringLiteral("SMTP"), QStringLiteral("EmailGeral")));
-  email.SetAssunto(
-      QStringLiteral("Envio automático falhou em %1").arg(QSysInfo::machineHostName()));
+  email.SetAssunto(QStringLiteral("Envio automático falhou em %1")
+                       .arg(LerValorAmbiente(TValorAmbiente::Computador)));
   email.SetEmail(remetente);
   email.SetUsuarioSMTP(remetente);
   email.SetPassword(implantacao.exigir(QStringLiteral("SMTP"), QStringLiteral("SenhaEmailFTP")));
