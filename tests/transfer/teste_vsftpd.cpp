@@ -91,6 +91,26 @@ TEST_F(TesteVsftpd, CicloDeUmArquivo) {
   EXPECT_EQ(QDir(local({})).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
+// Uploads that replace a file keep the replaced ones as older copies, newest first, as many as
+// set; the oldest goes (vsftpd answers a missing copy's DELE and RNFR with 550).
+TEST_F(TesteVsftpd, CopiasAnterioresDoArquivoSubstituido) {
+  TArmazenamentoFTP armazenamento;
+  entrar(armazenamento, TModoTLS::Explicito);
+  armazenamento.setGeracoes(2);
+  QList<QByteArray> versoes;
+  for (int versao = 0; versao < 4; ++versao) {
+    versoes << DadosAleatorios(1000 + versao, 10 + versao);
+    const QString origem = temporaria.filePath(QStringLiteral("v%1.fbk").arg(versao));
+    GravarArquivo(origem, versoes.last());
+    armazenamento.enviar(origem, QStringLiteral("base.fbk"));
+  }
+  EXPECT_TRUE(LerArquivo(local(QStringLiteral("base.fbk"))) == versoes[3]);
+  EXPECT_TRUE(LerArquivo(local(QStringLiteral("base.anterior-1.fbk"))) == versoes[2]);
+  EXPECT_TRUE(LerArquivo(local(QStringLiteral("base.anterior-2.fbk"))) == versoes[1]);
+  EXPECT_EQ(nomes(armazenamento.listar()),
+            QStringList({"base.anterior-1.fbk", "base.anterior-2.fbk", "base.fbk"}));
+}
+
 // A transfer cancelled midway is finished by the next attempt from where it stopped (APPE for
 // the upload's temporary, REST for the download's partial file), moving only what was missing.
 TEST_F(TesteVsftpd, TentativaSeguinteContinuaACancelada) {
