@@ -165,7 +165,7 @@ TItemRemoto TZEVCloudDropbox::criarPasta(const TItemNuvem& pai, const QString& n
 // A file of the same name is overwritten when the session is committed, so a failed upload leaves
 // it as it was. The whole file's content_hash comes only with the commit: a file that does not
 // match is deleted after it.
-TItemRemoto TZEVCloudDropbox::enviarPara(const TItemNuvem& pasta, const TItemNuvem& /*existente*/,
+TItemRemoto TZEVCloudDropbox::enviarPara(const TItemNuvem& pasta, const TItemNuvem& existente,
                                          IOrigemEnvio& origem, const QString& nome) {
   TArquivoEnvio arquivo(origem, hashesDoEnvio());
   const qint64 total = arquivo.tamanho();
@@ -194,7 +194,8 @@ TItemRemoto TZEVCloudDropbox::enviarPara(const TItemNuvem& pasta, const TItemNuv
   if (!resposta.sucesso()) falhar(operacao, resposta);
   const QJsonObject metadados = ObjetoJson(resposta);
   TItemRemoto item = ItemDropbox(metadados);
-  conferirEnvio(item, nome, metadados.value(QLatin1String("size")).toInteger(-1), arquivo);
+  conferirEnvio(item, nome, metadados.value(QLatin1String("size")).toInteger(-1), arquivo,
+                existente.has_value());
   return item;
 }
 

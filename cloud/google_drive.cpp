@@ -207,7 +207,7 @@ TItemRemoto TZEVCloudGoogleDrive::enviarPara(const TItemNuvem& pasta, const TIte
   bool comTamanho = false;
   const qint64 tamanho = final.value(QLatin1String("size")).toString().toLongLong(&comTamanho);
   TItemRemoto item = ItemGoogleDrive(final);
-  conferirEnvio(item, nome, comTamanho ? tamanho : -1, arquivo);
+  conferirEnvio(item, nome, comTamanho ? tamanho : -1, arquivo, existente.has_value());
   return item;
 }
 

@@ -130,7 +130,7 @@ TItemRemoto TZEVCloudOneDrive::criarPasta(const TItemNuvem& pai, const QString& 
 
 // The session replaces a file of the same name only once the last part is in, and only then are
 // the hashes known: a file that does not match is deleted after it.
-TItemRemoto TZEVCloudOneDrive::enviarPara(const TItemNuvem& pasta, const TItemNuvem& /*existente*/,
+TItemRemoto TZEVCloudOneDrive::enviarPara(const TItemNuvem& pasta, const TItemNuvem& existente,
                                           IOrigemEnvio& origem, const QString& nome) {
   TArquivoEnvio arquivo(origem, hashesDoEnvio());
   const qint64 total = arquivo.tamanho();
@@ -167,7 +167,8 @@ TItemRemoto TZEVCloudOneDrive::enviarPara(const TItemNuvem& pasta, const TItemNu
     arquivo.conferirInalterado();
   }
   TItemRemoto item = ItemOneDrive(final);
-  conferirEnvio(item, nome, final.value(QLatin1String("size")).toInteger(-1), arquivo);
+  conferirEnvio(item, nome, final.value(QLatin1String("size")).toInteger(-1), arquivo,
+                existente.has_value());
   return item;
 }
 

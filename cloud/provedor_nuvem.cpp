@@ -316,7 +316,6 @@ void TZEVCloudBase::enviar(IOrigemEnvio& origem, const QString& nome) {
   if (sobre && sobre->pasta)
     throw ENuvem(QStringLiteral("Já existe uma pasta %1 no Cloud.").arg(nome));
   TItemRemoto enviado;
-  FSubstituindo = sobre.has_value();
   try {
     enviado = enviarPara(FPasta, sobre, origem, nome);
   } catch (const EConferencia&) {
@@ -364,7 +363,8 @@ void TZEVCloudBase::TArquivoEnvio::conferirInalterado() const {
 }
 
 void TZEVCloudBase::conferirEnvio(const TItemRemoto& item, const QString& nome,
-                                  qint64 tamanhoConfirmado, const TArquivoEnvio& arquivo) {
+                                  qint64 tamanhoConfirmado, const TArquivoEnvio& arquivo,
+                                  bool substituiu) {
   QString falha;
   if (tamanhoConfirmado != arquivo.tamanho()) {
     falha = QStringLiteral("O %1 não confirmou o arquivo %2 inteiro.").arg(nomeServico(), nome);
@@ -377,7 +377,7 @@ void TZEVCloudBase::conferirEnvio(const TItemRemoto& item, const QString& nome,
   if (falha.isEmpty()) return;
   // Deleting a file that replaced another would take the earlier versions with it (Google Drive
   // deletes for good): the service's version history keeps the good one.
-  if (FSubstituindo)
+  if (substituiu)
     throw EConferencia(QStringLiteral("%1 A versão anterior do arquivo continua no histórico de "
                                       "versões do %2; não use a atual como cópia: envie-o "
                                       "novamente.")

@@ -140,10 +140,11 @@ class TZEVCloudBase : public IZEVCloudFNC {
 
   // The file the drive stored from an upload against the bytes sent: the size it confirmed
   // (`tamanhoConfirmado`, -1 when it gave none) and the hash it reported, where it reported one.
-  // The drive has already put it under its name: a mismatch takes it off the drive, so nothing
-  // takes it for the backup, and raises EConferencia.
+  // The drive has already put it under its name: a mismatch raises EConferencia, and takes a new
+  // file off the drive so nothing takes it for the backup; one that `substituiu` another stays,
+  // the earlier version in the service's history.
   void conferirEnvio(const TItemRemoto& item, const QString& nome, qint64 tamanhoConfirmado,
-                     const TArquivoEnvio& arquivo);
+                     const TArquivoEnvio& arquivo, bool substituiu);
 
   // Counts the parts in a row that the service answered without taking the upload past where it
   // already was: a service stuck that way would have the same part sent for ever.
@@ -183,7 +184,6 @@ class TZEVCloudBase : public IZEVCloudFNC {
   QHash<QString, TItemRemoto> FPastas;
   QString FCaminhoPasta;
   TItemNuvem FPasta;
-  bool FSubstituindo = false;  // the upload under way takes the place of a file
   std::optional<QHash<QString, TItemRemoto>> FListagem;
   // The listing is known through this session's own changes since it was last shown (a folder it
   // made, a file it uploaded): the next listar() is served from it.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "controller/falhas.h"
-#include "net/erro_rede.h"
 #include "storage/armazenamento_remoto.h"
 
 // Runs a transfer whose failure the user reads in a box: a check that failed and the storage's
@@ -18,11 +17,8 @@ void Transferir(Acao&& acao) {
     throw;
   } catch (const EConferencia& e) {
     throw EFalhaUsuario(TMotivoFalha::Conferencia, e.mensagem());
-  } catch (const EArmazenamento& e) {
-    throw EFalhaUsuario(TMotivoFalha::Rede, e.mensagem(), e.passageira());
-  } catch (const ERede& e) {
-    throw EFalhaUsuario(TMotivoFalha::Rede, e.mensagem(), e.passageira());
   } catch (const Exception& e) {
-    throw EFalhaUsuario(TMotivoFalha::Rede, e.mensagem());
+    throw EFalhaUsuario(TMotivoFalha::Rede, e.mensagem(),
+                        PodeTentarDeNovo(std::current_exception()));
   }
 }
