@@ -57,7 +57,7 @@ bool TDialogosQt::abrirNoDesktop(const QUrl& endereco) {
 }
 
 std::optional<TRespostaEmail> TDialogosQt::emailDireto() {
-  TfEmail fEmail(*this, FAoFalhar, FPai);
+  TfEmail fEmail(*this, FPastaAnexos, FAoFalhar, FPai);
   if (fEmail.exec() != QDialog::Accepted) return std::nullopt;
   return fEmail.resposta();
 }

@@ -9,11 +9,11 @@ class QWidget;
 
 // The real boxes and dialogs, parented to the window, and the system clipboard. Boxes show their
 // text as plain text: it may carry a server's words or a file name. An exception raised inside a
-// dialog of ours goes to `aoFalhar`.
+// dialog of ours goes to `aoFalhar`. The e-mail's attachments are looked for from `pastaAnexos`.
 class TDialogosQt : public IDialogos {
  public:
-  TDialogosQt(QWidget* pai, std::function<void(std::exception_ptr)> aoFalhar)
-      : FPai(pai), FAoFalhar(std::move(aoFalhar)) {}
+  TDialogosQt(QWidget* pai, QString pastaAnexos, std::function<void(std::exception_ptr)> aoFalhar)
+      : FPai(pai), FPastaAnexos(std::move(pastaAnexos)), FAoFalhar(std::move(aoFalhar)) {}
 
   void mensagem(TTipoMensagem tipo, const QString& titulo, const QString& texto) override;
   bool pergunta(const QString& titulo, const QString& texto) override;
@@ -26,5 +26,6 @@ class TDialogosQt : public IDialogos {
 
  private:
   QWidget* FPai;
+  QString FPastaAnexos;
   std::function<void(std::exception_ptr)> FAoFalhar;
 };

@@ -47,9 +47,12 @@ QToolButton* botaoImagem(const char* nome, const QString& imagem, const QString&
 
 }  // namespace
 
-TfEmail::TfEmail(IDialogos& dialogos, std::function<void(std::exception_ptr)> aoFalhar,
-                 QWidget* pai)
-    : QDialog(pai), FDialogos(dialogos), FAoFalhar(std::move(aoFalhar)) {
+TfEmail::TfEmail(IDialogos& dialogos, QString pastaAnexos,
+                 std::function<void(std::exception_ptr)> aoFalhar, QWidget* pai)
+    : QDialog(pai),
+      FDialogos(dialogos),
+      FPastaAnexos(std::move(pastaAnexos)),
+      FAoFalhar(std::move(aoFalhar)) {
   setObjectName(QStringLiteral("fEmail"));
   setWindowTitle(QStringLiteral("Envio de Email"));
   setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -175,9 +178,8 @@ void TfEmail::btnEnviarClick() {
 }
 
 void TfEmail::AdicionarAnexoClick() {
-  const QString caminho =
-      FDialogos.abrirArquivo(QStringLiteral("Selecione o Arquivo"),
-                             QCoreApplication::applicationDirPath(), FiltroDialogo(FiltroAnexos));
+  const QString caminho = FDialogos.abrirArquivo(QStringLiteral("Selecione o Arquivo"),
+                                                 FPastaAnexos, FiltroDialogo(FiltroAnexos));
   if (caminho.isEmpty()) return;
   const qint64 tamanho = TamanhoArquivoLocal(caminho);
   if (tamanho > TamanhoMaximoAnexo) {

@@ -24,9 +24,10 @@ class TfEmail : public QDialog {
   // Files above this size (10 "MB" of 1,024,000 bytes) are refused as attachments.
   static constexpr qint64 TamanhoMaximoAnexo = 10240000;
 
-  // Prompts go through `dialogos`; an exception a handler raises goes to `aoFalhar`.
-  TfEmail(IDialogos& dialogos, std::function<void(std::exception_ptr)> aoFalhar,
-          QWidget* pai = nullptr);
+  // Prompts go through `dialogos`; attachments are looked for from `pastaAnexos`; an exception a
+  // handler raises goes to `aoFalhar`.
+  TfEmail(IDialogos& dialogos, QString pastaAnexos,
+          std::function<void(std::exception_ptr)> aoFalhar, QWidget* pai = nullptr);
 
   TRespostaEmail resposta() const;
 
@@ -53,6 +54,7 @@ class TfEmail : public QDialog {
   void AdicionarAnexo(int linha, const QString& caminho, qint64 tamanho);
 
   IDialogos& FDialogos;
+  QString FPastaAnexos;
   std::function<void(std::exception_ptr)> FAoFalhar;
   // Full paths of the attachments, one per row of lvAnexo, in the same order.
   QStringList FlistaAnexos;

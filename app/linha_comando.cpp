@@ -17,7 +17,6 @@
 #include "controller/controlador.h"
 #include "controller/envio_automatico.h"
 #include "controller/falhas.h"
-#include "settings/pastas_usuario.h"
 #include "support/diario.h"
 #include "support/formato_listagem.h"
 #include "support/versao.h"
@@ -212,7 +211,8 @@ bool TLinhaComando::pedeComando(const QStringList& argumentos) {
 }
 
 // The same program as the window: its version reads as the window's caption shows it.
-TLinhaComando::TLinhaComando(QStringList argumentos) : FArgumentos(std::move(argumentos)) {
+TLinhaComando::TLinhaComando(TInstalacao instalacao, QStringList argumentos)
+    : FInstalacao(std::move(instalacao)), FArgumentos(std::move(argumentos)) {
   TVersao::SetFase(TVersaoFase::RELEASE);
 }
 
@@ -234,7 +234,7 @@ int TLinhaComando::iniciar() {
   FComando = LerComando(FArgumentos.mid(1));
   if (FComando.tipo == TComando::TTipo::Enviar ||
       FComando.tipo == TComando::TTipo::EnviarAutomatico)
-    FEnvio = TArquivoConfiguracao().lerEnvioAutomatico();
+    FEnvio = FInstalacao.configuracao().lerEnvioAutomatico();
   if (FComando.tipo == TComando::TTipo::EnviarAutomatico) prepararEnvioAutomatico();
   if (FComando.tipo == TComando::TTipo::Ajuda) {
     EscreverSaida(AjudaLinhaComando());
@@ -248,7 +248,7 @@ int TLinhaComando::iniciar() {
   FTerminal = TMK_ISATTY(TMK_FILENO(stdout)) != 0;
   FDialogos = std::make_unique<TDialogosConsole>(FComando.nome, FComando.destinoLocal,
                                                  FComando.substituir, FComando.json);
-  FControlador = std::make_unique<TControlador>(*FDialogos, nullptr);
+  FControlador = std::make_unique<TControlador>(FInstalacao, *FDialogos, nullptr);
   FControlador->setListagemVisivel(false);
   FControlador->setDestinoExplicito(true);
   TControlador* c = FControlador.get();
@@ -405,8 +405,8 @@ void TLinhaComando::terminar(int codigo) {
 // or by hand) would upload the same file beside it. The lock goes with the process, however it
 // ends.
 void TLinhaComando::travarEnvioAutomatico() {
-  FTrava =
-      std::make_unique<QLockFile>(PastaDadosUsuario() + QStringLiteral("/envio-automatico.lock"));
+  FTrava = std::make_unique<QLockFile>(FInstalacao.pastaDados() +
+                                       QStringLiteral("/envio-automatico.lock"));
   FTrava->setStaleLockTime(0);
   if (FTrava->tryLock(0)) return;
   qint64 pid = 0;
@@ -427,7 +427,7 @@ void TLinhaComando::prepararEnvioAutomatico() {
   try {
     FComando.nome = ArquivoMaisNovo(FEnvio);
   } catch (const EFalhaUsuario& e) {
-    if (FEnvio.ativo) RegistrarUltimoEnvio(QString(), e.mensagem());
+    if (FEnvio.ativo) RegistrarUltimoEnvio(FInstalacao.configuracao(), QString(), e.mensagem());
     throw;
   }
 }
@@ -437,7 +437,7 @@ void TLinhaComando::prepararEnvioAutomatico() {
 void TLinhaComando::registrarEnvioAutomatico(int codigo) const {
   if (FJaNoDestino) {
     try {
-      TArquivoConfiguracao().gravarUltimaExecucao(QDateTime::currentDateTime());
+      FInstalacao.configuracao().gravarUltimaExecucao(QDateTime::currentDateTime());
     } catch (const Exception& e) {
       EscreverErro(e.mensagem());
     }
@@ -448,8 +448,8 @@ void TLinhaComando::registrarEnvioAutomatico(int codigo) const {
                                                : FFalha;
   try {
     const TUltimoEnvio registro = RegistrarUltimoEnvio(
-        FComando.nome, resultado, codigo == 0 ? FControlador->destinoEmUso() : QString(),
-        FPlano ? FPlano->tentativas() : 1);
+        FInstalacao.configuracao(), FComando.nome, resultado,
+        codigo == 0 ? FControlador->destinoEmUso() : QString(), FPlano ? FPlano->tentativas() : 1);
     EscreverSaida(TextoUltimoEnvio(registro));
     if (codigo != 0) avisarSuporte(registro);
   } catch (const Exception& e) {
@@ -461,7 +461,7 @@ void TLinhaComando::registrarEnvioAutomatico(int codigo) const {
 void TLinhaComando::avisarSuporte(const TUltimoEnvio& registro) const {
   if (!FEnvio.avisarSuporte) return;
   try {
-    AvisarSuporte(registro, FEnvio);
+    AvisarSuporte(registro, FEnvio, FInstalacao.implantacao());
     EscreverSaida(QStringLiteral("Suporte avisado por e-mail."));
   } catch (const Exception& e) {
     EscreverErro(e.mensagem());

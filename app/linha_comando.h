@@ -10,6 +10,7 @@
 
 #include "controller/plano_tentativas.h"
 #include "settings/configuracao.h"
+#include "settings/instalacao.h"
 #include "storage/armazenamento_remoto.h"
 
 class TControlador;
@@ -45,7 +46,7 @@ class TLinhaComando : public QObject {
   // without a window.
   static bool pedeComando(const QStringList& argumentos);
 
-  explicit TLinhaComando(QStringList argumentos);
+  TLinhaComando(TInstalacao instalacao, QStringList argumentos);
   ~TLinhaComando() override;
 
   // Runs the command in the application's event loop; the exit code.
@@ -74,6 +75,7 @@ class TLinhaComando : public QObject {
   void registrarEnvioAutomatico(int codigo) const;
   void avisarSuporte(const TUltimoEnvio& registro) const;
 
+  const TInstalacao FInstalacao;
   QStringList FArgumentos;
   TComando FComando;
   std::unique_ptr<TDialogosConsole> FDialogos;

@@ -8,7 +8,7 @@
 #include "app/linha_comando.h"
 #include "app/principal.h"
 #include "controller/controlador.h"
-#include "settings/pastas_usuario.h"
+#include "settings/instalacao.h"
 #include "support/diario.h"
 #include "support/excecoes.h"
 #include "transfer/dono_envios.h"
@@ -17,22 +17,24 @@ namespace {
 
 // Where the user's settings, tokens and diagnostic log live, on every system. A data folder that
 // cannot be made leaves the program without its log, not without its work.
-void nomearAplicacao() {
+// The one place that asks where the program runs from.
+TInstalacao nomearAplicacao() {
   QCoreApplication::setOrganizationName(QStringLiteral("Tamaskel"));
   QCoreApplication::setApplicationName(QStringLiteral("FTPTamaskel"));
+  TInstalacao instalacao = TInstalacao::doPrograma();
   try {
-    TDiario::abrir(ArquivoDiario());
-    TDonoEnvios::usarPasta(PastaDadosUsuario() + QStringLiteral("/envios"));
+    TDiario::abrir(instalacao.arquivoDiario());
+    TDonoEnvios::usarPasta(instalacao.pastaDados() + QStringLiteral("/envios"));
   } catch (const Exception&) {
     // The operation that needs the folder says so.
   }
+  return instalacao;
 }
 
 // A command runs without a window, and without a display.
 int linhaDeComando(int argc, char** argv) {
   QCoreApplication aplicacao(argc, argv);
-  nomearAplicacao();
-  return TLinhaComando(QCoreApplication::arguments()).executar();
+  return TLinhaComando(nomearAplicacao(), QCoreApplication::arguments()).executar();
 }
 
 // For the Windows suite, which starts the installed program under Wine without anyone to close
@@ -50,10 +52,10 @@ void fecharAposIdentificar(TfPrincipal& janela) {
 
 int janela(int argc, char** argv) {
   TAplicacao aplicacao(argc, argv);
-  aplicacao.traduzirQt(QCoreApplication::applicationDirPath());
   // No display name: the window systems would append it to every caption.
-  nomearAplicacao();
-  TfPrincipal principal;
+  const TInstalacao instalacao = nomearAplicacao();
+  aplicacao.traduzirQt(instalacao.pastaPrograma());
+  TfPrincipal principal(instalacao);
   aplicacao.setManipuladorExcecoes([&principal](std::exception_ptr erro) {
     principal.ApplicationEvents1Exception(std::move(erro));
   });

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,17 +43,20 @@ QPushButton* botaoAjuda(const char* nome, const QString& assunto) {
 
 }  // namespace
 
-TPaginaConfiguracao::TPaginaConfiguracao(const char* nome, const QString& titulo,
-                                         const char* nomeSalvar, const char* nomeFechar)
-    : FSalvar(CriarBotao(nomeSalvar, QStringLiteral("Salvar"))),
+TPaginaConfiguracao::TPaginaConfiguracao(TInstalacao instalacao, const char* nome,
+                                         const QString& titulo, const char* nomeSalvar,
+                                         const char* nomeFechar)
+    : FInstalacao(std::move(instalacao)),
+      FSalvar(CriarBotao(nomeSalvar, QStringLiteral("Salvar"))),
       FFechar(CriarBotao(nomeFechar, QStringLiteral("Fechar"))) {
   CriarPagina(this, nome, titulo);
   connect(FSalvar, &QPushButton::clicked, this, &TPaginaConfiguracao::salvarPedido);
   connect(FFechar, &QPushButton::clicked, this, &TPaginaConfiguracao::fecharPedido);
 }
 
-TPaginaFTPExterno::TPaginaFTPExterno()
-    : TPaginaConfiguracao("tsFTPExterno", QStringLiteral("FTP Externo"), "btnSalvar", "btnFechar"),
+TPaginaFTPExterno::TPaginaFTPExterno(const TInstalacao& instalacao)
+    : TPaginaConfiguracao(instalacao, "tsFTPExterno", QStringLiteral("FTP Externo"), "btnSalvar",
+                          "btnFechar"),
       edtFTPServidor(CriarCampo("edtFTPServidor")),
       edtFTPPorta(CriarCampo("edtFTPPorta")),
       edtFTPUsuario(CriarCampo("edtFTPUsuario")),
@@ -81,7 +83,7 @@ TPaginaFTPExterno::TPaginaFTPExterno()
 }
 
 void TPaginaFTPExterno::carregar() {
-  const TDadosFTP dados = TArquivoConfiguracao().lerFTP();
+  const TDadosFTP dados = configuracao().lerFTP();
   edtFTPServidor->setText(dados.url);
   edtFTPPorta->setText(QString::number(dados.porta));
   edtFTPUsuario->setText(dados.usuario);
@@ -91,14 +93,13 @@ void TPaginaFTPExterno::carregar() {
 }
 
 void TPaginaFTPExterno::salvar() const {
-  TArquivoConfiguracao().gravarFTP({edtFTPServidor->text(), portaFTPInformada(edtFTPPorta->text()),
-                                    edtFTPUsuario->text(), edtFTPSenha->text(),
-                                    ckPassiveMode->isChecked(),
-                                    pastaFTPInformada(edtFTPPasta->text()), QString(), QString()});
+  configuracao().gravarFTP({edtFTPServidor->text(), portaFTPInformada(edtFTPPorta->text()),
+                            edtFTPUsuario->text(), edtFTPSenha->text(), ckPassiveMode->isChecked(),
+                            pastaFTPInformada(edtFTPPasta->text()), QString(), QString()});
 }
 
-TPaginaCloud::TPaginaCloud()
-    : TPaginaConfiguracao("tsCloud", QStringLiteral("Cloud"), "BitBtn1", "BitBtn2"),
+TPaginaCloud::TPaginaCloud(const TInstalacao& instalacao)
+    : TPaginaConfiguracao(instalacao, "tsCloud", QStringLiteral("Cloud"), "BitBtn1", "BitBtn2"),
       btnTestarCloud(CriarBotao("btnTestarCloud", QStringLiteral("Testar Cloud"))),
       // The small buttons at the fields' right ends fetch the drive's registration manual.
       SpeedButton1(botaoAjuda("SpeedButton1", QStringLiteral("Ajuda sobre o App key"))),
@@ -131,7 +132,7 @@ TPaginaCloud::TPaginaCloud()
 void TPaginaCloud::carregar() {
   cbTipoCloud->clear();
   cbTipoCloud->addItems(NomesCloudDrive());
-  const TDadosCloud dados = TArquivoConfiguracao().lerCloud();
+  const TDadosCloud dados = configuracao().lerCloud();
   const int indice = static_cast<int>(dados.tipo);
   cbTipoCloud->setCurrentIndex(indice < cbTipoCloud->count() ? indice : -1);
   edtAPIKey->setText(dados.apiKey);
@@ -140,7 +141,7 @@ void TPaginaCloud::carregar() {
 }
 
 void TPaginaCloud::salvar() const {
-  TArquivoConfiguracao().gravarCloud(dados());
+  configuracao().gravarCloud(dados());
 }
 
 TDadosCloud TPaginaCloud::dados() const {
@@ -158,8 +159,9 @@ void TPaginaCloud::cbTipoCloudClick() {
   edtAPISecret->clear();
 }
 
-TPaginaOutrasOpcoes::TPaginaOutrasOpcoes()
-    : TPaginaConfiguracao("tsOutrasOpcoes", QStringLiteral("Outras Opções"), "BitBtn3", "BitBtn4"),
+TPaginaOutrasOpcoes::TPaginaOutrasOpcoes(const TInstalacao& instalacao)
+    : TPaginaConfiguracao(instalacao, "tsOutrasOpcoes", QStringLiteral("Outras Opções"), "BitBtn3",
+                          "BitBtn4"),
       edtExtensao(CriarCampo("edtExtensao")) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(rotular(QStringLiteral("Extensão personalizada"), edtExtensao));
@@ -168,16 +170,16 @@ TPaginaOutrasOpcoes::TPaginaOutrasOpcoes()
 }
 
 void TPaginaOutrasOpcoes::carregar() {
-  edtExtensao->setText(TArquivoConfiguracao().lerOutrasOpcoes().extensao);
+  edtExtensao->setText(configuracao().lerOutrasOpcoes().extensao);
 }
 
 void TPaginaOutrasOpcoes::salvar() const {
-  TArquivoConfiguracao().gravarOutrasOpcoes({edtExtensao->text()});
+  configuracao().gravarOutrasOpcoes({edtExtensao->text()});
 }
 
-TPaginaEnvioAutomatico::TPaginaEnvioAutomatico()
-    : TPaginaConfiguracao("tsEnvioAutomatico", QStringLiteral("Envio automático"), "btnSalvarEnvio",
-                          "btnFecharEnvio"),
+TPaginaEnvioAutomatico::TPaginaEnvioAutomatico(const TInstalacao& instalacao)
+    : TPaginaConfiguracao(instalacao, "tsEnvioAutomatico", QStringLiteral("Envio automático"),
+                          "btnSalvarEnvio", "btnFecharEnvio"),
       ckEnvioAtivo(nomear(new QCheckBox(QStringLiteral("Enviar todo dia")), "ckEnvioAtivo")),
       edtPastaBackups(CriarCampo("edtPastaBackups")),
       edtPadraoNome(CriarCampo("edtPadraoNome")),
@@ -219,8 +221,8 @@ TPaginaEnvioAutomatico::TPaginaEnvioAutomatico()
 }
 
 void TPaginaEnvioAutomatico::carregar() {
-  const TArquivoConfiguracao configuracao;
-  const TEnvioAutomatico envio = configuracao.lerEnvioAutomatico();
+  const TArquivoConfiguracao arquivo = configuracao();
+  const TEnvioAutomatico envio = arquivo.lerEnvioAutomatico();
   ckEnvioAtivo->setChecked(envio.ativo);
   edtPastaBackups->setText(envio.pasta);
   edtPadraoNome->setText(envio.padrao);
@@ -230,12 +232,12 @@ void TPaginaEnvioAutomatico::carregar() {
   edtMinutosTentativas->setValue(envio.minutosTentativas);
   edtGeracoes->setValue(envio.geracoes);
   ckAvisarSuporte->setChecked(envio.avisarSuporte);
-  lblUltimoEnvio->setText(TextoUltimoEnvio(configuracao.lerUltimoEnvio()));
+  lblUltimoEnvio->setText(TextoUltimoEnvio(arquivo.lerUltimoEnvio()));
 }
 
 // What the page does not show (the first wait) stays as the file has it.
 void TPaginaEnvioAutomatico::salvar() const {
-  TEnvioAutomatico envio = TArquivoConfiguracao().lerEnvioAutomatico();
+  TEnvioAutomatico envio = configuracao().lerEnvioAutomatico();
   envio.ativo = ckEnvioAtivo->isChecked();
   envio.pasta = edtPastaBackups->text();
   envio.padrao = edtPadraoNome->text();
@@ -245,5 +247,5 @@ void TPaginaEnvioAutomatico::salvar() const {
   envio.minutosTentativas = edtMinutosTentativas->value();
   envio.geracoes = edtGeracoes->value();
   envio.avisarSuporte = ckAvisarSuporte->isChecked();
-  SalvarEnvioAutomatico(envio, QCoreApplication::applicationFilePath(), *CriarAgendador());
+  SalvarEnvioAutomatico(envio, FInstalacao.caminhoPrograma(), *CriarAgendador(), configuracao());
 }

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "settings/configuracao.h"
+#include "settings/instalacao.h"
 
 class QCheckBox;
 class QComboBox;
@@ -29,9 +29,12 @@ class TPaginaConfiguracao : public QWidget {
   void fecharPedido();
 
  protected:
-  TPaginaConfiguracao(const char* nome, const QString& titulo, const char* nomeSalvar,
-                      const char* nomeFechar);
+  TPaginaConfiguracao(TInstalacao instalacao, const char* nome, const QString& titulo,
+                      const char* nomeSalvar, const char* nomeFechar);
 
+  TArquivoConfiguracao configuracao() const { return FInstalacao.configuracao(); }
+
+  const TInstalacao FInstalacao;
   QPushButton* FSalvar;
   QPushButton* FFechar;
 };
@@ -41,7 +44,7 @@ class TPaginaFTPExterno : public TPaginaConfiguracao {
   Q_OBJECT
 
  public:
-  TPaginaFTPExterno();
+  explicit TPaginaFTPExterno(const TInstalacao& instalacao);
   void carregar() override;
   void salvar() const override;
 
@@ -59,7 +62,7 @@ class TPaginaCloud : public TPaginaConfiguracao {
   Q_OBJECT
 
  public:
-  TPaginaCloud();
+  explicit TPaginaCloud(const TInstalacao& instalacao);
   void carregar() override;
   void salvar() const override;
   // The values on the page, saved or not.
@@ -90,7 +93,7 @@ class TPaginaOutrasOpcoes : public TPaginaConfiguracao {
   Q_OBJECT
 
  public:
-  TPaginaOutrasOpcoes();
+  explicit TPaginaOutrasOpcoes(const TInstalacao& instalacao);
   void carregar() override;
   void salvar() const override;
 
@@ -104,7 +107,7 @@ class TPaginaEnvioAutomatico : public TPaginaConfiguracao {
   Q_OBJECT
 
  public:
-  TPaginaEnvioAutomatico();
+  explicit TPaginaEnvioAutomatico(const TInstalacao& instalacao);
   void carregar() override;
   void salvar() const override;
 

@@ -24,16 +24,18 @@
 #include "support/excecoes.h"
 #include "support/versao.h"
 
-TfPrincipal::TfPrincipal(std::unique_ptr<IDialogos> dialogos, QWidget* pai)
+TfPrincipal::TfPrincipal(const TInstalacao& instalacao, std::unique_ptr<IDialogos> dialogos,
+                         QWidget* pai)
     : QMainWindow(pai),
       FDialogos(dialogos
                     ? std::move(dialogos)
-                    : std::make_unique<TDialogosQt>(this,
+                    : std::make_unique<TDialogosQt>(this, instalacao.pastaPrograma(),
                                                     [this](std::exception_ptr erro) {
                                                       ApplicationEvents1Exception(std::move(erro));
                                                     })),
       FEsperaAutorizacao(std::make_unique<TEsperaAutorizacao>(*FDialogos, this)),
-      FControlador(std::make_unique<TControlador>(*FDialogos, FEsperaAutorizacao.get())) {
+      FControlador(
+          std::make_unique<TControlador>(instalacao, *FDialogos, FEsperaAutorizacao.get())) {
   setObjectName(QStringLiteral("TfPrincipal"));
   CriarControles();
   LigarEventos();
@@ -60,7 +62,7 @@ void TfPrincipal::FormCreate() {
 // Nobody watches the nightly upload: a run that failed, or runs that stopped, are told at start,
 // in the status log and in a box once the window shows.
 void TfPrincipal::AvisarEnvioAutomatico() {
-  const TArquivoConfiguracao configuracao;
+  const TArquivoConfiguracao configuracao = FControlador->instalacao().configuracao();
   const QString aviso =
       AvisoEnvioAutomatico(configuracao.lerEnvioAutomatico(), configuracao.lerUltimoEnvio(),
                            QDateTime::currentDateTime());

@@ -34,7 +34,9 @@ class TfPrincipal : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TfPrincipal(std::unique_ptr<IDialogos> dialogos = nullptr, QWidget* pai = nullptr);
+  // `instalacao`: the program's own (TInstalacao::doPrograma) or a test's.
+  explicit TfPrincipal(const TInstalacao& instalacao, std::unique_ptr<IDialogos> dialogos = nullptr,
+                       QWidget* pai = nullptr);
   ~TfPrincipal() override;
 
   // Where every exception that a handler lets escape ends: user errors in a box, a cancel and the

@@ -42,10 +42,10 @@ void TfPrincipal::CriarControles() {
   tsDownloadCorrompida = new TPaginaDownloadCorrompida;
   tsUploadCorrompida = new TPaginaUploadCorrompida;
   tsNenhum = CriarPagina(new QWidget, "tsNenhum", QStringLiteral("Nenhum"));
-  tsFTPExterno = new TPaginaFTPExterno;
-  tsCloud = new TPaginaCloud;
-  tsOutrasOpcoes = new TPaginaOutrasOpcoes;
-  tsEnvioAutomatico = new TPaginaEnvioAutomatico;
+  tsFTPExterno = new TPaginaFTPExterno(FControlador->instalacao());
+  tsCloud = new TPaginaCloud(FControlador->instalacao());
+  tsOutrasOpcoes = new TPaginaOutrasOpcoes(FControlador->instalacao());
+  tsEnvioAutomatico = new TPaginaEnvioAutomatico(FControlador->instalacao());
   for (QWidget* p : std::initializer_list<QWidget*>{tsArquivos, tsDownloadCorrompida,
                                                     tsUploadCorrompida, tsNenhum, tsFTPExterno,
                                                     tsCloud, tsEnvioAutomatico, tsOutrasOpcoes})

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <exception>
@@ -18,7 +19,7 @@
 
 #include "app/principal.h"
 #include "bench/medicao.h"
-#include "settings/configuracao.h"
+#include "settings/instalacao.h"
 
 namespace {
 
@@ -89,7 +90,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uso: bench_listagem RODADAS PASTA_REMOTA ENTRADAS\n");
     return 2;
   }
-  const QString configuracao = TArquivoConfiguracao::caminhoPadrao();
+  // An installation of its own: the user's settings stay as they are.
+  const QTemporaryDir pasta;
+  const TInstalacao instalacao({pasta.filePath(QStringLiteral("programa")),
+                                pasta.filePath(QStringLiteral("configuracao")),
+                                pasta.filePath(QStringLiteral("dados"))});
   try {
     const int rodadas = qMax(1, argumentos[1].toInt());
     const int entradas = argumentos[3].toInt();
@@ -101,9 +106,9 @@ int main(int argc, char** argv) {
                        QStringLiteral("/"),
                        QString(),
                        QString()};
-    TArquivoConfiguracao(configuracao).gravarFTP(servidor);
+    instalacao.configuracao().gravarFTP(servidor);
 
-    TfPrincipal janela(std::make_unique<TDialogosBench>());
+    TfPrincipal janela(instalacao, std::make_unique<TDialogosBench>());
     janela.show();
     esperarOcioso(janela);
     controle<QAction>(janela, "mmFTPExterno")->trigger();
@@ -129,9 +134,7 @@ int main(int argc, char** argv) {
                   entradas >= EntradasComAlvo ? std::optional(1.1) : std::nullopt);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_listagem: %s\n", e.what());
-    QFile::remove(configuracao);
     return 1;
   }
-  QFile::remove(configuracao);
   return 0;
 }

@@ -44,13 +44,19 @@ TDadosFTP servidorFabricante(const QString& valor, const TImplantacao& implantac
 
 }  // namespace
 
-TConectorFTP::TConectorFTP(IDialogos& dialogos, std::function<void(const QString&)> verbose,
-                           bool destinoExplicito)
-    : FDialogos(dialogos), Verbose(std::move(verbose)), FDestinoExplicito(destinoExplicito) {}
+TConectorFTP::TConectorFTP(TInstalacao instalacao, IDialogos& dialogos,
+                           std::function<void(const QString&)> verbose, bool destinoExplicito)
+    : FInstalacao(std::move(instalacao)),
+      FDialogos(dialogos),
+      Verbose(std::move(verbose)),
+      FDestinoExplicito(destinoExplicito) {}
 
-TDadosFTP TConectorFTP::DadosFabricante() {
-  const TImplantacao implantacao;
+TDadosFTP TConectorFTP::DadosFabricante(const TImplantacao& implantacao) {
   return servidorFabricante(implantacao.exigir(SecaoFTP, QStringLiteral("Host")), implantacao);
+}
+
+QString TConectorFTP::HostFabricante(const TImplantacao& implantacao) {
+  return EnderecoServidor(implantacao.valor(SecaoFTP, QStringLiteral("Host")), PortaFTP).host;
 }
 
 void TConectorFTP::ConectarFTP(TArmazenamentoFTP& ftp, const TDadosFTP& dados, TOrigemFTP origem) {
@@ -69,7 +75,7 @@ void TConectorFTP::ConectarFTP(TArmazenamentoFTP& ftp, const TDadosFTP& dados, T
 // otherwise, and a server that refuses it gets no login. The user's own server keeps its choice:
 // secure for "ftps://" and port 990, otherwise TLS when the server offers it. Once its key is
 // trusted or it agreed to TLS, a refusal of AUTH is someone in between: no login goes in clear.
-TConfiguracaoSessaoFTP TConectorFTP::SessaoFTP(const TDadosFTP& dados, TOrigemFTP origem) {
+TConfiguracaoSessaoFTP TConectorFTP::SessaoFTP(const TDadosFTP& dados, TOrigemFTP origem) const {
   TConfiguracaoSessaoFTP sessao;
   sessao.host = QString(dados.url).remove(PrefixoSeguro, Qt::CaseInsensitive);
   sessao.porta = dados.porta;
@@ -88,7 +94,8 @@ TConfiguracaoSessaoFTP TConectorFTP::SessaoFTP(const TDadosFTP& dados, TOrigemFT
   sessao.senha = dados.senha;
   sessao.modoPassivo = dados.modoPassivo;
   if (origem == TOrigemFTP::Fabricante)
-    sessao.certificadoCA = TImplantacao().valor(SecaoFTP, QStringLiteral("CertificadoCA"));
+    sessao.certificadoCA =
+        FInstalacao.implantacao().valor(SecaoFTP, QStringLiteral("CertificadoCA"));
   else
     sessao.chavePublicaFixa = dados.chaveTLS;
   return sessao;
@@ -108,7 +115,7 @@ void TConectorFTP::AbrirConexaoFTP(TArmazenamentoFTP& ftp, const TDadosFTP& dado
           QStringLiteral("Atenção: o servidor não oferece TLS; usuário, senha e arquivos "
                          "trafegam sem criptografia."));
     else if (origem == TOrigemFTP::Externo && dados.servidorTLS != servidorTLS(sessao))
-      TArquivoConfiguracao().gravarServidorTLS(servidorTLS(sessao));
+      FInstalacao.configuracao().gravarServidorTLS(servidorTLS(sessao));
     Verbose(QStringLiteral("Acessando a Pasta: ") + dados.pasta);
     ftp.entrar(dados.pasta);
     Verbose(QStringLiteral("Acesso realizado"));
@@ -127,7 +134,7 @@ void TConectorFTP::AbrirConexaoFTP(TArmazenamentoFTP& ftp, const TDadosFTP& dado
 // the maker's own account and TLS rules, whatever server the attempt before was for.
 void TConectorFTP::ConectarAlternativo(TArmazenamentoFTP& ftp) {
   Verbose(QStringLiteral("Tentando conectar no endereço alternativo do FTP"));
-  const TImplantacao implantacao;
+  const TImplantacao implantacao = FInstalacao.implantacao();
   QString alternativo = implantacao.valor(SecaoFTP, QStringLiteral("HostAlternativo"));
   if (alternativo.trimmed().isEmpty())
     alternativo = implantacao.exigir(SecaoFTP, QStringLiteral("Host"));
@@ -154,7 +161,7 @@ void TConectorFTP::ConectarConfiando(TArmazenamentoFTP& ftp, const TConfiguracao
     FCertificadoRecusado =
         !FDialogos.pergunta(QStringLiteral("Certificado não confiável"), pergunta);
     if (FCertificadoRecusado) throw;
-    TArquivoConfiguracao().gravarChaveTLS(e.chavePublica());
+    FInstalacao.configuracao().gravarChaveTLS(e.chavePublica());
     TConfiguracaoSessaoFTP confiavel = sessao;
     confiavel.chavePublicaFixa = e.chavePublica();
     ftp.conectar(confiavel, endereco);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "settings/configuracao.h"
+#include "settings/instalacao.h"
 #include "transfer/armazenamento_ftp.h"
 
 class IDialogos;
@@ -19,12 +20,14 @@ enum class TOrigemFTP { Fabricante, Externo };
 // never go to the maker's instead.
 class TConectorFTP {
  public:
-  TConectorFTP(IDialogos& dialogos, std::function<void(const QString&)> verbose,
-               bool destinoExplicito = false);
+  TConectorFTP(TInstalacao instalacao, IDialogos& dialogos,
+               std::function<void(const QString&)> verbose, bool destinoExplicito = false);
 
   // The maker's primary server as the deployment file names it ("[ftps://]host[:port]"); a
   // missing key raises EUserException.
-  static TDadosFTP DadosFabricante();
+  static TDadosFTP DadosFabricante(const TImplantacao& implantacao);
+  // That server's host alone, as links name it before any session; empty without one.
+  static QString HostFabricante(const TImplantacao& implantacao);
 
   // Two attempts; the error of the second one is raised. A cancel ends it at once.
   void ConectarFTP(TArmazenamentoFTP& ftp, const TDadosFTP& dados, TOrigemFTP origem);
@@ -34,8 +37,9 @@ class TConectorFTP {
   void ConectarAlternativo(TArmazenamentoFTP& ftp);
   void ConectarConfiando(TArmazenamentoFTP& ftp, const TConfiguracaoSessaoFTP& sessao,
                          const QString& endereco, TOrigemFTP origem);
-  static TConfiguracaoSessaoFTP SessaoFTP(const TDadosFTP& dados, TOrigemFTP origem);
+  TConfiguracaoSessaoFTP SessaoFTP(const TDadosFTP& dados, TOrigemFTP origem) const;
 
+  TInstalacao FInstalacao;
   IDialogos& FDialogos;
   std::function<void(const QString&)> Verbose;
   bool FDestinoExplicito;

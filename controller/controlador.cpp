@@ -3,15 +3,19 @@
 #include <QTimer>
 
 #include "cloud/autorizacao_navegador.h"
+#include "controller/conector_ftp.h"
 #include "transfer/armazenamento_ftp.h"
 
-TControlador::TControlador(IDialogos& dialogos, IInteracaoAutorizacao* autorizacao, QObject* pai)
+TControlador::TControlador(TInstalacao instalacao, IDialogos& dialogos,
+                           IInteracaoAutorizacao* autorizacao, QObject* pai)
     : QObject(pai),
+      FInstalacao(std::move(instalacao)),
       FDialogos(dialogos),
       FInteracaoAutorizacao(autorizacao),
       FAgente(new QObject),
       FAutorizacao(nullptr, [](TAutorizacaoNavegador* a) { a->deleteLater(); }),
-      FArmazenamento(std::make_shared<TArmazenamentoFTP>()) {
+      FArmazenamento(std::make_shared<TArmazenamentoFTP>(
+          TConectorFTP::HostFabricante(FInstalacao.implantacao()))) {
   FLinha.setObjectName(QStringLiteral("trabalhos"));
   FAgente->moveToThread(&FLinha);
   FLinha.start();

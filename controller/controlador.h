@@ -12,6 +12,7 @@
 #include "controller/trabalho.h"
 #include "identity/sessao_cliente.h"
 #include "settings/configuracao.h"
+#include "settings/instalacao.h"
 #include "storage/armazenamento_remoto.h"
 
 class IInteracaoAutorizacao;
@@ -44,10 +45,13 @@ class TControlador : public QObject {
  public:
   // Without `autorizacao` nobody can sign in to a drive in the browser (the command line): a drive
   // without stored tokens then fails with a message saying so.
-  TControlador(IDialogos& dialogos, IInteracaoAutorizacao* autorizacao, QObject* pai = nullptr);
+  // `instalacao`: where the system, the deployment values and the user's settings are.
+  TControlador(TInstalacao instalacao, IDialogos& dialogos, IInteracaoAutorizacao* autorizacao,
+               QObject* pai = nullptr);
   ~TControlador() override;
 
   const TEstadoControlador& estado() const { return FEstado; }
+  const TInstalacao& instalacao() const { return FInstalacao; }
   // Whether someone looks at the client folder's list (the window does): without, a connect or an
   // upload opens the folder and lists nothing, and only atualizarLista() lists it.
   void setListagemVisivel(bool visivel) { FListagemVisivel = visivel; }
@@ -136,6 +140,9 @@ class TControlador : public QObject {
   void mudarEstado(const std::function<void(TEstadoControlador&)>& mudanca);
   bool livre() const { return !FEstado.ocupado; }
 
+  // The system beside the program, as its settings file describes it.
+  std::shared_ptr<ITamaskelConexao> instalado() const;
+
   // --- Run inside jobs (worker thread)
   void carregarDadosCliente(TTrabalho& trabalho) noexcept;
   void entrarModoBaseCorrompida(TTrabalho& trabalho, const QString& motivo);
@@ -175,6 +182,7 @@ class TControlador : public QObject {
   void driveConectado(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar,
                       const TDadosCloud& dados);
 
+  const TInstalacao FInstalacao;
   IDialogos& FDialogos;
   IInteracaoAutorizacao* FInteracaoAutorizacao;
   QThread FLinha;    // the worker thread

@@ -10,7 +10,7 @@
 
 // The storage's link, shortened; the long one when the shortener fails.
 QString TControlador::encurtarLink(TTrabalho& trabalho, const QString& nome) {
-  QString link = TEncurtador(TConfiguracaoEncurtador::daImplantacao(TImplantacao()))
+  QString link = TEncurtador(TConfiguracaoEncurtador::daImplantacao(FInstalacao.implantacao()))
                      .encurtar(FArmazenamento->linkCompartilhado(nome), &trabalho.cancelamento());
   trabalho.cancelamento().verificar();
   return link;
@@ -61,7 +61,7 @@ void TControlador::enviarLink(TModoEnvio modo, const QString& arquivo) {
 void TControlador::enviarEmailDireto(TTrabalho& trabalho, const QString& assunto,
                                      const QStringList& linhas) {
   // A missing mailbox is told before the user fills in the dialog.
-  const TImplantacao implantacao;
+  const TImplantacao implantacao = FInstalacao.implantacao();
   const QString remetente = implantacao.exigir(QStringLiteral("SMTP"), QStringLiteral("EmailFTP"));
   const QString senha = implantacao.exigir(QStringLiteral("SMTP"), QStringLiteral("SenhaEmailFTP"));
   IDialogos& dialogos = trabalho.dialogos();

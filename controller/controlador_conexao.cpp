@@ -8,7 +8,6 @@
 #include "controller/falhas.h"
 #include "net/cliente_http.h"
 #include "settings/implantacao.h"
-#include "settings/pastas_usuario.h"
 
 namespace {
 
@@ -16,8 +15,8 @@ const QString CaminhoManual = QStringLiteral("/Web/ZEV/downloadfiles/Manuais/Man
 const QString ArquivoManual = QStringLiteral("Manual de Integração com Cloud.pdf");
 
 // The maker's web server: its host as [WEB] Host gives it, HTTPS unless it names a scheme.
-QString enderecoManual() {
-  const QString host = TImplantacao().exigir(QStringLiteral("WEB"), QStringLiteral("Host"));
+QString enderecoManual(const TImplantacao& implantacao) {
+  const QString host = implantacao.exigir(QStringLiteral("WEB"), QStringLiteral("Host"));
   const QString base =
       host.contains(QLatin1String("://")) ? host : QStringLiteral("https://") + host;
   return base + CaminhoManual;
@@ -42,7 +41,7 @@ class TAcompanhado {
 
 void TControlador::conectarFTPTamaskel() {
   if (!livre()) return;
-  const TDadosFTP dados = TConectorFTP::DadosFabricante();
+  const TDadosFTP dados = TConectorFTP::DadosFabricante(FInstalacao.implantacao());
   executar(QStringLiteral("Conectando..."), [this, dados](TTrabalho& trabalho) {
     conectarFTPNoTrabalho(trabalho, dados, TOrigemFTP::Fabricante);
   });
@@ -50,7 +49,7 @@ void TControlador::conectarFTPTamaskel() {
 
 void TControlador::conectarFTPExterno() {
   if (!livre()) return;
-  const TDadosFTP dados = TArquivoConfiguracao().lerFTP();
+  const TDadosFTP dados = FInstalacao.configuracao().lerFTP();
   if (dados.url.isEmpty())
     throw EFalhaUsuario(TMotivoFalha::EntradaInvalida, QStringLiteral("FTP não configurado."));
   executar(QStringLiteral("Conectando..."), [this, dados](TTrabalho& trabalho) {
@@ -67,8 +66,8 @@ void TControlador::conectarFTPNoTrabalho(TTrabalho& trabalho, const TDadosFTP& d
   {
     const TAcompanhado acompanhado(*ftp, trabalho);
     TConectorFTP conector(
-        trabalho.dialogos(), [&trabalho](const QString& texto) { trabalho.registrar(texto); },
-        FDestinoExplicito);
+        FInstalacao, trabalho.dialogos(),
+        [&trabalho](const QString& texto) { trabalho.registrar(texto); }, FDestinoExplicito);
     conector.ConectarFTP(*ftp, dados, origem);
   }
   trocarArmazenamento(ftp, trabalho);
@@ -90,7 +89,8 @@ void TControlador::trocarArmazenamento(std::shared_ptr<IArmazenamentoRemoto> nov
 
 std::shared_ptr<IZEVCloudFNC> TControlador::criarDrive(const TDadosCloud& dados) const {
   std::shared_ptr<IZEVCloudFNC> drive =
-      CriarCloud(dados.tipo, TEnderecosNuvem::daImplantacao(TImplantacao()), PastaDadosUsuario());
+      CriarCloud(dados.tipo, TEnderecosNuvem::daImplantacao(FInstalacao.implantacao()),
+                 FInstalacao.pastaDados());
   drive->SetAppKey(dados.apiKey);
   drive->SetAppSecret(dados.apiSecret);
   drive->SetPortaCallback(dados.portaCallback);
@@ -101,7 +101,7 @@ std::shared_ptr<IZEVCloudFNC> TControlador::criarDrive(const TDadosCloud& dados)
 // found and its listing are not asked of the service again.
 void TControlador::conectarCloud() {
   if (!livre()) return;
-  const TDadosCloud dados = TArquivoConfiguracao().lerCloud();
+  const TDadosCloud dados = FInstalacao.configuracao().lerCloud();
   if (FDrive && FArmazenamento == FDrive && FDrive->conectado() && dados == FDadosDrive)
     driveConectado(FDrive, true, FDadosDrive);
   else
@@ -207,8 +207,8 @@ void TControlador::abrirManualCloud() {
 
 // Fetched beside the target and put in its place only whole: a failure keeps the previous file.
 void TControlador::baixarManualNoTrabalho(TTrabalho& trabalho) {
-  const QString endereco = enderecoManual();
-  const QString caminho = PastaDadosUsuario() + u'/' + ArquivoManual;
+  const QString endereco = enderecoManual(FInstalacao.implantacao());
+  const QString caminho = FInstalacao.pastaDados() + u'/' + ArquivoManual;
   const QString falha = QStringLiteral("Falha ao realizar download do arquivo ") + endereco;
   QSaveFile arquivo(caminho);
   if (!arquivo.open(QIODevice::WriteOnly)) throw EUserException(falha);
@@ -218,7 +218,7 @@ void TControlador::baixarManualNoTrabalho(TTrabalho& trabalho) {
   bool baixado = false;
   try {
     TClienteHttp cliente(
-        TImplantacao().valor(QStringLiteral("WEB"), QStringLiteral("CertificadoCA")));
+        FInstalacao.implantacao().valor(QStringLiteral("WEB"), QStringLiteral("CertificadoCA")));
     cliente.setCancelamento(&trabalho.cancelamento());
     baixado = cliente.executar(pedido).status == 200 && arquivo.commit();
   } catch (const ECancelado&) {

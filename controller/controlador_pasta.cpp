@@ -4,6 +4,13 @@
 #include "identity/conexao.h"
 #include "identity/dados_cliente.h"
 #include "identity/descoberta.h"
+#include "identity/logins.h"
+
+std::shared_ptr<ITamaskelConexao> TControlador::instalado() const {
+  return TTamaskelConexaoInstalada::Create(FInstalacao.pastaPrograma(),
+                                           FInstalacao.caminhoPrograma(),
+                                           TLoginsBanco(FInstalacao.implantacao()));
+}
 
 bool TControlador::sistemaInstalado() const {
   return FSistema && FSistema->GetSistema() != kvxOutros;
@@ -12,7 +19,7 @@ bool TControlador::sistemaInstalado() const {
 void TControlador::identificarSistema() {
   executar(QString(), [this](TTrabalho& trabalho) {
     trabalho.registrar(QStringLiteral("Identificando Sistema Tamaskel"));
-    FSistema = TTamaskelConexaoInstalada::Create();
+    FSistema = instalado();
     if (FSistema->GetSistema() != kvxOutros)
       trabalho.registrar(
           QStringLiteral("Sistema %1 identificado").arg(FSistema->GetSiglaSistema()));
@@ -26,8 +33,9 @@ void TControlador::identificarSistema() {
 void TControlador::carregarDadosCliente(TTrabalho& trabalho) noexcept {
   try {
     try {
-      if (!FSistema) FSistema = TTamaskelConexaoInstalada::Create();
-      const TDadosCliente dados = LerDadosCliente(*FSistema);
+      if (!FSistema) FSistema = instalado();
+      const TDadosCliente dados =
+          LerDadosCliente(*FSistema, TLoginsBanco(FInstalacao.implantacao()));
       const QString sigla = FSistema->GetSiglaSistema();
       FSessao.cliente = dados;
       emit clienteIdentificado(QStringLiteral("  %1: %2 de %3/%4")

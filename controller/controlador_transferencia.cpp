@@ -1,5 +1,4 @@
 // Upload, download and delete of the client folder's files, and files dropped on the window.
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -18,8 +17,8 @@ const QString FiltroBackups =
     QStringLiteral("Arquivos 7z|*.7z|Arquivos ZIP|*.zip|Arquivos FBK|*.fbk|Arquivos RAR|*.rar");
 
 // The user's own extension as the file check takes it (".ext"); empty when none is set.
-QString extensaoPersonalizada() {
-  const QString extensao = TArquivoConfiguracao().lerOutrasOpcoes().extensao;
+QString extensaoPersonalizada(const TArquivoConfiguracao& configuracao) {
+  const QString extensao = configuracao.lerOutrasOpcoes().extensao;
   return extensao.isEmpty() ? QString() : QLatin1Char('.') + extensao;
 }
 
@@ -55,10 +54,9 @@ TEnvio envioDe(const QString& caminho, bool compactar, TTrabalho& trabalho) {
 
 void TControlador::enviarArquivo(bool compactar) {
   if (!livre()) return;
-  const QString extensao = extensaoPersonalizada();
-  const QString arquivo =
-      FDialogos.abrirArquivo(QStringLiteral("Selecione o Arquivo"),
-                             QCoreApplication::applicationDirPath(), filtroEnvio(extensao));
+  const QString extensao = extensaoPersonalizada(FInstalacao.configuracao());
+  const QString arquivo = FDialogos.abrirArquivo(
+      QStringLiteral("Selecione o Arquivo"), FInstalacao.pastaPrograma(), filtroEnvio(extensao));
   if (arquivo.isEmpty()) return;
   executar(QStringLiteral("Aguarde, enviando arquivo..."),
            [this, arquivo, extensao, compactar](TTrabalho& trabalho) {
@@ -72,7 +70,7 @@ void TControlador::enviarArquivo(bool compactar) {
 // differs is replaced without a question.
 void TControlador::enviarSeNovo(const QString& caminho, bool compactar, int geracoes) {
   if (!livre()) return;
-  const QString extensao = extensaoPersonalizada();
+  const QString extensao = extensaoPersonalizada(FInstalacao.configuracao());
   executar(QStringLiteral("Aguarde, enviando arquivo..."),
            [this, caminho, extensao, compactar, geracoes](TTrabalho& trabalho) {
              ConferirBackupNoturno(caminho);
@@ -112,11 +110,14 @@ void TControlador::removerRestos(TTrabalho& trabalho) {
 // of the last run (this file, sent and checked, not modified since). A zip made on the way has no
 // size to compare before it is made: the record alone stands in for it.
 bool TControlador::estaNoDestino(const QString& caminho, const QString& nome, bool zip) {
+  const auto enviadoSemMudanca = [&] {
+    return EnviadoSemMudanca(caminho, FInstalacao.configuracao().lerUltimoEnvio());
+  };
   const qint64 remoto = FArmazenamento->tamanho(nome);
-  if (zip) return remoto >= 0 && EnviadoSemMudanca(caminho);
+  if (zip) return remoto >= 0 && enviadoSemMudanca();
   if (remoto != QFileInfo(caminho).size()) return false;
   const std::optional<bool> mesmoHash = FArmazenamento->mesmoConteudo(caminho, nome);
-  return mesmoHash ? *mesmoHash : EnviadoSemMudanca(caminho);
+  return mesmoHash ? *mesmoHash : enviadoSemMudanca();
 }
 
 // The user's own extension counts from the first drop, not only after the upload dialog ran.
@@ -130,7 +131,7 @@ void TControlador::soltarArquivos(const QStringList& arquivos) {
   if (arquivos.size() != 1)
     throw EUserException(QStringLiteral("Apenas Um Arquivo Pode ser Enviado"));
   const QString& arquivo = arquivos.first();
-  const QString extensao = extensaoPersonalizada();
+  const QString extensao = extensaoPersonalizada(FInstalacao.configuracao());
   executar(QStringLiteral("Aguarde, enviando arquivo..."), [this, arquivo,
                                                             extensao](TTrabalho& trabalho) {
     abrirPastaNoTrabalho(trabalho);

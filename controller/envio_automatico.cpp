@@ -12,9 +12,8 @@
 #include "transfer/validacao_arquivo.h"
 
 void SalvarEnvioAutomatico(const TEnvioAutomatico& envio, const QString& programa,
-                           IAgendador& agendador) {
+                           IAgendador& agendador, const TArquivoConfiguracao& configuracao) {
   conferirEnvioAutomatico(envio);
-  const TArquivoConfiguracao configuracao;
   if (envio.ativo)
     agendador.agendar(envio.horario, programa);
   else if (configuracao.lerEnvioAutomatico().ativo)
@@ -34,12 +33,13 @@ QString ArquivoMaisNovo(const TEnvioAutomatico& envio) {
   return arquivos.first().absoluteFilePath();
 }
 
-TUltimoEnvio RegistrarUltimoEnvio(const QString& arquivo, const QString& resultado,
-                                  const QString& destino, int tentativas) {
+TUltimoEnvio RegistrarUltimoEnvio(const TArquivoConfiguracao& configuracao, const QString& arquivo,
+                                  const QString& resultado, const QString& destino,
+                                  int tentativas) {
   const QFileInfo info(arquivo);
   const QDateTime agora = QDateTime::currentDateTime();
   TUltimoEnvio envio{agora, info.fileName(), info.size(), resultado, destino, agora, tentativas};
-  TArquivoConfiguracao().gravarUltimoEnvio(envio);
+  configuracao.gravarUltimoEnvio(envio);
   return envio;
 }
 
@@ -57,9 +57,8 @@ void ConferirBackupNoturno(const QString& arquivo) {
                             .arg(nome));
 }
 
-bool EnviadoSemMudanca(const QString& arquivo) {
+bool EnviadoSemMudanca(const QString& arquivo, const TUltimoEnvio& ultimo) {
   const QFileInfo info(arquivo);
-  const TUltimoEnvio ultimo = TArquivoConfiguracao().lerUltimoEnvio();
   return ultimo.resultado == ResultadoConferido && ultimo.arquivo == info.fileName() &&
          ultimo.tamanho == info.size() && ultimo.momento.isValid() &&
          ultimo.momento >= info.lastModified();
@@ -100,8 +99,8 @@ QStringList LinhasAvisoSuporte(const TUltimoEnvio& envio, const TEnvioAutomatico
           QStringLiteral("Motivo: %1").arg(envio.resultado)};
 }
 
-void AvisarSuporte(const TUltimoEnvio& envio, const TEnvioAutomatico& configuracao) {
-  const TImplantacao implantacao;
+void AvisarSuporte(const TUltimoEnvio& envio, const TEnvioAutomatico& configuracao,
+                   const TImplantacao& implantacao) {
   const QString remetente = implantacao.exigir(QStringLiteral("SMTP"), QStringLiteral("EmailFTP"));
   TZevEnviarEmail email(implantacao);
   email.SetPara(implantacao.exigir(QStringLiteral("SMTP"), QStringLiteral("EmailGeral")));

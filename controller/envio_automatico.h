@@ -5,6 +5,7 @@
 #include "settings/configuracao.h"
 
 class IAgendador;
+class TImplantacao;
 
 // What a run that sent its file and checked it keeps as its result.
 inline constexpr QLatin1String ResultadoConferido("conferido");
@@ -15,7 +16,7 @@ inline constexpr QLatin1String ResultadoConferido("conferido");
 // Checks the values, then makes the job (switched on) or removes it (switched off, having been
 // on), and only then writes them: a job the system refused leaves the settings as they were.
 void SalvarEnvioAutomatico(const TEnvioAutomatico& envio, const QString& programa,
-                           IAgendador& agendador);
+                           IAgendador& agendador, const TArquivoConfiguracao& configuracao);
 
 // The newest file of the folder whose name matches the pattern, never a symbolic link (it could
 // name any file of the computer). Raises EFalhaUsuario
@@ -27,13 +28,14 @@ QString ArquivoMaisNovo(const TEnvioAutomatico& envio);
 // archive (whose look inside is the upload's own check).
 void ConferirBackupNoturno(const QString& arquivo);
 
-// Whether the last run sent this file, checked, and the file has not changed since.
-bool EnviadoSemMudanca(const QString& arquivo);
+// Whether the last run (`ultimo`) sent this file, checked, and the file has not changed since.
+bool EnviadoSemMudanca(const QString& arquivo, const TUltimoEnvio& ultimo);
 
 // Keeps how the run went, now: `resultado` is "conferido" or what went wrong, `destino` the host
 // the file went to (empty when it went nowhere), `tentativas` the attempts it took.
-TUltimoEnvio RegistrarUltimoEnvio(const QString& arquivo, const QString& resultado,
-                                  const QString& destino = {}, int tentativas = 1);
+TUltimoEnvio RegistrarUltimoEnvio(const TArquivoConfiguracao& configuracao, const QString& arquivo,
+                                  const QString& resultado, const QString& destino = {},
+                                  int tentativas = 1);
 // What the window says at start about a nightly upload that is on: its last run failed, or the
 // last run is more than two days before `agora` (the computer was off, the job gone). Empty when
 // all is well, when it is off, or when no run was recorded yet.
@@ -44,7 +46,8 @@ QString AvisoEnvioAutomatico(const TEnvioAutomatico& envio, const TUltimoEnvio& 
 QStringList LinhasAvisoSuporte(const TUltimoEnvio& envio, const TEnvioAutomatico& configuracao);
 // Sends it from the direct e-mail's mailbox ([SMTP] EmailFTP) to the maker's general one
 // ([SMTP] EmailGeral). Raises EUserException with the server's reason when it is not taken.
-void AvisarSuporte(const TUltimoEnvio& envio, const TEnvioAutomatico& configuracao);
+void AvisarSuporte(const TUltimoEnvio& envio, const TEnvioAutomatico& configuracao,
+                   const TImplantacao& implantacao);
 // "Último envio: 12/12/2026 23:00, qmrt_backup.fbk, 812,4 MB, conferido em ftp.exemplo.com.br"
 // (with ", 3 tentativas" when it took more than one), in the user's regional format.
 QString TextoUltimoEnvio(const TUltimoEnvio& envio);

@@ -43,10 +43,10 @@ bool temMarcador(const QStringList& linhas, const QString& marcador) {
 
 }  // namespace
 
-void TZEVFuncoesAPI::GetParametrosExclusivos(bool& ParamEquipe, bool& ParamProgramador) {
+void TZEVFuncoesAPI::GetParametrosExclusivos(const TImplantacao& implantacao, bool& ParamEquipe,
+                                             bool& ParamProgramador) {
   ParamEquipe = false;
   ParamProgramador = false;
-  const TImplantacao implantacao;
   if (QCoreApplication::arguments().value(1) == QStringLiteral("UsuarioNovo")) return;
   const QStringList linhas = linhasMarcador(implantacao);
   ParamProgramador =
@@ -55,10 +55,11 @@ void TZEVFuncoesAPI::GetParametrosExclusivos(bool& ParamEquipe, bool& ParamProgr
                 temMarcador(linhas, implantacao.valor(Secao, QStringLiteral("MarcadorEquipe")));
 }
 
-void TZEVFuncoesAPI::GetUsuarioPadrao(QString& usuario, QString& senha) {
+void TZEVFuncoesAPI::GetUsuarioPadrao(const TImplantacao& implantacao, QString& usuario,
+                                      QString& senha) {
   usuario.clear();
   senha.clear();
-  const QStringList linhas = linhasMarcador(TImplantacao());
+  const QStringList linhas = linhasMarcador(implantacao);
   if (linhas.size() != 3) return;
   usuario = linhas[1];
   senha = linhas[2];

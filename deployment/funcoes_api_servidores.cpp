@@ -41,8 +41,7 @@ QString siteDownload(const TImplantacao& implantacao) {
 
 }  // namespace
 
-QString TZEVFuncoesAPI::GetIPTamaskelOnline() {
-  const TImplantacao implantacao;
+QString TZEVFuncoesAPI::GetIPTamaskelOnline(const TImplantacao& implantacao) {
   const QString ftp = QStringLiteral("FTP");
   const QString web = QStringLiteral("WEB");
   if (gHostOnline.isEmpty()) gHostOnline = hostDe(implantacao, ftp, QStringLiteral("Host"));
@@ -64,17 +63,16 @@ QString TZEVFuncoesAPI::GetIPTamaskelOnline() {
   return {};
 }
 
-bool TZEVFuncoesAPI::HasInternetConnection(const QString& url) {
+bool TZEVFuncoesAPI::HasInternetConnection(const TImplantacao& implantacao, const QString& url) {
   if (!navegadorCompativelSO()) return true;
-  const QUrl endereco(url.isEmpty() ? siteDownload(TImplantacao()) : url);
+  const QUrl endereco(url.isEmpty() ? siteDownload(implantacao) : url);
   const int portaPadrao =
       endereco.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) ? 80 : 443;
   return NaPlataforma([] { return plataforma::conectadoARede(); }) &&
          conecta(endereco.host(), static_cast<quint16>(endereco.port(portaPadrao)), EsperaSiteMs);
 }
 
-QString TZEVFuncoesAPI::urlSite(TZEVDownloadServidor servidor) {
-  const TImplantacao implantacao;
+QString TZEVFuncoesAPI::urlSite(const TImplantacao& implantacao, TZEVDownloadServidor servidor) {
   if (servidor == tamaskel_Principal) {
     QString principal = siteDownload(implantacao);
     if (testarConexao(principal)) return principal;

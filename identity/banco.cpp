@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "identity/conexao_banco.h"
-#include "identity/logins.h"
 #include "support/funcoes_api.h"
 
 namespace {
@@ -28,15 +27,10 @@ bool arquivoLocalAusente(const QString& servidor, const QString& caminhoFDB) {
   return servidor == QStringLiteral("localhost") && !QFileInfo(caminhoFDB).isFile();
 }
 
-// The maker's own machines count every database as in use. An unreadable deployment file only
-// means the maker's domain is unknown.
-bool ehDominioDoFabricante() {
+// The maker's own machines count every database as in use.
+bool ehDominioDoFabricante(const QString& dominioFabricante) {
   const QString dominio = TZEVFuncoesAPI::GetUserDomain();
-  try {
-    return !dominio.isEmpty() && dominio == DominioWindowsFabricante();
-  } catch (const std::exception&) {
-    return false;
-  }
+  return !dominio.isEmpty() && dominio == dominioFabricante;
 }
 
 // Runs the count on a connection of its own; empty when the database does not open or the
@@ -67,7 +61,7 @@ void TZevSetupSQLConnectionFirebird::setupConnection(QSqlDatabase& conexao, cons
                                                      const QString& caminho) {
   conexao.setDatabaseName(servidor.isEmpty() ? caminho : servidor + u':' + caminho);
   conexao.setUserName(UsuarioBanco(TGrupoLogin::Folha));
-  conexao.setPassword(SenhaBanco(TGrupoLogin::Folha));
+  conexao.setPassword(FLogins.senha(TGrupoLogin::Folha));
 }
 
 // Windows authentication: the connection logs in as the user running the program.
@@ -79,10 +73,10 @@ void TZevSetupSQLConnectionMSSQL::setupConnection(QSqlDatabase& conexao, const Q
 }
 
 std::shared_ptr<IZevSetupSQLConnection> ZevFactorySetupConnection::getNewSetupConnection(
-    TZEVBancoDadosEnum databaseType) {
+    TZEVBancoDadosEnum databaseType, const TLoginsBanco& logins) {
   switch (databaseType) {
     case kvxFB:
-      return std::make_shared<TZevSetupSQLConnectionFirebird>();
+      return std::make_shared<TZevSetupSQLConnectionFirebird>(logins);
     case kvxMSSQL:
       return std::make_shared<TZevSetupSQLConnectionMSSQL>();
     default:
@@ -96,11 +90,12 @@ bool TZEVExisteConexaoQMRT::isPortaAtiva(const QString& AHost, const QString& AP
 
 bool TZEVExisteConexaoQMRT::existeExercicio(const QString& servidor, const QString& porta,
                                             const QString& caminhoFDB, const QString& usuario,
-                                            const QString& senha, bool verificaLog) {
+                                            const QString& senha, bool verificaLog,
+                                            const QString& dominioFabricante) {
   if (arquivoLocalAusente(servidor, caminhoFDB)) return false;
   const auto contagem = contar(servidor + u'/' + porta, caminhoFDB, usuario, senha, SqlExercicio);
   if (!contagem) return false;
-  if (ehDominioDoFabricante()) return true;
+  if (ehDominioDoFabricante(dominioFabricante)) return true;
   return !verificaLog || *contagem > 0;
 }
 

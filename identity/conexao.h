@@ -6,6 +6,8 @@
 
 #include "identity/catalogo.h"
 
+class TLoginsBanco;
+
 // One database file of a system.
 struct TArquivoFDB {
   QString caminho;
@@ -80,6 +82,9 @@ class TTamaskelConexao : public ITamaskelConexao {
   void SetTipo(const QString& valor) override { FTipo = valor; }
   void SetNomeAlternativo(const QString& valor) override { FNomeAlternativo = valor; }
   const ITamaskelConexao* GetInstancia() const override { return this; }
+  // The installation's passwords, before anything opens a database; a descriptor without a
+  // system has no login to take.
+  virtual void usarLogins(const TLoginsBanco& /*logins*/) {}
 
  protected:
   QList<TArquivoFDB>& arquivos() { return FArquivosFDB; }

@@ -42,11 +42,11 @@ void CriarConexaoCliente(QSqlDatabase& banco, ITamaskelConexao& sistema) {
 }
 
 // An administrator login refused for its password gets one more try with Firebird's default.
-void abrir(QSqlDatabase& banco, const QString& usuario) {
+void abrir(QSqlDatabase& banco, const QString& usuario, const QString& senhaAdministrador) {
   if (banco.open()) return;
   const QString erro = ErroAoAbrir(banco);
   if (usuario == QLatin1String("SYSDBA") && erro.contains(QLatin1String("password"))) {
-    banco.setPassword(SenhaBanco(TGrupoLogin::AdministradorFirebird));
+    banco.setPassword(senhaAdministrador);
     if (banco.open()) return;
     throw Exception(banco.lastError().text());
   }
@@ -115,14 +115,14 @@ QString SQLDadosCliente(TZEVTamaskelSistema sistema) {
   }
 }
 
-TDadosCliente LerDadosCliente(ITamaskelConexao& sistema) {
+TDadosCliente LerDadosCliente(ITamaskelConexao& sistema, const TLoginsBanco& logins) {
   const QString sql = SQLDadosCliente(sistema.GetSistema());
   TConexaoBanco conexao(QStringLiteral("QIBASE"));
   CriarConexaoCliente(conexao.banco(), sistema);
   if (sql.isEmpty())
     throw Exception(QStringLiteral("O sistema %1 não tem consulta dos dados do cliente")
                         .arg(sistema.GetSiglaSistema()));
-  abrir(conexao.banco(), sistema.GetUsuario());
+  abrir(conexao.banco(), sistema.GetUsuario(), logins.senha(TGrupoLogin::AdministradorFirebird));
   QSqlQuery consulta(conexao.banco());
   consulta.setForwardOnly(true);
   if (!consulta.exec(sql)) throw Exception(consulta.lastError().text());

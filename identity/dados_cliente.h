@@ -6,6 +6,7 @@
 #include "support/excecoes.h"
 
 class ITamaskelConexao;
+class TLoginsBanco;
 
 // The client record gave no city or no state.
 class ECadCliVazio : public Exception {
@@ -27,7 +28,7 @@ QString SQLDadosCliente(TZEVTamaskelSistema sistema);
 
 // Reads the client's identity from the installed system's main database. Any failure raises
 // an Exception carrying the database layer's own message.
-TDadosCliente LerDadosCliente(ITamaskelConexao& sistema);
+TDadosCliente LerDadosCliente(ITamaskelConexao& sistema, const TLoginsBanco& logins);
 
 // The client's folder on the server: /cidades/CIDADE-UF/ENTIDADE/SISTEMA.
 QString PastaCliente(const TDadosCliente& dados, const QString& siglaSistema);

@@ -30,10 +30,18 @@ void ler(TTamaskelConexao& conexao, const TArquivoIni& ini, const Leitura& leitu
                         leitura.sufixo.toString());
 }
 
+// A descriptor with the installation's logins, before anything asks its server.
+template <class T, class... Argumentos>
+std::shared_ptr<T> novo(const TLoginsBanco& logins, Argumentos&&... argumentos) {
+  auto conexao = std::make_shared<T>(std::forward<Argumentos>(argumentos)...);
+  conexao->usarLogins(logins);
+  return conexao;
+}
+
 template <class T>
 TArquivoIniSistema::Montador padrao(Leitura leitura) {
-  return [leitura](const TArquivoIni& ini, const QString&) {
-    auto conexao = std::make_shared<T>();
+  return [leitura](const TArquivoIni& ini, const QString&, const TLoginsBanco& logins) {
+    auto conexao = novo<T>(logins);
     ler(*conexao, ini, leitura);
     return conexao;
   };
@@ -44,27 +52,30 @@ int anoAtual() {
 }
 
 // Backup installations list whatever years the server has; the others work on one year.
-std::shared_ptr<TTamaskelConexao> montarQMRT(const TArquivoIni& ini, const QString& caminhoExe) {
+std::shared_ptr<TTamaskelConexao> montarQMRT(const TArquivoIni& ini, const QString& caminhoExe,
+                                             const TLoginsBanco& logins) {
   std::shared_ptr<TTamaskelConexao> conexao;
   if (caminhoExe.contains(QStringLiteral("backup"), Qt::CaseInsensitive)) {
-    conexao = std::make_shared<TTamaskelConexaoQMRT>();
+    conexao = novo<TTamaskelConexaoQMRT>(logins);
   } else {
     const int ano = ini.lerInteiro(QStringLiteral("QMRT"), QStringLiteral("Ano"), anoAtual());
-    conexao = std::make_shared<TTamaskelConexaoQMRTExercicio>(ano > 0 ? ano : anoAtual());
+    conexao = novo<TTamaskelConexaoQMRTExercicio>(logins, ano > 0 ? ano : anoAtual());
   }
   ler(*conexao, ini, {.secao = u"QMRT"});
   return conexao;
 }
 
-std::shared_ptr<TTamaskelConexao> montarNEK(const TArquivoIni& ini, const QString&) {
-  auto conexao = std::make_shared<TTamaskelConexaoNEK>(anoAtual());
+std::shared_ptr<TTamaskelConexao> montarNEK(const TArquivoIni& ini, const QString&,
+                                            const TLoginsBanco& logins) {
+  auto conexao = novo<TTamaskelConexaoNEK>(logins, anoAtual());
   ler(*conexao, ini, {.secao = u"NEKOS"});
   return conexao;
 }
 
 // The payroll setting names the database file; the descriptor wants its folder.
-std::shared_ptr<TTamaskelConexao> montarZEV(const TArquivoIni& ini, const QString&) {
-  auto conexao = std::make_shared<TTamaskelConexaoZEV>();
+std::shared_ptr<TTamaskelConexao> montarZEV(const TArquivoIni& ini, const QString&,
+                                            const TLoginsBanco& logins) {
+  auto conexao = novo<TTamaskelConexaoZEV>(logins);
   const QString servidor = QStringLiteral("SERVIDOR");
   conexao->SetCaminhoFDB(
       ExtrairPastaPai(ini.lerTexto(QStringLiteral("ZEV"), QStringLiteral("Caminho"))));
@@ -75,8 +86,9 @@ std::shared_ptr<TTamaskelConexao> montarZEV(const TArquivoIni& ini, const QStrin
 
 // DataBase holds either a full "host/port:path" address or only the path, with host and port in
 // keys of their own.
-std::shared_ptr<TTamaskelConexao> montarVUDWeb(const TArquivoIni& ini, const QString&) {
-  auto conexao = std::make_shared<TTamaskelConexaoVUDWEB>();
+std::shared_ptr<TTamaskelConexao> montarVUDWeb(const TArquivoIni& ini, const QString&,
+                                               const TLoginsBanco& logins) {
+  auto conexao = novo<TTamaskelConexaoVUDWEB>(logins);
   const Leitura leitura{.secao = u"Conexao", .chavePorta = u"Porta", .chaveCaminho = u"DataBase"};
   // Through the descriptor, so the address is normalised as any host name is.
   conexao->SetServidor(ini.lerTexto(leitura.secao.toString(), leitura.chaveCaminho.toString()));
@@ -133,11 +145,11 @@ TArquivoIni abrirIni(const QString& caminho) {
   }
 }
 
-std::shared_ptr<TTamaskelConexao> montar(const TTamaskelInterno& interno,
-                                         const QString& caminhoExe) {
+std::shared_ptr<TTamaskelConexao> montar(const TTamaskelInterno& interno, const QString& caminhoExe,
+                                         const TLoginsBanco& logins) {
   const TArquivoIniSistema* sistema = sistemaDe(interno.sisTamaskel);
   if (sistema == nullptr) return std::make_shared<TTamaskelConexao>();
-  return sistema->montar(abrirIni(interno.sArquivoIni), caminhoExe);
+  return sistema->montar(abrirIni(interno.sArquivoIni), caminhoExe, logins);
 }
 
 bool soBrancos(const QString& texto) {
@@ -206,9 +218,9 @@ QString ExtrairPastaPai(const QString& caminho) {
 }
 
 std::shared_ptr<TTamaskelConexaoInstalada> TTamaskelConexaoInstalada::Create(
-    const QString& pastaExe, const QString& caminhoExe) {
+    const QString& pastaExe, const QString& caminhoExe, const TLoginsBanco& logins) {
   TTamaskelInterno interno = TTamaskelInterno::Detectar(pastaExe);
-  std::shared_ptr<TTamaskelConexao> conexao = montar(interno, caminhoExe);
+  std::shared_ptr<TTamaskelConexao> conexao = montar(interno, caminhoExe, logins);
   separarServidorPorta(*conexao);
   return std::shared_ptr<TTamaskelConexaoInstalada>(
       new TTamaskelConexaoInstalada(std::move(interno), std::move(conexao)));

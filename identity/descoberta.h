@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -9,6 +8,7 @@
 #include "identity/conexao.h"
 
 class TArquivoIni;
+class TLoginsBanco;
 
 // The installed system and the settings file it was recognised by.
 struct TTamaskelInterno {
@@ -22,8 +22,8 @@ struct TTamaskelInterno {
 
 // How one system is recognised and described from its settings file.
 struct TArquivoIniSistema {
-  using Montador = std::function<std::shared_ptr<TTamaskelConexao>(const TArquivoIni& ini,
-                                                                   const QString& caminhoExe)>;
+  using Montador = std::function<std::shared_ptr<TTamaskelConexao>(
+      const TArquivoIni& ini, const QString& caminhoExe, const TLoginsBanco& logins)>;
 
   TZEVTamaskelSistema sistema;
   // Without ".ini"; a "\" separates a sub-folder.
@@ -44,9 +44,9 @@ class TTamaskelConexaoInstalada : public ITamaskelConexao {
  public:
   // Never fails: without a recognised system or its settings the descriptor is a plain one or
   // holds the defaults.
-  static std::shared_ptr<TTamaskelConexaoInstalada> Create(
-      const QString& pastaExe = QCoreApplication::applicationDirPath(),
-      const QString& caminhoExe = QCoreApplication::applicationFilePath());
+  static std::shared_ptr<TTamaskelConexaoInstalada> Create(const QString& pastaExe,
+                                                           const QString& caminhoExe,
+                                                           const TLoginsBanco& logins);
 
   const TTamaskelInterno& GetInterno() const { return FInterno; }
   const std::shared_ptr<ITamaskelConexao>& GetConexaoIdentificada() const {

@@ -23,9 +23,7 @@ TLogin login(TGrupoLogin grupo) {
   return {"SYSDBA", "SenhaSYSDBA"};
 }
 
-QString valorBanco(const char* chave) {
-  return TImplantacao().valor(QStringLiteral("BANCO"), QString::fromLatin1(chave));
-}
+const QString SecaoBanco = QStringLiteral("BANCO");
 
 }  // namespace
 
@@ -33,10 +31,10 @@ QString UsuarioBanco(TGrupoLogin grupo) {
   return QString::fromLatin1(login(grupo).usuario);
 }
 
-QString SenhaBanco(TGrupoLogin grupo) {
-  return valorBanco(login(grupo).chaveSenha);
-}
-
-QString DominioWindowsFabricante() {
-  return valorBanco("DominioWindows");
+TLoginsBanco::TLoginsBanco(const TImplantacao& implantacao)
+    : FDominio(implantacao.valor(SecaoBanco, QStringLiteral("DominioWindows"))) {
+  for (const TGrupoLogin grupo : {TGrupoLogin::Contabil, TGrupoLogin::Folha, TGrupoLogin::Receita,
+                                  TGrupoLogin::AdministradorFirebird})
+    FSenhas.at(static_cast<size_t>(grupo)) =
+        implantacao.valor(SecaoBanco, QString::fromLatin1(login(grupo).chaveSenha));
 }

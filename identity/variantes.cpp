@@ -36,11 +36,16 @@ QList<TArquivoFDB> bancoSistemaEFotos(const QString& base) {
 }  // namespace
 
 TTamaskelConexaoSistema::TTamaskelConexaoSistema(TZEVTamaskelSistema sistema, TGrupoLogin grupo,
-                                                 qsizetype vagas) {
+                                                 qsizetype vagas)
+    : FGrupo(grupo) {
   SetSistema(sistema);
   SetUsuario(UsuarioBanco(grupo));
-  SetSenha(SenhaBanco(grupo));
   arquivos().resize(vagas);
+}
+
+void TTamaskelConexaoSistema::usarLogins(const TLoginsBanco& logins) {
+  SetSenha(logins.senha(FGrupo));
+  FDominioFabricante = logins.dominioWindowsFabricante();
 }
 
 TTamaskelConexaoArquivosFixos::TTamaskelConexaoArquivosFixos(TZEVTamaskelSistema sistema,
@@ -101,9 +106,9 @@ bool TTamaskelConexaoQMRT::PortaAtiva() {
 }
 
 bool TTamaskelConexaoQMRT::TemExercicio(int ano, bool verificaLog) {
-  return TZEVExisteConexaoQMRT::existeExercicio(GetServidor(), GetPorta(),
-                                                GetCaminhoFDB() + arquivoExercicio(ano, GetBarra()),
-                                                GetUsuario(), GetSenha(), verificaLog);
+  return TZEVExisteConexaoQMRT::existeExercicio(
+      GetServidor(), GetPorta(), GetCaminhoFDB() + arquivoExercicio(ano, GetBarra()), GetUsuario(),
+      GetSenha(), verificaLog, dominioFabricante());
 }
 
 bool TTamaskelConexaoQMRT::TemFotos(const QString& caminho) {

@@ -9,8 +9,16 @@
 // A descriptor that knows its system and logs in with that system's account. The file list
 // starts with one empty slot per database the system always lists.
 class TTamaskelConexaoSistema : public TTamaskelConexao {
+ public:
+  void usarLogins(const TLoginsBanco& logins) override;
+
  protected:
   TTamaskelConexaoSistema(TZEVTamaskelSistema sistema, TGrupoLogin grupo, qsizetype vagas);
+  const QString& dominioFabricante() const { return FDominioFabricante; }
+
+ private:
+  TGrupoLogin FGrupo;
+  QString FDominioFabricante;
 };
 
 // A system whose databases have fixed names inside its folder.

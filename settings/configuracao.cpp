@@ -1,13 +1,11 @@
 #include "settings/configuracao.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
 #include "settings/arquivo_ini.h"
-#include "settings/pastas_usuario.h"
 #include "support/arquivo_dono.h"
 #include "support/diario.h"
 #include "support/excecoes.h"
@@ -62,10 +60,11 @@ TArquivoConfiguracao::TArquivoConfiguracao(QString caminho) : FCaminho(std::move
 
 // The record of the takeover is kept apart from the settings file: a user who deletes that file
 // starts afresh instead of getting the old settings back.
-QString TArquivoConfiguracao::caminhoPadrao() {
-  const QDir pasta(PastaConfiguracaoUsuario());
+QString TArquivoConfiguracao::tomarAntigo(const QString& pastaUsuario,
+                                          const QString& pastaPrograma) {
+  const QDir pasta(pastaUsuario);
   QString caminho = pasta.filePath(NomeArquivo);
-  const QString antigo = QDir(QCoreApplication::applicationDirPath()).filePath(NomeArquivo);
+  const QString antigo = QDir(pastaPrograma).filePath(NomeArquivo);
   if (!QFileInfo::exists(antigo)) return caminho;
   TArquivoIni estado(pasta.filePath(ArquivoEstado));
   if (!estado.lerTexto(SecaoEstado, ChaveTomada).isEmpty()) return caminho;

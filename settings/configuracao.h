@@ -78,13 +78,11 @@ struct TUltimoEnvio {
 // is kept readable by its owner only.
 class TArquivoConfiguracao {
  public:
-  explicit TArquivoConfiguracao(QString caminho = caminhoPadrao());
+  explicit TArquivoConfiguracao(QString caminho);
 
-  // In the user's configuration folder. Where none is there yet and an older installation left
-  // one beside the program, that one is copied there first: its values are kept. That happens
-  // once for the user (recorded beside the file), and an old file that cannot be read is left
-  // out with a line in the diagnostic log.
-  static QString caminhoPadrao();
+  // The settings file in the configuration folder `pasta`, made first from the one an older
+  // installation left in `pastaPrograma`, once (see TInstalacao::configuracao).
+  static QString tomarAntigo(const QString& pasta, const QString& pastaPrograma);
 
   TDadosFTP lerFTP() const;
   TDadosCloud lerCloud() const;

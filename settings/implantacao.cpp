@@ -1,17 +1,11 @@
 #include "settings/implantacao.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 #include "settings/arquivo_ini.h"
 #include "support/excecoes.h"
 
 TImplantacao::TImplantacao(QString caminho) : FCaminho(std::move(caminho)) {}
-
-QString TImplantacao::caminhoPadrao() {
-  return QDir(QCoreApplication::applicationDirPath())
-      .filePath(QStringLiteral("FTPTamaskel.deploy"));
-}
 
 QString TImplantacao::valor(const QString& secao, const QString& chave) const {
   return TArquivoIni(FCaminho).lerTexto(secao, chave, QString());

@@ -7,9 +7,8 @@
 // A missing file or key is not fatal; the operation that needs the value says what is missing.
 class TImplantacao {
  public:
-  explicit TImplantacao(QString caminho = caminhoPadrao());
-
-  static QString caminhoPadrao();
+  // The deployment file (FTPTamaskel.deploy beside the program: TInstalacao::implantacao).
+  explicit TImplantacao(QString caminho);
 
   // The value, or empty when the file or the key is missing.
   QString valor(const QString& secao, const QString& chave) const;

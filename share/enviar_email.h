@@ -42,7 +42,7 @@ class IZevEnviarEmail {
 // CertificadoCA (an extra authority trusted besides the system's).
 class TZevEnviarEmail : public IZevEnviarEmail {
  public:
-  explicit TZevEnviarEmail(const TImplantacao& implantacao = TImplantacao());
+  explicit TZevEnviarEmail(const TImplantacao& implantacao);
 
   QString GetPara() const override { return FPara; }
   QString GetAssunto() const override { return FAssunto; }

@@ -8,6 +8,8 @@
 
 #include "support/plataforma/windows_apenas.h"
 
+class TImplantacao;
+
 // The site urlSite names.
 enum TZEVDownloadServidor { tamaskel_Principal, tamaskel_Alternativo };
 
@@ -51,14 +53,14 @@ class TZEVFuncoesAPI {
 
   // The first of the maker's hosts that answers (deployment's FTP hosts and fixed addresses, on
   // ports 8443 and 5665, one second each), kept for the next call; empty when none answers.
-  static QString GetIPTamaskelOnline();
+  static QString GetIPTamaskelOnline(const TImplantacao& implantacao);
   // Whether the system has a network connection and the URL's host accepts a TCP connection
   // within a few seconds; an empty URL means the maker's download site. True at once where
   // navegadorCompativelSO is false.
-  static bool HasInternetConnection(const QString& url);
+  static bool HasInternetConnection(const TImplantacao& implantacao, const QString& url);
   // The maker's download site when it answers testarConexao and is the one asked for, otherwise
   // the second site (deployment's [WEB] UrlSiteDownload and UrlSiteAlternativo).
-  static QString urlSite(TZEVDownloadServidor servidor);
+  static QString urlSite(const TImplantacao& implantacao, TZEVDownloadServidor servidor);
   // Whether an HTTP GET of url + "/ZEV/versao/Download.csv" succeeds within a few seconds.
   static bool testarConexao(const QString& url);
   // False on systems whose product name holds "XP".
@@ -111,9 +113,10 @@ class TZEVFuncoesAPI {
   // Staff marker file, named by the deployment ([EQUIPE]) and kept in GetLocalAppDataPath.
   // Both false unless the file holds a marker line (whole, letter case ignored) and the first
   // command-line parameter is not "UsuarioNovo"; a programmer counts as staff.
-  static void GetParametrosExclusivos(bool& ParamEquipe, bool& ParamProgramador);
+  static void GetParametrosExclusivos(const TImplantacao& implantacao, bool& ParamEquipe,
+                                      bool& ParamProgramador);
   // Its second and third lines when it has exactly three; both empty otherwise.
-  static void GetUsuarioPadrao(QString& usuario, QString& senha);
+  static void GetUsuarioPadrao(const TImplantacao& implantacao, QString& usuario, QString& senha);
 };
 
 // The size of a local file, read by opening it, so a file that cannot be read is told here.

@@ -4,13 +4,9 @@
 #include <exception>
 #include <utility>
 
-#include "net/endereco_servidor.h"
-#include "settings/implantacao.h"
 #include "transfer/link_download.h"
 
 namespace {
-
-constexpr int PortaFTP = 21;
 
 // Servers say in many words that a folder is already there.
 bool pastaJaExiste(const QString& mensagem) {
@@ -92,13 +88,6 @@ void TArmazenamentoFTP::entrar(const QString& pasta) {
   FInicio.clear();
   FCliente.mudarPasta(pasta);
   FInicio = destino;
-}
-
-QString TArmazenamentoFTP::endereco() const {
-  if (!FEndereco.isEmpty()) return FEndereco;
-  return EnderecoServidor(TImplantacao().valor(QStringLiteral("FTP"), QStringLiteral("Host")),
-                          PortaFTP)
-      .host;
 }
 
 // The chain is made from the session's start folder, where the server put the login: servers

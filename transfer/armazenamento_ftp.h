@@ -16,6 +16,9 @@
 // to the folder.
 class TArmazenamentoFTP : public IArmazenamentoRemoto {
  public:
+  // `enderecoPadrao`: the host links name before any session (the maker's primary one).
+  explicit TArmazenamentoFTP(QString enderecoPadrao = {}) : FEndereco(std::move(enderecoPadrao)) {}
+
   // Logs in; `endereco` is the host that links and messages name from then on.
   void conectar(const TConfiguracaoSessaoFTP& sessao, const QString& endereco);
   // CWD to the server's start folder, unless the login put the session there; the client folder
@@ -23,8 +26,8 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
   void entrar(const QString& pasta);
 
   TTipoArmazenamento tipo() const override { return TTipoArmazenamento::ServidorFTP; }
-  // The host of the session, or the maker's primary host before any.
-  QString endereco() const override;
+  // The host of the session, or the one given before any.
+  QString endereco() const override { return FEndereco; }
 
   bool conectado() const override { return FCliente.conectado() || FReabrir; }
   bool criptografado() const { return FCliente.criptografado(); }

@@ -25,7 +25,7 @@ class JanelaFTP : public JanelaTeste {
  protected:
   void SetUp() override {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    banco.prepararImplantacao();
+    banco.prepararImplantacao(FInstalacao.pastaPrograma());
     QDir(ftp.home + QStringLiteral("/cidades")).removeRecursively();
     JanelaTeste::SetUp();
   }
@@ -36,7 +36,7 @@ class JanelaFTP : public JanelaTeste {
 
   // The accounting system installed beside the program, its client in São João d'Aliança.
   void instalarCliente() {
-    InstalarClienteQMRT(banco, QCoreApplication::applicationDirPath(),
+    InstalarClienteQMRT(banco, FInstalacao.pastaPrograma(),
                         local.filePath(QStringLiteral("dados")));
     abrirJanela();
   }

@@ -24,29 +24,24 @@
 #include "app/lista_arquivos.h"
 #include "app/principal.h"
 #include "comum/dialogos_roteiro.h"
+#include "comum/instalacao_teste.h"
 #include "settings/configuracao.h"
-#include "settings/pastas_usuario.h"
 #include "storage/armazenamento_memoria.h"
 
-// A fresh main window per test, shown offscreen, with scripted prompts and no settings file.
+// A fresh main window per test, shown offscreen, with scripted prompts, in an installation of the
+// test's own with no settings file.
 class JanelaTeste : public ::testing::Test {
  protected:
-  void SetUp() override {
-    limparPasta();
-    abrirJanela();
-  }
+  void SetUp() override { abrirJanela(); }
 
-  void TearDown() override {
-    janela.reset();
-    limparPasta();
-  }
+  void TearDown() override { janela.reset(); }
 
-  // A new window, as the program opens it, over whatever lies beside the executable now.
+  // A new window, as the program opens it, over whatever lies beside the program now.
   void abrirJanela() {
     janela.reset();
     auto dialogos = std::make_unique<TDialogosRoteiro>();
     roteiro = dialogos.get();
-    janela = std::make_unique<TfPrincipal>(std::move(dialogos));
+    janela = std::make_unique<TfPrincipal>(FInstalacao.instalacao(), std::move(dialogos));
     janela->show();
     esperarOcioso();
   }
@@ -120,22 +115,9 @@ class JanelaTeste : public ::testing::Test {
 
   // "Enviar Arquivo" sends the file as it is, not in a zip made on the way.
 
-  static QString beiraDoExecutavel(const QString& nome) {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(nome);
-  }
-  static QString caminhoConfiguracao() { return TArquivoConfiguracao::caminhoPadrao(); }
-
-  // What a test left: any system's ini file beside the executable, the user's settings, tokens
-  // and manual.
-  static void limparPasta() {
-    for (const QString& caminho : {QCoreApplication::applicationDirPath(),
-                                   PastaConfiguracaoUsuario(), PastaDadosUsuario()}) {
-      QDir pasta(caminho);
-      for (const QString& nome : pasta.entryList({QStringLiteral("*.ini"), QStringLiteral("*.tmk"),
-                                                  QStringLiteral("*.tc"), QStringLiteral("*.pdf")}))
-        pasta.remove(nome);
-    }
-  }
+  QString beiraDoExecutavel(const QString& nome) const { return FInstalacao.beiraDoPrograma(nome); }
+  QString caminhoConfiguracao() const { return FInstalacao.arquivoConfiguracao(); }
+  const TInstalacao& instalacao() const { return FInstalacao.instalacao(); }
 
   template <typename T = QWidget>
   T* controle(const char* nome) const {
@@ -167,6 +149,7 @@ class JanelaTeste : public ::testing::Test {
     controle<TListaArquivos>("TabSheet1")->preencher(itens);
   }
 
+  TInstalacaoTeste FInstalacao;
   std::unique_ptr<TfPrincipal> janela;
   TDialogosRoteiro* roteiro = nullptr;
 };

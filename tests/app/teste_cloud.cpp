@@ -36,7 +36,8 @@ class JanelaCloud : public JanelaFTP, public ::testing::WithParamInterface<TDriv
                {QStringLiteral("CertificadoCA"), enderecos.certificadoCA}});
     implantar(QStringLiteral("WEB"), {{QStringLiteral("Host"), nuvem.dropbox},
                                       {QStringLiteral("CertificadoCA"), nuvem.certificadoCA}});
-    TArquivoConfiguracao().gravarCloud({GetParam().tipo, nuvem.chave, nuvem.segredo, PortaLivre()});
+    FInstalacao.configuracao().gravarCloud(
+        {GetParam().tipo, nuvem.chave, nuvem.segredo, PortaLivre()});
     navegarAoAbrir();
   }
 
@@ -164,7 +165,7 @@ TEST_P(JanelaCloud, ConexaoDesistidaNaoPassaOOutroDrivePorEste) {
   conectarCloud();
   const auto* outro = std::find_if(std::begin(Drives), std::end(Drives),
                                    [](const TDriveTeste& d) { return d.tipo != GetParam().tipo; });
-  TArquivoConfiguracao().gravarCloud({outro->tipo, nuvem.chave, nuvem.segredo, PortaLivre()});
+  FInstalacao.configuracao().gravarCloud({outro->tipo, nuvem.chave, nuvem.segredo, PortaLivre()});
   conectarDesistindo();
   conectarDesistindo();
   EXPECT_EQ(mensagensCom(QStringLiteral("Cloud conectado com sucesso.")), 1);
@@ -206,8 +207,8 @@ TEST_P(JanelaCloud, TestarCloudUsaOsValoresDaPaginaSoComChaveESegredo) {
 
 // The manual is fetched whole or not at all: a failure keeps the copy fetched before.
 TEST_P(JanelaCloud, ManualBaixadoEAbertoUmaFalhaGuardaOAnterior) {
-  const QString manual =
-      QDir(PastaDadosUsuario()).filePath(QStringLiteral("Manual de Integração com Cloud.pdf"));
+  const QString manual = QDir(instalacao().pastaDados())
+                             .filePath(QStringLiteral("Manual de Integração com Cloud.pdf"));
   QFile::remove(manual);
   clicar("SpeedButton2");
   EXPECT_TRUE(ler(manual).startsWith("%PDF"));
@@ -233,8 +234,8 @@ TEST_P(JanelaCloud, ManualBaixadoEAbertoUmaFalhaGuardaOAnterior) {
 
 // A [WEB] Host without a scheme (as the deployment files name hosts) is reached over https.
 TEST_P(JanelaCloud, ManualSemEsquemaVemPorHttps) {
-  const QString manual =
-      QDir(PastaDadosUsuario()).filePath(QStringLiteral("Manual de Integração com Cloud.pdf"));
+  const QString manual = QDir(instalacao().pastaDados())
+                             .filePath(QStringLiteral("Manual de Integração com Cloud.pdf"));
   QFile::remove(manual);
   implantar(QStringLiteral("WEB"), {{QStringLiteral("Host"), QUrl(nuvem.dropbox).authority()}});
   clicar("SpeedButton2");

@@ -236,7 +236,7 @@ TEST_F(PaginaEnvioAutomatico, SalvarLigadoAgendaEDesligadoRemove) {
   ASSERT_EQ(linhas.size(), 1) << ferramentas.tabela().join(u'\n').toStdString();
   EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("15 22 * * * ")));
   EXPECT_TRUE(ComandoDaLinhaCron(linhas[0]).contains(QCoreApplication::applicationFilePath()));
-  const TEnvioAutomatico salvo = TArquivoConfiguracao().lerEnvioAutomatico();
+  const TEnvioAutomatico salvo = FInstalacao.configuracao().lerEnvioAutomatico();
   EXPECT_TRUE(salvo.ativo);
   EXPECT_EQ(salvo.pasta, backups.path());
   EXPECT_EQ(salvo.padrao, QStringLiteral("qmrt*.fbk"));
@@ -252,7 +252,7 @@ TEST_F(PaginaEnvioAutomatico, SalvarLigadoAgendaEDesligadoRemove) {
   clicar("btnSalvarEnvio");
   EXPECT_TRUE(linhasDoPrograma().isEmpty());
   EXPECT_EQ(ferramentas.tabela(), QStringList{QStringLiteral("MAILTO=suporte@exemplo")});
-  EXPECT_FALSE(TArquivoConfiguracao().lerEnvioAutomatico().ativo);
+  EXPECT_FALSE(FInstalacao.configuracao().lerEnvioAutomatico().ativo);
 }
 
 // The folder and the pattern are the user's text: refused ones write nothing and make no job.
@@ -285,7 +285,8 @@ TEST_F(PaginaEnvioAutomatico, ValorRecusadoAvisaSemAgendarNemGravar) {
 TEST_F(PaginaEnvioAutomatico, MostraOUltimoEnvioRegistrado) {
   const QString backup = backups.filePath(QStringLiteral("qmrt_backup.fbk"));
   GravarArquivo(backup, QByteArray(851'900, 'b'));
-  const TUltimoEnvio registrado = RegistrarUltimoEnvio(backup, QStringLiteral("conferido"));
+  const TUltimoEnvio registrado =
+      RegistrarUltimoEnvio(FInstalacao.configuracao(), backup, QStringLiteral("conferido"));
   abrir("mmEnvioAutomatico");
   const QString rotulo = controle<QLabel>("lblUltimoEnvio")->text();
   const QLocale local;
@@ -339,7 +340,8 @@ TEST_F(PaginaEnvioAutomatico, JanelaAvisaDaFalhaAoAbrir) {
   clicar("btnSalvarEnvio");
   const QString backup = backups.filePath(QStringLiteral("qmrt_backup.fbk"));
   GravarArquivo(backup, "b");
-  RegistrarUltimoEnvio(backup, QStringLiteral("O servidor recusou o login."));
+  RegistrarUltimoEnvio(FInstalacao.configuracao(), backup,
+                       QStringLiteral("O servidor recusou o login."));
   abrirJanela();
   ASSERT_TRUE(esperarAte([this] { return !roteiro->mensagens.empty(); }));
   EXPECT_EQ(roteiro->mensagens[0].titulo, QStringLiteral("Atenção"));
@@ -353,7 +355,7 @@ TEST_F(PaginaEnvioAutomatico, UltimoEnvioEmTextoSimples) {
   const QString backup = backups.filePath(QStringLiteral("qmrt_backup.fbk"));
   GravarArquivo(backup, "b");
   const QString resultado = QStringLiteral("<b>recusado</b> <img src=\"x\">");
-  RegistrarUltimoEnvio(backup, resultado);
+  RegistrarUltimoEnvio(FInstalacao.configuracao(), backup, resultado);
   abrir("mmEnvioAutomatico");
   auto* rotulo = controle<QLabel>("lblUltimoEnvio");
   rotulo->setSelection(0, static_cast<int>(rotulo->text().size()));

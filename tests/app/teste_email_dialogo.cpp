@@ -16,6 +16,8 @@
 
 namespace {
 
+const QString PastaAnexos = QStringLiteral("/pasta/do/programa");
+
 class DialogoEmail : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -23,8 +25,9 @@ class DialogoEmail : public ::testing::Test {
     novoDialogo();
   }
   void novoDialogo() {
-    dialogo = std::make_unique<TfEmail>(
-        roteiro, [this](std::exception_ptr erro) { falhas.push_back(std::move(erro)); });
+    dialogo = std::make_unique<TfEmail>(roteiro, PastaAnexos, [this](std::exception_ptr erro) {
+      falhas.push_back(std::move(erro));
+    });
     dialogo->show();
   }
   void TearDown() override { QLocale::setDefault(QLocale::c()); }
@@ -91,7 +94,7 @@ TEST_F(DialogoEmail, EscolhaDoArquivoNaPastaDoProgramaComOsNoveTipos) {
   ASSERT_EQ(tipos.size(), 9);
   EXPECT_EQ(tipos.first(), QStringLiteral("Arquivos PDF (*.pdf)"));
   EXPECT_EQ(tipos[2], QStringLiteral("Arquivos JPEG (*.jpeg)"));
-  EXPECT_EQ(roteiro.pastas.front(), QCoreApplication::applicationDirPath());
+  EXPECT_EQ(roteiro.pastas.front(), PastaAnexos);
 }
 
 TEST_F(DialogoEmail, AdicionarERemoverMantemLinhasEListaJuntas) {

@@ -11,7 +11,7 @@ namespace {
 class IdentidadeJanela : public JanelaTeste {
  protected:
   void SetUp() override {
-    servidor.prepararImplantacao();
+    servidor.prepararImplantacao(FInstalacao.pastaPrograma());
     JanelaTeste::SetUp();
   }
 

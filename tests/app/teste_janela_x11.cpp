@@ -68,7 +68,8 @@ class JanelaX11 : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !janela.controlador().estado().ocupado; }, 30000));
   }
 
-  TfPrincipal janela;
+  // The program's own installation, as main makes it.
+  TfPrincipal janela{TInstalacao::doPrograma()};
 };
 
 // The window system adds nothing to a caption: the application title and the version, and each
@@ -77,7 +78,7 @@ TEST_F(JanelaX11, LegendasSaoSoAsDoPrograma) {
   QTest::qWait(50);
   EXPECT_EQ(tituloNoX(janela), QStringLiteral("Utilitário FTP Tamaskel " TMK_VERSAO_PROJETO "/R"));
 
-  TDialogosQt dialogos(&janela, nullptr);
+  TDialogosQt dialogos(&janela, QString(), nullptr);
   struct TCaso {
     const char* caso;
     std::function<void()> mostrar;
@@ -118,7 +119,7 @@ TEST_F(JanelaX11, LegendasSaoSoAsDoPrograma) {
 
 // Qt's own words are Portuguese: a question answers "Sim" or "Não", a box closes with "OK".
 TEST_F(JanelaX11, BotoesDasCaixasEmPortugues) {
-  TDialogosQt dialogos(&janela, nullptr);
+  TDialogosQt dialogos(&janela, QString(), nullptr);
   EXPECT_EQ(verCaixa([&dialogos] {
               dialogos.pergunta(QStringLiteral("Substituir"),
                                 QStringLiteral("O Arquivo Já Existe no FTP. Deseja Substituir?"));

@@ -365,17 +365,11 @@ class EnvioAutomatico : public LinhaComando {
   void SetUp() override {
     LinhaComando::SetUp();
     instalarCliente();
-    FConfiguracaoAntiga = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME",
-            QFile::encodeName(usuario.filePath(QStringLiteral("XDG_CONFIG_HOME"))));
-    QCoreApplication::setOrganizationName(QStringLiteral("Tamaskel"));
-    QCoreApplication::setApplicationName(QStringLiteral("FTPTamaskel"));
   }
-  void TearDown() override {
-    QCoreApplication::setOrganizationName(FOrganizacaoAntiga);
-    QCoreApplication::setApplicationName(FNomeAntigo);
-    qputenv("XDG_CONFIG_HOME", FConfiguracaoAntiga);
-    LinhaComando::TearDown();
+
+  // The settings the copy of the program reads and writes.
+  TArquivoConfiguracao configuracaoDoPrograma() const {
+    return TArquivoConfiguracao(configuracao());
   }
 
   // No second attempt unless a test asks for one: a failure is the subject.
@@ -387,7 +381,7 @@ class EnvioAutomatico : public LinhaComando {
     return envio;
   }
   void salvar(const TEnvioAutomatico& envio) const {
-    SalvarEnvioAutomatico(envio, programa(), *CriarAgendador());
+    SalvarEnvioAutomatico(envio, programa(), *CriarAgendador(), configuracaoDoPrograma());
   }
   void salvar(bool ativo, const QString& destino = QStringLiteral("tamaskel"),
               bool compactar = false) const {
@@ -433,11 +427,6 @@ class EnvioAutomatico : public LinhaComando {
 
   TFerramentasAgendamento ferramentas{false};
   QTemporaryDir backups;
-
- private:
-  QByteArray FConfiguracaoAntiga;
-  QString FOrganizacaoAntiga = QCoreApplication::organizationName();
-  QString FNomeAntigo = QCoreApplication::applicationName();
 };
 
 // Saved: the crontab line; run: the newest backup goes up once, checked, and the record says so;
@@ -454,7 +443,7 @@ TEST_F(EnvioAutomatico, OJobEnviaOMaisNovoUmaVezEDesligadoSome) {
   EXPECT_TRUE(LerArquivo(noServidor(QStringLiteral("qmrt_novo.fbk"))) == novo);
   EXPECT_EQ(QDir(ftp.home + PastaDoCliente).entryList(QDir::Files),
             QStringList{QStringLiteral("qmrt_novo.fbk")});
-  const TUltimoEnvio registro = TArquivoConfiguracao().lerUltimoEnvio();
+  const TUltimoEnvio registro = configuracaoDoPrograma().lerUltimoEnvio();
   EXPECT_EQ(registro.arquivo, QStringLiteral("qmrt_novo.fbk"));
   EXPECT_EQ(registro.tamanho, novo.size());
   EXPECT_EQ(registro.resultado, QStringLiteral("conferido"));
@@ -467,7 +456,7 @@ TEST_F(EnvioAutomatico, OJobEnviaOMaisNovoUmaVezEDesligadoSome) {
   EXPECT_TRUE(segunda.saida.contains(QStringLiteral("já está no destino")))
       << segunda.saida.toStdString();
   EXPECT_EQ(QFileInfo(noServidor(QStringLiteral("qmrt_novo.fbk"))).lastModified(), enviadoEm);
-  EXPECT_EQ(TArquivoConfiguracao().lerUltimoEnvio().momento, registro.momento);
+  EXPECT_EQ(configuracaoDoPrograma().lerUltimoEnvio().momento, registro.momento);
 
   salvar(false);
   EXPECT_TRUE(linhasDoPrograma().isEmpty());
@@ -475,8 +464,8 @@ TEST_F(EnvioAutomatico, OJobEnviaOMaisNovoUmaVezEDesligadoSome) {
 
 // Where the server tells a hash, a backup rewritten with the same size goes up again.
 TEST_F(EnvioAutomatico, MesmoTamanhoOutroConteudoVaiDeNovoOndeHaHash) {
-  GravarFTPExterno(TArquivoConfiguracao::caminhoPadrao(), QStringLiteral("127.0.0.1"),
-                   ftp.portaHash, ftp.usuario, ftp.senhaUsuario);
+  GravarFTPExterno(configuracao(), QStringLiteral("127.0.0.1"), ftp.portaHash, ftp.usuario,
+                   ftp.senhaUsuario);
   const QString caminho = backup(QStringLiteral("qmrt_hash.fbk"), DadosBackup(50000, 31), 1);
   salvar(true, QStringLiteral("externo"));
   const TSaida primeira = rodarAgendado();
@@ -498,12 +487,12 @@ TEST_F(EnvioAutomatico, MesmoTamanhoOutroConteudoVaiDeNovoSemHash) {
   const QString caminho = backup(QStringLiteral("qmrt_sem_hash.fbk"), DadosBackup(40000, 71), 1);
   salvar(true);
   ASSERT_EQ(rodarAgendado().codigo, 0);
-  const QDateTime enviado = TArquivoConfiguracao().lerUltimoEnvio().momento;
+  const QDateTime enviado = configuracaoDoPrograma().lerUltimoEnvio().momento;
   QTest::qWait(1100);  // the record keeps seconds
   EXPECT_TRUE(rodarAgendado().saida.contains(QStringLiteral("já está no destino")));
   // The record stays the upload's; the run's time is kept all the same.
-  EXPECT_EQ(TArquivoConfiguracao().lerUltimoEnvio().momento, enviado);
-  EXPECT_GT(TArquivoConfiguracao().lerUltimoEnvio().execucao, enviado);
+  EXPECT_EQ(configuracaoDoPrograma().lerUltimoEnvio().momento, enviado);
+  EXPECT_GT(configuracaoDoPrograma().lerUltimoEnvio().execucao, enviado);
   const QByteArray outro = DadosBackup(40000, 72);
   GravarArquivo(caminho, outro);
   const TSaida saida = rodarAgendado();
@@ -582,26 +571,26 @@ TEST_F(EnvioAutomatico, FalhaFicaRegistrada) {
   salvar(true);
   const TSaida vazia = rodarAgendado();
   EXPECT_EQ(vazia.codigo, 2);
-  EXPECT_TRUE(TArquivoConfiguracao().lerUltimoEnvio().resultado.startsWith(
+  EXPECT_TRUE(configuracaoDoPrograma().lerUltimoEnvio().resultado.startsWith(
       QStringLiteral("Nenhum arquivo qmrt*.fbk")));
 
   backup(QStringLiteral("qmrt_recusado.fbk"), DadosBackup(1000, 41), 1);
   fabricante(QStringLiteral("errada"));
   const TSaida recusada = rodarAgendado();
   EXPECT_EQ(recusada.codigo, 4);
-  const TUltimoEnvio registro = TArquivoConfiguracao().lerUltimoEnvio();
+  const TUltimoEnvio registro = configuracaoDoPrograma().lerUltimoEnvio();
   EXPECT_EQ(registro.arquivo, QStringLiteral("qmrt_recusado.fbk"));
   EXPECT_NE(registro.resultado, QStringLiteral("conferido"));
   EXPECT_FALSE(registro.resultado.isEmpty());
 
   // The user's own server down: the backup does not go to the maker's instead.
   fabricante(ftp.senhaUsuario);
-  GravarFTPExterno(TArquivoConfiguracao::caminhoPadrao(), QStringLiteral("127.0.0.1"), PortaLivre(),
-                   ftp.usuario, ftp.senhaUsuario);
+  GravarFTPExterno(configuracao(), QStringLiteral("127.0.0.1"), PortaLivre(), ftp.usuario,
+                   ftp.senhaUsuario);
   salvar(true, QStringLiteral("externo"));
   EXPECT_EQ(rodarAgendado().codigo, 4);
   EXPECT_FALSE(QFile::exists(noServidor(QStringLiteral("qmrt_recusado.fbk"))));
-  EXPECT_TRUE(TArquivoConfiguracao().lerUltimoEnvio().destino.isEmpty());
+  EXPECT_TRUE(configuracaoDoPrograma().lerUltimoEnvio().destino.isEmpty());
 }
 
 // Only a Firebird backup takes the place of the last copy, which stays as the newest older one,
@@ -702,7 +691,7 @@ TEST_F(EnvioAutomatico, FalhaAvisaOSuporte) {
   ASSERT_EQ(partes.size(), 1);
   const QString texto = partes[0].toObject()[QStringLiteral("texto")].toString();
   EXPECT_TRUE(texto.contains(QStringLiteral("qmrt_aviso.fbk"))) << texto.toStdString();
-  EXPECT_TRUE(texto.contains(TArquivoConfiguracao().lerUltimoEnvio().resultado))
+  EXPECT_TRUE(texto.contains(configuracaoDoPrograma().lerUltimoEnvio().resultado))
       << texto.toStdString();
   const QByteArray bruta = smtp.brutaPara(suporte);
   for (const QString& segredo : {ftp.senhaUsuario, smtp.senha, QStringLiteral("errada")})
@@ -724,7 +713,7 @@ TEST_F(EnvioAutomatico, RecusaNaoETentadaDeNovo) {
   EXPECT_LT(relogio.elapsed(), 60000);
   EXPECT_FALSE(recusada.erro.contains(QStringLiteral("Nova tentativa")))
       << recusada.erro.toStdString();
-  EXPECT_EQ(TArquivoConfiguracao().lerUltimoEnvio().tentativas, 1);
+  EXPECT_EQ(configuracaoDoPrograma().lerUltimoEnvio().tentativas, 1);
 }
 
 // Twenty nights in a row against the user's own server on a poor line: uploads cut at random
@@ -735,7 +724,7 @@ TEST_F(EnvioAutomatico, RecusaNaoETentadaDeNovo) {
 // over the line is not much more than what had to (resumed, not restarted).
 TEST_F(EnvioAutomatico, NoitesNumaLinhaRuim) {
   constexpr int Noites = 20;
-  const QString configuracao = TArquivoConfiguracao::caminhoPadrao();
+  const QString arquivoConfiguracao = configuracao();
   TEnvioAutomatico config = envio(true, QStringLiteral("externo"));
   // Waits of 1, 3, 9, 27 and 20 s: a night ends well within the time a run is given.
   config.minutosTentativas = 1;
@@ -760,8 +749,8 @@ TEST_F(EnvioAutomatico, NoitesNumaLinhaRuim) {
     backup(nome, dados, 0);
     aEnviar += dados.size();
     if (noite % 4 == 0) {
-      GravarFTPExterno(configuracao, QStringLiteral("127.0.0.1"), ftp.portaParada, ftp.usuario,
-                       ftp.senhaUsuario);
+      GravarFTPExterno(arquivoConfiguracao, QStringLiteral("127.0.0.1"), ftp.portaParada,
+                       ftp.usuario, ftp.senhaUsuario);
       std::unique_ptr<QProcess> morto(processo({QStringLiteral("enviar-automatico")}));
       morto->start();
       // Well into the upload: the server stalls 1 MiB in, part of it still in its write buffer.
@@ -777,10 +766,10 @@ TEST_F(EnvioAutomatico, NoitesNumaLinhaRuim) {
       morto->kill();
       morto->waitForFinished(10000);
     }
-    GravarFTPExterno(configuracao, QStringLiteral("127.0.0.1"), ftp.portaInstavel, ftp.usuario,
-                     ftp.senhaUsuario);
+    GravarFTPExterno(arquivoConfiguracao, QStringLiteral("127.0.0.1"), ftp.portaInstavel,
+                     ftp.usuario, ftp.senhaUsuario);
     const TSaida saida = rodarAgendado();
-    const TUltimoEnvio registro = TArquivoConfiguracao().lerUltimoEnvio();
+    const TUltimoEnvio registro = configuracaoDoPrograma().lerUltimoEnvio();
     tentativas += registro.tentativas;
     if (saida.codigo == 0) {
       ++chegaram;

@@ -76,8 +76,7 @@ void TServidorFirebirdTeste::criarBanco(const QString& caminho, const QStringLis
 }
 
 void TServidorFirebirdTeste::prepararImplantacao(const QString& pasta) const {
-  const QString destino = QDir(pasta.isEmpty() ? QCoreApplication::applicationDirPath() : pasta)
-                              .filePath(QStringLiteral("FTPTamaskel.deploy"));
+  const QString destino = QDir(pasta).filePath(QStringLiteral("FTPTamaskel.deploy"));
   QFile::remove(destino);
   if (!QFile::copy(QStringLiteral(TMK_IMPLANTACAO_EXEMPLO), destino))
     falhar(QStringLiteral("não foi possível copiar o arquivo de implantação para %1").arg(destino));

@@ -21,9 +21,9 @@ class TServidorFirebirdTeste {
   // such. Every table created can be read by every user.
   void criarBanco(const QString& caminho, const QStringList& comandos) const;
 
-  // Writes the sample deployment file into `pasta` (beside the test executable when none is given),
-  // with this server's SYSDBA password, for code under test that reads its passwords from there.
-  void prepararImplantacao(const QString& pasta = QString()) const;
+  // Writes the sample deployment file into the program folder `pasta`, with this server's SYSDBA
+  // password, for code under test that reads its passwords from there.
+  void prepararImplantacao(const QString& pasta) const;
 
  private:
   quint16 FPorta = 0;

@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include "comum/instalacao_teste.h"
 #include "support/excecoes.h"
 #include "support/funcoes_api.h"
 #include "support/plataforma/sistema.h"
@@ -66,25 +67,18 @@ class TServidorWeb {
   bool FMudo;
 };
 
-// Writes the deployment file beside the test program for one test and removes it after.
+// The deployment file and the local data folder of one test's own.
 class TesteServidores : public ::testing::Test {
  protected:
   void SetUp() override {
     qputenv("LOCALAPPDATA", QFile::encodeName(pastaDadosLocais()));
     QDir().mkpath(pastaDadosLocais());
   }
-  void TearDown() override {
-    QFile::remove(arquivoImplantacao());
-    QFile::remove(arquivoMarcador());
-  }
 
-  static QString pastaDadosLocais() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/dados_locais");
-  }
-  static QString arquivoImplantacao() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/FTPTamaskel.deploy");
-  }
-  static QString arquivoMarcador() {
+  QString pastaDadosLocais() const { return FInstalacao.beiraDoPrograma(QStringLiteral("dados")); }
+  QString arquivoImplantacao() const { return FInstalacao.arquivoImplantacao(); }
+  TImplantacao implantacao() const { return FInstalacao.implantacao(); }
+  QString arquivoMarcador() const {
     return pastaDadosLocais() + QStringLiteral("/{3D2C8B71-4E5F-4A6B-9C8D-7E6F5A4B3C2D}");
   }
 
@@ -101,6 +95,8 @@ class TesteServidores : public ::testing::Test {
         "MarcadorProgramador=" +
         MarcadorProgramador + "\nMarcadorEquipe=" + MarcadorEquipe + "\n");
   }
+
+  TInstalacaoTeste FInstalacao;
 };
 
 QTcpServer* escutar(QTcpServer& servidor, const char* endereco, quint16 porta) {
@@ -112,14 +108,14 @@ TEST_F(TesteServidores, HostOnlineEhOPrimeiroQueAtendeEFicaGuardado) {
   {
     QTcpServer fixo;
     ASSERT_TRUE(escutar(fixo, "127.0.0.4", 5665));
-    EXPECT_EQ(TZEVFuncoesAPI::GetIPTamaskelOnline(), "127.0.0.4");
-    EXPECT_EQ(TZEVFuncoesAPI::GetIPTamaskelOnline(), "127.0.0.4");
+    EXPECT_EQ(TZEVFuncoesAPI::GetIPTamaskelOnline(implantacao()), "127.0.0.4");
+    EXPECT_EQ(TZEVFuncoesAPI::GetIPTamaskelOnline(implantacao()), "127.0.0.4");
   }
-  EXPECT_EQ(TZEVFuncoesAPI::GetIPTamaskelOnline(), QString());
+  EXPECT_EQ(TZEVFuncoesAPI::GetIPTamaskelOnline(implantacao()), QString());
   // After a failed search the next one starts again from the primary host.
   QTcpServer principal;
   ASSERT_TRUE(escutar(principal, "127.0.0.2", 8443));
-  EXPECT_EQ(TZEVFuncoesAPI::GetIPTamaskelOnline(), "127.0.0.2");
+  EXPECT_EQ(TZEVFuncoesAPI::GetIPTamaskelOnline(implantacao()), "127.0.0.2");
 }
 
 TEST_F(TesteServidores, SiteTestadoPelaListaDeDownloadsEmPoucosSegundos) {
@@ -139,21 +135,24 @@ TEST_F(TesteServidores, SiteTestadoPelaListaDeDownloadsEmPoucosSegundos) {
 TEST_F(TesteServidores, UrlSiteCaiNoAlternativoQuandoOPrincipalNaoAtende) {
   const TServidorWeb servidor;
   implantar(servidor.url("/Web"));
-  EXPECT_EQ(TZEVFuncoesAPI::urlSite(tamaskel_Principal), servidor.url("/Web"));
-  EXPECT_EQ(TZEVFuncoesAPI::urlSite(tamaskel_Alternativo), "http://127.0.0.1:9/Alternativo");
+  EXPECT_EQ(TZEVFuncoesAPI::urlSite(implantacao(), tamaskel_Principal), servidor.url("/Web"));
+  EXPECT_EQ(TZEVFuncoesAPI::urlSite(implantacao(), tamaskel_Alternativo),
+            "http://127.0.0.1:9/Alternativo");
   implantar(servidor.url("/Fora"));
-  EXPECT_EQ(TZEVFuncoesAPI::urlSite(tamaskel_Principal), "http://127.0.0.1:9/Alternativo");
+  EXPECT_EQ(TZEVFuncoesAPI::urlSite(implantacao(), tamaskel_Principal),
+            "http://127.0.0.1:9/Alternativo");
   QFile::remove(arquivoImplantacao());
-  EXPECT_THROW(TZEVFuncoesAPI::urlSite(tamaskel_Alternativo), EUserException);
+  EXPECT_THROW(TZEVFuncoesAPI::urlSite(implantacao(), tamaskel_Alternativo), EUserException);
 }
 
 TEST_F(TesteServidores, ConexaoComAInternetPedeRedeEHostQueAceite) {
   const TServidorWeb servidor;
   implantar(servidor.url("/Web"));
   const bool rede = plataforma::conectadoARede();
-  EXPECT_EQ(TZEVFuncoesAPI::HasInternetConnection(servidor.url("/Web")), rede);
-  EXPECT_EQ(TZEVFuncoesAPI::HasInternetConnection(QString()), rede);
-  EXPECT_FALSE(TZEVFuncoesAPI::HasInternetConnection(QStringLiteral("http://127.0.0.1:9/")));
+  EXPECT_EQ(TZEVFuncoesAPI::HasInternetConnection(implantacao(), servidor.url("/Web")), rede);
+  EXPECT_EQ(TZEVFuncoesAPI::HasInternetConnection(implantacao(), QString()), rede);
+  EXPECT_FALSE(
+      TZEVFuncoesAPI::HasInternetConnection(implantacao(), QStringLiteral("http://127.0.0.1:9/")));
   EXPECT_TRUE(TZEVFuncoesAPI::navegadorCompativelSO());
 }
 
@@ -190,12 +189,12 @@ TEST_F(TesteServidores, ArquivoMarcadorDaEquipe) {
     }
     bool equipe = true;
     bool programador = true;
-    TZEVFuncoesAPI::GetParametrosExclusivos(equipe, programador);
+    TZEVFuncoesAPI::GetParametrosExclusivos(implantacao(), equipe, programador);
     EXPECT_EQ(equipe, caso.equipe);
     EXPECT_EQ(programador, caso.programador);
     QString usuario = QStringLiteral("antes");
     QString senha = QStringLiteral("antes");
-    TZEVFuncoesAPI::GetUsuarioPadrao(usuario, senha);
+    TZEVFuncoesAPI::GetUsuarioPadrao(implantacao(), usuario, senha);
     EXPECT_EQ(usuario, caso.usuario);
     EXPECT_EQ(senha, caso.senha);
   }
@@ -219,7 +218,7 @@ TEST_F(TesteServidores, UsuarioNovoComoPrimeiroParametroIgnoraOMarcador) {
   arquivo.close();
   bool equipe = true;
   bool programador = true;
-  TZEVFuncoesAPI::GetParametrosExclusivos(equipe, programador);
+  TZEVFuncoesAPI::GetParametrosExclusivos(implantacao(), equipe, programador);
   EXPECT_FALSE(equipe);
   EXPECT_FALSE(programador);
 }

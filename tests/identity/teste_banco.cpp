@@ -12,6 +12,7 @@
 #include <string>
 
 #include "comum/firebird_teste.h"
+#include "comum/instalacao_teste.h"
 #include "identity/banco.h"
 #include "identity/logins.h"
 #include "settings/arquivo_ini.h"
@@ -41,7 +42,10 @@ class TConexaoTeste {
 
 class BancoFirebird : public testing::Test {
  protected:
-  void SetUp() override { FServidor.prepararImplantacao(); }
+  void SetUp() override {
+    FServidor.prepararImplantacao(FInstalacao.pastaPrograma());
+    FSenha = TLoginsBanco(FInstalacao.implantacao()).senha(TGrupoLogin::Folha);
+  }
 
   // A new database in the test's folder, made of the statements given.
   QString criar(const QStringList& comandos) {
@@ -52,23 +56,20 @@ class BancoFirebird : public testing::Test {
 
   QString porta() const { return QString::number(FServidor.porta()); }
 
-  bool existeExercicio(const QString& caminho, bool verificaLog,
-                       const QString& senha = SenhaBanco(TGrupoLogin::Folha)) {
-    return TZEVExisteConexaoQMRT::existeExercicio(QStringLiteral("127.0.0.1"), porta(), caminho,
-                                                  UsuarioBanco(TGrupoLogin::Folha), senha,
-                                                  verificaLog);
+  bool existeExercicio(const QString& caminho, bool verificaLog, const QString& senha = {},
+                       const QString& dominioFabricante = {}) {
+    return TZEVExisteConexaoQMRT::existeExercicio(
+        QStringLiteral("127.0.0.1"), porta(), caminho, UsuarioBanco(TGrupoLogin::Folha),
+        senha.isEmpty() ? FSenha : senha, verificaLog, dominioFabricante);
   }
 
   bool existeFotos(const QString& caminho) {
     return TZEVExisteConexaoQMRT::existeFotos(QStringLiteral("127.0.0.1"), porta(), caminho,
-                                              UsuarioBanco(TGrupoLogin::Folha),
-                                              SenhaBanco(TGrupoLogin::Folha));
+                                              UsuarioBanco(TGrupoLogin::Folha), FSenha);
   }
 
-  static QString implantacao() {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("FTPTamaskel.deploy"));
-  }
+  TInstalacaoTeste FInstalacao;
+  QString FSenha;
 
   TServidorFirebirdTeste FServidor;
   QTemporaryDir FPasta{QDir::temp().filePath(QStringLiteral("tmk-banco-XXXXXX"))};
@@ -110,13 +111,15 @@ class BancoFirebirdNome : public BancoFirebird, public testing::WithParamInterfa
 
 TEST_P(BancoFirebirdNome, NomeDoBancoELoginDaFolha) {
   TConexaoTeste conexao(QStringLiteral("QIBASE"));
-  TZevSetupSQLConnectionFirebird().setupConnection(conexao.banco(), GetParam().servidor,
-                                                   GetParam().caminho);
+  const TInstalacaoTeste instalacao;
+  TArquivoIni(instalacao.arquivoImplantacao())
+      .gravarTexto(QStringLiteral("BANCO"), QStringLiteral("SenhaFolha"),
+                   QStringLiteral("senha da folha"));
+  TZevSetupSQLConnectionFirebird(TLoginsBanco(instalacao.implantacao()))
+      .setupConnection(conexao.banco(), GetParam().servidor, GetParam().caminho);
   EXPECT_EQ(conexao.banco().databaseName(), QString::fromUtf8(GetParam().esperado));
   EXPECT_EQ(conexao.banco().userName(), QStringLiteral("KVXZEV"));
-  EXPECT_EQ(
-      conexao.banco().password(),
-      TArquivoIni(implantacao()).lerTexto(QStringLiteral("BANCO"), QStringLiteral("SenhaFolha")));
+  EXPECT_EQ(conexao.banco().password(), QStringLiteral("senha da folha"));
   EXPECT_FALSE(conexao.banco().isOpen());
 }
 
@@ -142,7 +145,8 @@ TEST_F(BancoFirebird, TextoWin1252ChegaComoUnicode) {
       criar({QStringLiteral("create table cidade (nome varchar(40))"),
              QStringLiteral("insert into cidade values ('São João d''Aliança')")});
   TConexaoTeste conexao(QStringLiteral("QIBASE"));
-  TZevSetupSQLConnectionFirebird().setupConnection(conexao.banco(), FServidor.servidor(), caminho);
+  TZevSetupSQLConnectionFirebird(TLoginsBanco(FInstalacao.implantacao()))
+      .setupConnection(conexao.banco(), FServidor.servidor(), caminho);
   ASSERT_TRUE(conexao.banco().open()) << conexao.banco().lastError().text().toStdString();
   QSqlQuery consulta(conexao.banco());
   ASSERT_TRUE(consulta.exec(QStringLiteral("select nome, octet_length(nome) from cidade")));
@@ -157,11 +161,11 @@ TEST_F(BancoFirebird, ArquivoLocalAusenteNaoContataNinguem) {
   const QString ausente = FPasta.filePath(QStringLiteral("ausente.fdb"));
   const QString portaVigia = QString::number(vigia.serverPort());
   const QString usuario = UsuarioBanco(TGrupoLogin::Folha);
-  const QString senha = SenhaBanco(TGrupoLogin::Folha);
+  const QString senha = FSenha;
   QElapsedTimer relogio;
   relogio.start();
   EXPECT_FALSE(TZEVExisteConexaoQMRT::existeExercicio(QStringLiteral("localhost"), portaVigia,
-                                                      ausente, usuario, senha, false));
+                                                      ausente, usuario, senha, false, QString()));
   EXPECT_FALSE(TZEVExisteConexaoQMRT::existeFotos(QStringLiteral("localhost"), portaVigia, ausente,
                                                   usuario, senha));
   EXPECT_LT(relogio.elapsed(), 100);
@@ -211,10 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BancoFirebird, DominioDoFabricanteDispensaAtividade) {
   const QString caminho = criar({LogDb});
   qputenv("USERDOMAIN", "dominio-do-teste");
-  TArquivoIni(implantacao())
+  TArquivoIni(FInstalacao.arquivoImplantacao())
       .gravarTexto(QStringLiteral("BANCO"), QStringLiteral("DominioWindows"),
                    TZEVFuncoesAPI::GetUserDomain());
-  EXPECT_TRUE(existeExercicio(caminho, true));
+  const TLoginsBanco logins(FInstalacao.implantacao());
+  EXPECT_TRUE(existeExercicio(caminho, true, {}, logins.dominioWindowsFabricante()));
   qunsetenv("USERDOMAIN");
 }
 
@@ -222,9 +227,10 @@ TEST_F(BancoFirebird, DominioDoFabricanteDispensaAtividade) {
 TEST_F(BancoFirebird, DominioVazioNuncaEODoFabricante) {
   const QString caminho = criar({LogDb});
   qunsetenv("USERDOMAIN");
-  TArquivoIni(implantacao())
+  TArquivoIni(FInstalacao.arquivoImplantacao())
       .gravarTexto(QStringLiteral("BANCO"), QStringLiteral("DominioWindows"), QString());
-  EXPECT_FALSE(existeExercicio(caminho, true));
+  const TLoginsBanco logins(FInstalacao.implantacao());
+  EXPECT_FALSE(existeExercicio(caminho, true, {}, logins.dominioWindowsFabricante()));
 }
 
 TEST_F(BancoFirebird, SemAcessoOuSemTabelaNaoHaExercicio) {

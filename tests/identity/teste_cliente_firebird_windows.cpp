@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "identity/dados_cliente.h"
+#include "identity/logins.h"
 #include "identity/variantes.h"
 #include "support/excecoes.h"
 
@@ -25,7 +26,7 @@ QString erroDaIdentidade() {
   TTamaskelConexaoQMRTExercicio sistema(2024U);
   sistema.SetCaminhoFDB(pasta.path() + QLatin1Char('/'));
   try {
-    LerDadosCliente(sistema);
+    LerDadosCliente(sistema, TLoginsBanco());
   } catch (const Exception& e) {
     return e.mensagem();
   }

@@ -5,8 +5,10 @@
 #include <functional>
 
 #include "comum/firebird_teste.h"
+#include "comum/instalacao_teste.h"
 #include "identity/conexao.h"
 #include "identity/dados_cliente.h"
+#include "identity/logins.h"
 #include "identity/variantes.h"
 
 namespace {
@@ -14,12 +16,20 @@ namespace {
 // Public: the case tables build their descriptors through it.
 class DadosCliente : public ::testing::Test {
  public:
-  void SetUp() override { servidor.prepararImplantacao(); }
+  void SetUp() override {
+    servidor.prepararImplantacao(instalacao.pastaPrograma());
+    logins = TLoginsBanco(instalacao.implantacao());
+  }
+
+  TDadosCliente ler(ITamaskelConexao& descritor) const {
+    return LerDadosCliente(descritor, logins);
+  }
 
   // A descriptor of the given variant pointing at the test server, its main database created.
   template <typename Variante, typename... Argumentos>
   std::shared_ptr<ITamaskelConexao> sistema(const QStringList& comandos, Argumentos... args) {
     auto descritor = std::make_shared<Variante>(args...);
+    descritor->usarLogins(logins);
     descritor->SetServidor(QStringLiteral("127.0.0.1"));
     descritor->SetPorta(QString::number(servidor.porta()));
     descritor->SetCaminhoFDB(pasta.filePath(QString::number(++bancos)) + QLatin1Char('/'));
@@ -30,6 +40,8 @@ class DadosCliente : public ::testing::Test {
   }
 
   TServidorFirebirdTeste servidor;
+  TInstalacaoTeste instalacao;
+  TLoginsBanco logins;
   QTemporaryDir pasta;
   int bancos = 0;
 };
@@ -93,7 +105,7 @@ TEST_F(DadosCliente, CadaSistemaLeSuaConsultaEFormaAPasta) {
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
     const auto descritor = caso.criar(*this);
-    const TDadosCliente dados = LerDadosCliente(*descritor);
+    const TDadosCliente dados = ler(*descritor);
     EXPECT_EQ(PastaCliente(dados, descritor->GetSiglaSistema()), caso.pasta);
     EXPECT_FALSE(dados.nomeCidadeOriginal.isEmpty());
   }
@@ -103,7 +115,7 @@ TEST_F(DadosCliente, CidadeOriginalChegaComAcentos) {
   const auto descritor = sistema<TTamaskelConexaoPEX>(
       {"create table cadcli (municipio varchar(60), estado varchar(4))",
        "insert into cadcli values ('São João d''Aliança', 'GO')"});
-  const TDadosCliente dados = LerDadosCliente(*descritor);
+  const TDadosCliente dados = ler(*descritor);
   EXPECT_EQ(dados.nomeCidadeOriginal, QStringLiteral("São João d'Aliança"));
   EXPECT_EQ(dados.cidade, QStringLiteral("SAO_JOAO_DALIANCA"));
   EXPECT_EQ(dados.uf, QStringLiteral("GO"));
@@ -142,6 +154,7 @@ TEST_F(DadosCliente, FalhasLevantamComAMensagemDoBanco) {
       {"arquivo ausente",
        [](DadosCliente& t) {
          auto d = std::make_shared<TTamaskelConexaoZEV>();
+         d->usarLogins(t.logins);
          d->SetServidor(QStringLiteral("127.0.0.1/") + QString::number(t.servidor.porta()));
          d->SetCaminhoFDB(t.pasta.path() + QStringLiteral("/nada/"));
          return d;
@@ -169,7 +182,7 @@ TEST_F(DadosCliente, FalhasLevantamComAMensagemDoBanco) {
     SCOPED_TRACE(caso.nome);
     const auto descritor = caso.criar(*this);
     try {
-      LerDadosCliente(*descritor);
+      ler(*descritor);
       ADD_FAILURE() << "leu dados de um banco que falha";
     } catch (const Exception& e) {
       EXPECT_FALSE(e.mensagem().isEmpty());
@@ -186,7 +199,7 @@ TEST_F(DadosCliente, SYSDBARecusadoTentaASenhaPadrao) {
        "insert into cadcli values ('Mogi-Mirim', 'SP')"});
   descritor->SetUsuario(QStringLiteral("SYSDBA"));
   descritor->SetSenha(QStringLiteral("errada"));
-  EXPECT_EQ(LerDadosCliente(*descritor).cidade, QStringLiteral("MOGI-MIRIM"));
+  EXPECT_EQ(ler(*descritor).cidade, QStringLiteral("MOGI-MIRIM"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "identity/descoberta.h"
+#include "identity/logins.h"
 #include "identity/variantes.h"
 
 namespace {
@@ -25,7 +26,8 @@ class Instalacao {
   std::shared_ptr<TTamaskelConexaoInstalada> descobrir(const char* caminhoExe = nullptr) const {
     return TTamaskelConexaoInstalada::Create(
         FPasta.path(),
-        caminhoExe ? QString::fromUtf8(caminhoExe) : FPasta.filePath(QStringLiteral("utilitario")));
+        caminhoExe ? QString::fromUtf8(caminhoExe) : FPasta.filePath(QStringLiteral("utilitario")),
+        TLoginsBanco());
   }
 
   QString caminho(const QString& nome) const {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "identity/variantes.h"
+#include "settings/arquivo_ini.h"
+#include "settings/implantacao.h"
 
 namespace {
 
@@ -27,6 +29,17 @@ Lista arquivos(ITamaskelConexao& conexao) {
 template <class T, class... Args>
 std::function<std::shared_ptr<TTamaskelConexao>()> criar(Args... args) {
   return [=] { return std::make_shared<T>(args...); };
+}
+
+// A deployment file with a password of its own for each login.
+TLoginsBanco LoginsDeTeste() {
+  const QTemporaryDir pasta;
+  const QString caminho = pasta.filePath(QStringLiteral("FTPTamaskel.deploy"));
+  TArquivoIni ini(caminho);
+  for (const char* chave : {"SenhaContabil", "SenhaFolha", "SenhaReceita", "SenhaSYSDBA"})
+    ini.gravarTexto(QStringLiteral("BANCO"), QString::fromLatin1(chave),
+                    QStringLiteral("senha de ") + QString::fromLatin1(chave));
+  return TLoginsBanco(TImplantacao(caminho));
 }
 
 struct Caso {
@@ -168,12 +181,15 @@ TEST(Variantes, SistemaLoginEArquivosDaPasta) {
        R"(D:\FDBS)",
        {{R"(D:\FDBS\)", M}}},
   };
+  const TLoginsBanco logins = LoginsDeTeste();
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
     const std::shared_ptr<TTamaskelConexao> conexao = caso.criar();
+    conexao->usarLogins(logins);
     EXPECT_EQ(conexao->GetSistema(), caso.sistema);
     EXPECT_EQ(conexao->GetUsuario(), UsuarioBanco(caso.grupo));
-    EXPECT_EQ(conexao->GetSenha(), SenhaBanco(caso.grupo));
+    EXPECT_FALSE(conexao->GetSenha().isEmpty());
+    EXPECT_EQ(conexao->GetSenha(), logins.senha(caso.grupo));
     EXPECT_EQ(arquivos(*conexao), Lista(caso.vagas, {"", M}));
     conexao->SetCaminhoFDB(QString::fromUtf8(caso.pasta));
     EXPECT_EQ(arquivos(*conexao), caso.esperados);

@@ -8,9 +8,9 @@
 
 #include "comum/arquivos_teste.h"
 #include "comum/diario_teste.h"
+#include "comum/instalacao_teste.h"
 #include "settings/arquivo_ini.h"
 #include "settings/configuracao.h"
-#include "settings/pastas_usuario.h"
 #include "support/excecoes.h"
 
 #ifdef Q_OS_UNIX
@@ -63,77 +63,45 @@ TEST(ArquivoConfiguracao, SecoesIdaEVoltaComArquivoSoDoDono) {
                (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther));
 }
 
-// User folders of a user who never ran the program, while the object lives. Windows' own cannot
-// be moved: there the settings and the record of their takeover are removed instead.
-class TUsuarioNovo {
- public:
-  TUsuarioNovo() {
-    for (std::size_t i = 0; i < Variaveis.size(); ++i) {
-      FAntigas.at(i) = qgetenv(Variaveis.at(i));
-      qputenv(Variaveis.at(i), QFile::encodeName(FRaiz.filePath(QLatin1String(Variaveis.at(i)))));
-    }
-    for (const char* nome : {"FTPTamaskel.tmk", "FTPTamaskel.estado"})
-      QFile::remove(QDir(PastaConfiguracaoUsuario()).filePath(QLatin1String(nome)));
-  }
-  ~TUsuarioNovo() {
-    for (std::size_t i = 0; i < Variaveis.size(); ++i) qputenv(Variaveis.at(i), FAntigas.at(i));
-  }
-  TUsuarioNovo(const TUsuarioNovo&) = delete;
-  TUsuarioNovo& operator=(const TUsuarioNovo&) = delete;
-
-  QString raiz() const { return FRaiz.path(); }
-
- private:
-  static constexpr std::array<const char*, 2> Variaveis{"XDG_CONFIG_HOME", "XDG_DATA_HOME"};
-  QTemporaryDir FRaiz;
-  std::array<QByteArray, 2> FAntigas;
-};
-
-QString ArquivoAoLadoDoPrograma() {
-  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FTPTamaskel.tmk"));
-}
-
 // An older installation kept the settings beside the program: the first use takes them into the
 // user's folder, once, owner-only; later saves go there and the old file stays as it was. A user
 // who deletes the settings later starts afresh.
 TEST(ArquivoConfiguracao, ArquivoAoLadoDoProgramaETomadoUmaVez) {
-  const TUsuarioNovo usuario;
-  const QString antigo = ArquivoAoLadoDoPrograma();
+  const TInstalacaoTeste instalacao;
+  const QString antigo = instalacao.beiraDoPrograma(QStringLiteral("FTPTamaskel.tmk"));
   const QString doUsuario =
-      QDir(PastaConfiguracaoUsuario()).filePath(QStringLiteral("FTPTamaskel.tmk"));
+      QDir(instalacao.instalacao().pastaConfiguracao()).filePath(QStringLiteral("FTPTamaskel.tmk"));
   GravarArquivo(antigo, "[FTP]\nURL=ftp.antigo\nPORTA=2121\n");
 
-  EXPECT_EQ(TArquivoConfiguracao::caminhoPadrao(), doUsuario);
-  EXPECT_EQ(TArquivoConfiguracao().lerFTP().porta, 2121);
+  EXPECT_EQ(instalacao.arquivoConfiguracao(), doUsuario);
+  EXPECT_EQ(instalacao.configuracao().lerFTP().porta, 2121);
 #ifndef Q_OS_WIN
   // Wine reports every file open to all: there the owner-only list is checked by the platform
   // layer's tests.
   EXPECT_FALSE(QFile::permissions(doUsuario) & (QFile::ReadGroup | QFile::ReadOther));
 #endif
-  TDadosFTP dados = TArquivoConfiguracao().lerFTP();
+  TDadosFTP dados = instalacao.configuracao().lerFTP();
   dados.url = QStringLiteral("ftp.novo");
-  TArquivoConfiguracao().gravarFTP(dados);
-  EXPECT_EQ(TArquivoConfiguracao().lerFTP().url, QStringLiteral("ftp.novo"));
+  instalacao.configuracao().gravarFTP(dados);
+  EXPECT_EQ(instalacao.configuracao().lerFTP().url, QStringLiteral("ftp.novo"));
   EXPECT_EQ(TArquivoConfiguracao(antigo).lerFTP().url, QStringLiteral("ftp.antigo"));
 
   ASSERT_TRUE(QFile::remove(doUsuario));
-  EXPECT_EQ(TArquivoConfiguracao().lerFTP().url, QString());
+  EXPECT_EQ(instalacao.configuracao().lerFTP().url, QString());
   EXPECT_FALSE(QFile::exists(doUsuario));
-  QFile::remove(antigo);
 }
 
 // An old file that cannot be read (here a folder in its place) is left out with a line in the
 // log: the settings start empty instead of failing at every start.
 TEST(ArquivoConfiguracao, ArquivoAntigoIlegivelFicaDeFora) {
-  const TUsuarioNovo usuario;
+  const TInstalacaoTeste instalacao;
   const TDiarioTeste diario;
-  const QString antigo = ArquivoAoLadoDoPrograma();
+  const QString antigo = instalacao.beiraDoPrograma(QStringLiteral("FTPTamaskel.tmk"));
   ASSERT_TRUE(QDir().mkdir(antigo));
   for (int inicio = 0; inicio < 2; ++inicio) {
-    EXPECT_NO_THROW(EXPECT_EQ(TArquivoConfiguracao().lerFTP().url, QString()));
+    EXPECT_NO_THROW(EXPECT_EQ(instalacao.configuracao().lerFTP().url, QString()));
     EXPECT_EQ(diario.linhas().filter(antigo).size(), 1) << diario.texto().toStdString();
   }
-  QDir().rmdir(antigo);
 }
 
 TEST(ArquivoConfiguracao, TipoLidoFicaNoByteBaixo) {
@@ -200,17 +168,26 @@ mode_t modo(const QString& caminho) {
 // They hold passwords, tokens and the log: made now under a lax umask, or left readable by all by
 // an earlier version, they end the user's alone.
 TEST(PastasUsuario, SoDoDono) {
-  const TUsuarioNovo usuario;
+  const TInstalacaoTeste teste;
+  const TInstalacao& instalacao = teste.instalacao();
   const mode_t anterior = umask(022);
-  for (QString (*pasta)() : {PastaConfiguracaoUsuario, PastaDadosUsuario}) {
-    const QString caminho = pasta();
-    EXPECT_TRUE(caminho.startsWith(usuario.raiz())) << caminho.toStdString();
+  for (QString (TInstalacao::*pasta)() const :
+       {&TInstalacao::pastaConfiguracao, &TInstalacao::pastaDados}) {
+    const QString caminho = (instalacao.*pasta)();
     EXPECT_EQ(modo(caminho), 0700U) << caminho.toStdString();
     EXPECT_EQ(chmod(QFile::encodeName(caminho).constData(), 0755), 0);
-    pasta();
+    (instalacao.*pasta)();
     EXPECT_EQ(modo(caminho), 0700U) << caminho.toStdString();
   }
   umask(anterior);
+}
+
+// The program's own: the user's folders where the system keeps each user's.
+TEST(PastasUsuario, AsDoSistema) {
+  const TInstalacao instalacao = TInstalacao::doPrograma();
+  EXPECT_EQ(instalacao.pastaPrograma(), QCoreApplication::applicationDirPath());
+  EXPECT_TRUE(instalacao.pastaConfiguracao().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+  EXPECT_TRUE(instalacao.pastaDados().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
 }
 #endif
 
