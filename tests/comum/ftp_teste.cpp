@@ -1,5 +1,8 @@
 #include "comum/ftp_teste.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include "comum/estado_peer.h"
 
 TServidoresFTPTeste::TServidoresFTPTeste() {
@@ -24,6 +27,15 @@ TServidoresFTPTeste::TServidoresFTPTeste() {
   certificadoCA = estado.caminho("FTP_CA");
   chavePublica = estado.texto("FTP_CHAVE_PUBLICA");
   impressaoDigital = estado.texto("FTP_IMPRESSAO_DIGITAL");
+  // Each test process logs in as a user of its own, whose "/" is a folder of its own below home.
+  const QString marca = QString::number(QCoreApplication::applicationPid());
+  usuario += u'-' + marca;
+  leitor += u'-' + marca;
+  contagem += u'/' + usuario;
+  if (!home.isEmpty()) {
+    home += u'/' + marca;
+    QDir().mkpath(home);
+  }
   if (!portaSimples || !portaExplicito || !portaImplicito || !portaSemMLSD || !portaOciosa ||
       !portaQueda || !portaParada || !portaHash || !portaHashErrado || !portaSemTamanho ||
       !portaInstavel || contagem.isEmpty() || senhaUsuario.isEmpty() || senhaLeitor.isEmpty() ||

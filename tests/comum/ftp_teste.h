@@ -3,7 +3,8 @@
 #include <QString>
 
 // The FTP servers that tests/peers/ftp.sh starts for the test suite, as its state file describes
-// them. All listen on 127.0.0.1 and share one home folder. A missing or incomplete state file
+// them. All listen on 127.0.0.1 and share one home folder; each test process logs in as users of
+// its own, whose "/" is a folder of its own below it. A missing or incomplete state file
 // raises std::runtime_error, which GoogleTest reports as the test's failure.
 struct TServidoresFTPTeste {
   TServidoresFTPTeste();
@@ -23,7 +24,7 @@ struct TServidoresFTPTeste {
   quint16 portaInstavel = 0;
   QString usuario, senhaUsuario;  // full rights
   QString leitor, senhaLeitor;    // read only
-  QString home;                   // the users' folder, "/" on the servers
+  QString home;                   // the process's users' folder, "/" on the servers
   // Bytes the cutting server moved for files under each folder of home, one file per folder.
   QString contagem;
   QString certificadoCA;     // signed the servers' certificate, made for "localhost" only

@@ -20,7 +20,7 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_DTPHandler, TLS_FTPHandler, proto_cmds
 from pyftpdlib.ioloop import IOLoop
-from pyftpdlib.servers import FTPServer
+from pyftpdlib.servers import ThreadedFTPServer
 
 # The server reports files named so (upload temporaries included) 1 MB bigger than they are, so a
 # download of one ends short and an upload to one seems short.
@@ -47,11 +47,30 @@ class SistemaArquivos(AbstractedFS):
         return tamanho
 
 
-def autorizador(home):
-    usuarios = DummyAuthorizer()
-    usuarios.add_user("usuario", os.environ["FTP_SENHA_USUARIO"], home, perm="elradfmwMT")
-    usuarios.add_user("leitor", os.environ["FTP_SENHA_LEITOR"], home, perm="elr")
-    return usuarios
+class Autorizador(DummyAuthorizer):
+    """usuario (full rights) and leitor (read only) in home; and, for each test, a pair of its
+    own, usuario-<mark> and leitor-<mark> with the same passwords, in home/<mark>, made at its
+    first login: tests running side by side never see each other's files."""
+
+    DIREITOS = {"usuario": "elradfmwMT", "leitor": "elr"}
+
+    def __init__(self, home):
+        super().__init__()
+        self.home = home
+        self.senhas = {
+            "usuario": os.environ["FTP_SENHA_USUARIO"],
+            "leitor": os.environ["FTP_SENHA_LEITOR"],
+        }
+        for nome, direitos in self.DIREITOS.items():
+            self.add_user(nome, self.senhas[nome], home, perm=direitos)
+
+    def validate_authentication(self, username, password, handler):
+        nome, _, marca = username.partition("-")
+        if nome in self.senhas and marca.isalnum() and not self.has_user(username):
+            pasta = os.path.join(self.home, marca)
+            os.makedirs(pasta, exist_ok=True)
+            self.add_user(username, self.senhas[nome], pasta, perm=self.DIREITOS[nome])
+        super().validate_authentication(username, password, handler)
 
 
 def configurar(classe, usuarios, **atributos):
@@ -97,15 +116,17 @@ class OciosoHandler(FTPHandler):
 
 
 class DadosContados(DTPHandler):
-    """Adds the bytes each transfer moved to PASTA/contagem/<first folder of the path>, so a test
-    can tell how much a resumed transfer sent again."""
+    """Adds the bytes each transfer moved to PASTA/contagem/<user>/<first folder of the path>, so a
+    test can tell how much a resumed transfer sent again."""
 
     pasta_contagem = None
 
     def close(self):
         if not self._closed and self.file_obj is not None:
             relativo = os.path.relpath(self.file_obj.name, self.cmd_channel.fs.root)
-            contagem = os.path.join(self.pasta_contagem, relativo.split(os.sep)[0])
+            pasta = os.path.join(self.pasta_contagem, self.cmd_channel.username)
+            os.makedirs(pasta, exist_ok=True)
+            contagem = os.path.join(pasta, relativo.split(os.sep)[0])
             anterior = int(open(contagem).read()) if os.path.exists(contagem) else 0
             with open(contagem, "w") as arquivo:
                 arquivo.write(str(anterior + self.get_transmitted_bytes()))
@@ -298,6 +319,11 @@ def registrar_comandos(handler, arquivo):
     handler.pre_process_command = pre_process_command
 
 
+class Servidor(ThreadedFTPServer):
+    # The sessions' loops poll with a period too (see main).
+    poll_timeout = 0.2
+
+
 def sem_mlsd():
     comandos = TLS_FTPHandler.proto_cmds.copy()
     del comandos["MLSD"]
@@ -310,7 +336,7 @@ def main():
     home = os.path.join(pasta, "home")
     certificado = os.path.join(pasta, "tls", "servidor.pem")
     logging.basicConfig(level=logging.WARNING)
-    usuarios = autorizador(home)
+    usuarios = Autorizador(home)
     tls = dict(certfile=certificado, ssl_context=None, dtp_handler=DadosTLS)
     handlers = {
         "FTP_PORTA_SIMPLES": configurar(FTPHandler, usuarios),
@@ -343,7 +369,9 @@ def main():
     DadosContados.pasta_contagem = os.path.join(pasta, "contagem")
     os.makedirs(DadosContados.pasta_contagem, exist_ok=True)
     laco = IOLoop.instance()
-    servidores = {nome: FTPServer(("127.0.0.1", 0), h, ioloop=laco) for nome, h in handlers.items()}
+    # A thread and a loop per session: tests run side by side, and a TLS handshake waiting in one
+    # session stalled another's in a shared loop.
+    servidores = {nome: Servidor(("127.0.0.1", 0), h, ioloop=laco) for nome, h in handlers.items()}
     temporario = os.path.join(pasta, "portas.tmp")
     with open(temporario, "w") as arquivo:
         for nome, servidor in servidores.items():
