@@ -54,8 +54,8 @@ int janela(int argc, char** argv) {
   // No display name: the window systems would append it to every caption.
   nomearAplicacao();
   TfPrincipal principal;
-  aplicacao.setManipuladorExcecoes([&principal](std::exception_ptr erro) {
-    principal.ApplicationEvents1Exception(std::move(erro));
+  aplicacao.setManipuladorExcecoes([&principal](const std::exception_ptr& erro) {
+    principal.ApplicationEvents1Exception(erro);
   });
   if (qEnvironmentVariableIsSet("TMK_FECHAR_APOS_IDENTIFICAR")) fecharAposIdentificar(principal);
   principal.show();

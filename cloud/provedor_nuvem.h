@@ -219,3 +219,6 @@ QString InicioDoCorpo(const TRespostaHttp& resposta);
 // (or, without one, the start of the body).
 QJsonObject ObjetoErro(const TRespostaHttp& resposta);
 QString MotivoErro(const TRespostaHttp& resposta);
+// What an error answer's status says: no such item (404), the service busy or down for now, or a
+// refusal.
+TTipoFalha TipoFalhaHttp(const TRespostaHttp& resposta);

@@ -55,7 +55,8 @@ void TArmazenamentoMemoria::setAcompanhamento(IAcompanhamento* acompanhamento) {
 void TArmazenamentoMemoria::exigirConexao() {
   FAcompanhamento->cancelamento().verificar();
   const std::lock_guard trava(FTrava);
-  if (!FConectado) throw EArmazenamento(QStringLiteral("Não há conexão com o armazenamento."));
+  if (!FConectado)
+    throw EArmazenamento(QStringLiteral("Não há conexão com o armazenamento."), TTipoFalha::Rede);
 }
 
 QString TArmazenamentoMemoria::caminhoDe(const QString& nome) const {
@@ -123,7 +124,8 @@ void TArmazenamentoMemoria::mover(TSentido sentido, qint64 total,
       meioPassado = true;
       switch (meioDaTransferencia()) {
         case TMeio::Caiu:
-          throw EArmazenamento(QStringLiteral("A conexão caiu durante a transferência."));
+          throw EArmazenamento(QStringLiteral("A conexão caiu durante a transferência."),
+                               TTipoFalha::Rede);
         case TMeio::Parado:
           while (cancelamento.dormir(EsperaParadaMs)) {
           }
@@ -144,8 +146,9 @@ void TArmazenamentoMemoria::enviar(IOrigemEnvio& origem, const QString& nome) {
   exigirConexao();
   const std::unique_ptr<QIODevice> dados = origem.dados();
   if (!dados->open(QIODevice::ReadOnly))
-    throw EArmazenamento(QStringLiteral("Não foi possível abrir %1: %2")
-                             .arg(origem.arquivo(), dados->errorString()));
+    throw EArmazenamento(
+        QStringLiteral("Não foi possível abrir %1: %2").arg(origem.arquivo(), dados->errorString()),
+        TTipoFalha::Local);
   QByteArray recebido;
   mover(TSentido::Envio, origem.tamanho(),
         [&](qint64, qint64 tamanho) { recebido += dados->read(tamanho); });
@@ -158,17 +161,20 @@ void TArmazenamentoMemoria::baixar(const QString& nome, const QString& local) {
   exigirConexao();
   const QByteArray conteudo = arquivo(caminho);
   if (conteudo.isNull())
-    throw EArmazenamento(QStringLiteral("Arquivo %1 não encontrado.").arg(nome));
+    throw EArmazenamento(QStringLiteral("Arquivo %1 não encontrado.").arg(nome),
+                         TTipoFalha::NaoEncontrado);
   QSaveFile destino(local);
   if (!destino.open(QIODevice::WriteOnly))
     throw EArmazenamento(
-        QStringLiteral("Não foi possível gravar %1: %2").arg(local, destino.errorString()));
+        QStringLiteral("Não foi possível gravar %1: %2").arg(local, destino.errorString()),
+        TTipoFalha::Local);
   mover(TSentido::Recebimento, conteudo.size(), [&](qint64 inicio, qint64 tamanho) {
     destino.write(conteudo.constData() + inicio, tamanho);
   });
   if (!destino.commit())
     throw EArmazenamento(
-        QStringLiteral("Não foi possível gravar %1: %2").arg(local, destino.errorString()));
+        QStringLiteral("Não foi possível gravar %1: %2").arg(local, destino.errorString()),
+        TTipoFalha::Local);
 }
 
 void TArmazenamentoMemoria::excluir(const QString& nome) {
@@ -176,14 +182,16 @@ void TArmazenamentoMemoria::excluir(const QString& nome) {
   exigirConexao();
   const std::lock_guard trava(FTrava);
   if (!FArquivos.remove(caminho))
-    throw EArmazenamento(QStringLiteral("Arquivo %1 não encontrado.").arg(nome));
+    throw EArmazenamento(QStringLiteral("Arquivo %1 não encontrado.").arg(nome),
+                         TTipoFalha::NaoEncontrado);
 }
 
 QString TArmazenamentoMemoria::linkCompartilhado(const QString& nome) {
   const QString caminho = caminhoDe(nome);
   exigirConexao();
   if (arquivo(caminho).isNull())
-    throw EArmazenamento(QStringLiteral("Arquivo %1 não encontrado.").arg(nome));
+    throw EArmazenamento(QStringLiteral("Arquivo %1 não encontrado.").arg(nome),
+                         TTipoFalha::NaoEncontrado);
   const QString codificado = QString::fromLatin1(QUrl::toPercentEncoding(caminho, "/"));
   return FTipo == TTipoArmazenamento::ServidorFTP
              ? QStringLiteral("http://%1%2").arg(FEndereco, codificado)

@@ -62,22 +62,27 @@ class TAvisoTransferencia {
   TSentido FSentido;
 };
 
-// Whether trying the same operation again later may go through.
-enum class TFalhaArmazenamento {
-  Recusa,     // refused, and would be again: no permission, no space, a wrong login
-  Passageira  // the connection was refused, cut or timed out, or the server said "not now"
+// What kind of failure ended an operation.
+enum class TTipoFalha {
+  NaoEncontrado,  // the file or folder named is not there
+  Recusa,         // refused, and would be again: no permission, no space, a wrong login
+  Rede,           // the connection was refused, cut or timed out, or the server said "not now": a
+                  // later try may go through
+  Conferencia,    // what arrived is not what left
+  Cancelado,      // the user, or whoever started the operation, stopped it
+  Local,          // the user's own files or folders cannot be read, made or written
 };
 
 // A storage operation failed; the text says why, for the user.
 class EArmazenamento : public Exception {
  public:
-  explicit EArmazenamento(QString mensagem, TFalhaArmazenamento falha = TFalhaArmazenamento::Recusa)
-      : Exception(std::move(mensagem)), FFalha(falha) {}
-  TFalhaArmazenamento falha() const { return FFalha; }
-  bool passageira() const { return FFalha == TFalhaArmazenamento::Passageira; }
+  explicit EArmazenamento(QString mensagem, TTipoFalha tipo = TTipoFalha::Recusa)
+      : Exception(std::move(mensagem)), FTipo(tipo) {}
+  TTipoFalha tipo() const { return FTipo; }
+  bool passageira() const { return FTipo == TTipoFalha::Rede; }
 
  private:
-  TFalhaArmazenamento FFalha;
+  TTipoFalha FTipo;
 };
 
 // A transfer ended, but what arrived is not the file that left (size, hash). Nothing of it took
@@ -85,7 +90,8 @@ class EArmazenamento : public Exception {
 // before it can be checked (the message then says where the earlier version is).
 class EConferencia : public EArmazenamento {
  public:
-  using EArmazenamento::EArmazenamento;
+  explicit EConferencia(QString mensagem)
+      : EArmazenamento(std::move(mensagem), TTipoFalha::Conferencia) {}
 };
 
 // A remote place the client's files are kept in: an FTP server, a cloud drive, memory. The program

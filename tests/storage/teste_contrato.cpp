@@ -27,6 +27,16 @@ namespace {
 
 constexpr qint64 MiB = qint64{1024} * 1024;
 
+// The kind of the storage failure the operation raised; none when it raised none.
+std::optional<TTipoFalha> tipoDaFalha(const std::function<void()>& operacao) {
+  try {
+    operacao();
+  } catch (const EArmazenamento& e) {
+    return e.tipo();
+  }
+  return std::nullopt;
+}
+
 // One implementation as the suite drives it: new sessions on the same remote place, a folder of
 // the test's own in it, and a session whose next upload loses its connection midway.
 class IBancada {
@@ -258,15 +268,19 @@ TEST_P(Contrato, BaixaOsMesmosBytesSobreOArquivoLocal) {
             QStringList({"destino", "origem"}));
 }
 
+// A name that is not there fails as such, to delete and to download.
 TEST_P(Contrato, ExcluiEONomeQueNaoHaEErro) {
   armazenamento->enviar(local(QStringLiteral("a"), "a"), QStringLiteral("a.zip"));
   armazenamento->enviar(local(QStringLiteral("b"), "b"), QStringLiteral("b.zip"));
   armazenamento->excluir(QStringLiteral("a.zip"));
   EXPECT_EQ(armazenamento->tamanho(QStringLiteral("a.zip")), -1);
   EXPECT_EQ(nomes(), QStringList{QStringLiteral("b.zip")});
-  EXPECT_THROW(armazenamento->excluir(QStringLiteral("a.zip")), Exception);
-  EXPECT_THROW(armazenamento->baixar(QStringLiteral("a.zip"), pasta.filePath(QStringLiteral("x"))),
-               Exception);
+  EXPECT_EQ(tipoDaFalha([&] { armazenamento->excluir(QStringLiteral("a.zip")); }),
+            TTipoFalha::NaoEncontrado);
+  EXPECT_EQ(tipoDaFalha([&] {
+              armazenamento->baixar(QStringLiteral("a.zip"), pasta.filePath(QStringLiteral("x")));
+            }),
+            TTipoFalha::NaoEncontrado);
   EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("x"))));
 }
 
