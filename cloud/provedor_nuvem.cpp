@@ -132,6 +132,14 @@ void TZEVCloudBase::setAcompanhamento(IAcompanhamento* acompanhamento) {
   FHttp.setCancelamento(&FAcompanhamento->cancelamento());
 }
 
+TCapacidades TZEVCloudBase::capacidades() const {
+  return {.nome = QStringLiteral("Cloud"),
+          .linksProprios = true,
+          .listaPastas = false,
+          .hashSempre = true,
+          .guardaVersoes = true};
+}
+
 // --- Connecting
 
 bool TZEVCloudBase::conectarComTokens() {

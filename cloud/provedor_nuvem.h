@@ -33,8 +33,7 @@ class ETokenRecusado : public ENuvem {
 // upload brought up to date. A drive adds its requests: the primitives below.
 class TZEVCloudBase : public IZEVCloudFNC {
  public:
-  TTipoArmazenamento tipo() const override { return TTipoArmazenamento::DriveNuvem; }
-  QString endereco() const override { return {}; }
+  TCapacidades capacidades() const override;
   bool conectado() const override { return FConectado; }
   void desconectar() noexcept override;
 

@@ -8,6 +8,8 @@
 
 namespace {
 
+const QString Host = QStringLiteral("memoria.local");
+
 // How long a stopped transfer sleeps between looks at its cancel.
 constexpr int EsperaParadaMs = 1000;
 
@@ -22,15 +24,13 @@ QString pai(const QString& caminho) {
 
 }  // namespace
 
-TArmazenamentoMemoria::TArmazenamentoMemoria(TTipoArmazenamento tipo, QString endereco)
-    : FTipo(tipo),
-      FEndereco(std::move(endereco)),
-      FPastas{QStringLiteral("/")},
+TArmazenamentoMemoria::TArmazenamentoMemoria()
+    : FPastas{QStringLiteral("/")},
       FPasta(QStringLiteral("/")),
       FAcompanhamento(&AcompanhamentoNulo()) {}
 
-QString TArmazenamentoMemoria::endereco() const {
-  return FTipo == TTipoArmazenamento::ServidorFTP ? FEndereco : QString();
+TCapacidades TArmazenamentoMemoria::capacidades() const {
+  return {.nome = QStringLiteral("FTP"), .host = Host, .avisaEnvio = true};
 }
 
 bool TArmazenamentoMemoria::conectado() const {
@@ -153,7 +153,23 @@ void TArmazenamentoMemoria::enviar(IOrigemEnvio& origem, const QString& nome) {
   mover(TSentido::Envio, origem.tamanho(),
         [&](qint64, qint64 tamanho) { recebido += dados->read(tamanho); });
   const std::lock_guard trava(FTrava);
+  guardarGeracoes(caminho);
   FArquivos.insert(caminho, recebido);
+}
+
+void TArmazenamentoMemoria::setGeracoes(int geracoes) {
+  const std::lock_guard trava(FTrava);
+  FGeracoes = geracoes;
+}
+
+void TArmazenamentoMemoria::guardarGeracoes(const QString& caminho) {
+  if (FGeracoes <= 0 || !FArquivos.contains(caminho)) return;
+  FArquivos.remove(GeracaoAnterior(caminho, FGeracoes));
+  for (int numero = FGeracoes - 1; numero >= 1; --numero)
+    if (FArquivos.contains(GeracaoAnterior(caminho, numero)))
+      FArquivos.insert(GeracaoAnterior(caminho, numero + 1),
+                       FArquivos.take(GeracaoAnterior(caminho, numero)));
+  FArquivos.insert(GeracaoAnterior(caminho, 1), FArquivos.take(caminho));
 }
 
 void TArmazenamentoMemoria::baixar(const QString& nome, const QString& local) {
@@ -193,9 +209,7 @@ QString TArmazenamentoMemoria::linkCompartilhado(const QString& nome) {
     throw EArmazenamento(QStringLiteral("Arquivo %1 não encontrado.").arg(nome),
                          TTipoFalha::NaoEncontrado);
   const QString codificado = QString::fromLatin1(QUrl::toPercentEncoding(caminho, "/"));
-  return FTipo == TTipoArmazenamento::ServidorFTP
-             ? QStringLiteral("http://%1%2").arg(FEndereco, codificado)
-             : QStringLiteral("https://%1/compartilhado%2").arg(FEndereco, codificado);
+  return QStringLiteral("http://%1%2").arg(Host, codificado);
 }
 
 void TArmazenamentoMemoria::colocar(const QString& caminho, const QByteArray& conteudo) {

@@ -94,7 +94,11 @@ void TArmazenamentoFTP::entrar(const QString& pasta) {
   FInicio = destino;
 }
 
-QString TArmazenamentoFTP::endereco() const {
+TCapacidades TArmazenamentoFTP::capacidades() const {
+  return {.nome = QStringLiteral("FTP"), .host = host(), .avisaEnvio = true};
+}
+
+QString TArmazenamentoFTP::host() const {
   if (!FEndereco.isEmpty()) return FEndereco;
   return EnderecoServidor(TImplantacao().valor(QStringLiteral("FTP"), QStringLiteral("Host")),
                           PortaFTP)
@@ -217,7 +221,7 @@ void TArmazenamentoFTP::removerRestosDeEnvios() {
 
 QString TArmazenamentoFTP::linkCompartilhado(const QString& nome) {
   ValidarNomeRemoto(nome);
-  return LinkDownloadFTP(endereco(), FPasta, nome);
+  return LinkDownloadFTP(host(), FPasta, nome);
 }
 
 // The transfers resume from their temporaries, so a second run picks up where the first stopped.

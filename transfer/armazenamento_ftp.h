@@ -22,9 +22,8 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
   // is reached from there.
   void entrar(const QString& pasta);
 
-  TTipoArmazenamento tipo() const override { return TTipoArmazenamento::ServidorFTP; }
-  // The host of the session, or the maker's primary host before any.
-  QString endereco() const override;
+  // Links name the host of the session, or the maker's primary host before any.
+  TCapacidades capacidades() const override;
 
   bool conectado() const override { return FCliente.conectado() || FReabrir; }
   bool criptografado() const { return FCliente.criptografado(); }
@@ -48,6 +47,7 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
   void setAcompanhamento(IAcompanhamento* acompanhamento) override;
 
  private:
+  QString host() const;
   void abrirPastaNaSessao(const QString& pasta);
   // CWD to a path below the current folder; false when the server refuses it.
   bool entrarSeExiste(const QString& caminho);
