@@ -60,37 +60,13 @@ void tratarInterrupcao() {
 
 // The exit code an error ends the command with.
 int codigoDe(const std::exception_ptr& erro) {
-  try {
-    std::rethrow_exception(erro);
-  } catch (const ECancelado&) {
-    return static_cast<int>(TMotivoFalha::Cancelado);
-  } catch (const EFalhaUsuario& e) {
-    return static_cast<int>(e.motivo());
-  } catch (const EFaltaEntrada&) {
-    return static_cast<int>(TMotivoFalha::EntradaInvalida);
-  } catch (const EFalhaLocal&) {
-    return static_cast<int>(TMotivoFalha::Local);
-  } catch (const EUserWarning&) {
-    return static_cast<int>(TMotivoFalha::EntradaInvalida);
-  } catch (const Exception&) {
-    return static_cast<int>(TMotivoFalha::Rede);
-  } catch (...) {
-    return 1;
-  }
+  return static_cast<int>(DesfechoDe(erro).motivo);
 }
 
 QString textoDe(const std::exception_ptr& erro) {
-  try {
-    std::rethrow_exception(erro);
-  } catch (const ECancelado&) {
-    return QStringLiteral("Operação cancelada.");
-  } catch (const Exception& e) {
-    return e.mensagem();
-  } catch (const std::exception& e) {
-    return QString::fromLocal8Bit(e.what());
-  } catch (...) {
-    return QStringLiteral("Erro inesperado.");
-  }
+  const TDesfechoFalha desfecho = DesfechoDe(erro);
+  if (desfecho.motivo == TMotivoFalha::Cancelado) return QStringLiteral("Operação cancelada.");
+  return desfecho.texto.value_or(QStringLiteral("Erro inesperado."));
 }
 
 }  // namespace
@@ -379,7 +355,7 @@ void TLinhaComando::planejarTentativas() {
 }
 
 bool TLinhaComando::tentarDeNovo(const std::exception_ptr& erro) {
-  if (!FPlano || !PodeTentarDeNovo(erro)) return false;
+  if (!FPlano || !DesfechoDe(erro).tentarDeNovo) return false;
   const int tentativa = FPlano->tentativas();
   const std::optional<qint64> espera = FPlano->proximaEspera();
   if (!espera) return false;

@@ -56,8 +56,8 @@ int janela(int argc, char** argv) {
   const TInstalacao instalacao = nomearAplicacao();
   aplicacao.traduzirQt(instalacao.pastaPrograma());
   TfPrincipal principal(instalacao);
-  aplicacao.setManipuladorExcecoes([&principal](std::exception_ptr erro) {
-    principal.ApplicationEvents1Exception(std::move(erro));
+  aplicacao.setManipuladorExcecoes([&principal](const std::exception_ptr& erro) {
+    principal.ApplicationEvents1Exception(erro);
   });
   if (qEnvironmentVariableIsSet("TMK_FECHAR_APOS_IDENTIFICAR")) fecharAposIdentificar(principal);
   principal.show();

@@ -27,12 +27,11 @@
 TfPrincipal::TfPrincipal(const TInstalacao& instalacao, std::unique_ptr<IDialogos> dialogos,
                          QWidget* pai)
     : QMainWindow(pai),
-      FDialogos(dialogos
-                    ? std::move(dialogos)
-                    : std::make_unique<TDialogosQt>(this, instalacao.pastaPrograma(),
-                                                    [this](std::exception_ptr erro) {
-                                                      ApplicationEvents1Exception(std::move(erro));
-                                                    })),
+      FDialogos(dialogos ? std::move(dialogos)
+                         : std::make_unique<TDialogosQt>(this, instalacao.pastaPrograma(),
+                                                         [this](const std::exception_ptr& erro) {
+                                                           ApplicationEvents1Exception(erro);
+                                                         })),
       FEsperaAutorizacao(std::make_unique<TEsperaAutorizacao>(*FDialogos, this)),
       FControlador(
           std::make_unique<TControlador>(instalacao, *FDialogos, FEsperaAutorizacao.get())) {
@@ -165,25 +164,16 @@ QString TfPrincipal::ArquivoCompartilhado() const {
   return {};
 }
 
-void TfPrincipal::ApplicationEvents1Exception(std::exception_ptr erro) noexcept {
+void TfPrincipal::ApplicationEvents1Exception(const std::exception_ptr& erro) noexcept {
   try {
-    try {
-      std::rethrow_exception(std::move(erro));
-    } catch (const EUserWarning& e) {
-      FDialogos->mensagem(TTipoMensagem::Aviso, QStringLiteral("Atenção"), e.mensagem());
-    } catch (const EFalhaUsuario& e) {
-      FDialogos->mensagem(TTipoMensagem::Erro, TituloAplicacao(), e.mensagem());
-    } catch (const EUserException& e) {
-      FDialogos->mensagem(TTipoMensagem::Erro, QStringLiteral("Erro"), e.mensagem());
-    } catch (const ECancelado&) {
+    const TDesfechoFalha desfecho = DesfechoDe(erro);
+    if (desfecho.caixa)
+      FDialogos->mensagem(desfecho.caixa->tipo, desfecho.caixa->titulo,
+                          desfecho.texto.value_or(QString()));
+    else if (desfecho.motivo == TMotivoFalha::Cancelado)
       Verbose(QStringLiteral("Transferência cancelada"));
-    } catch (const Exception& e) {
-      Verbose(e.mensagem());
-    } catch (const std::exception& e) {
-      Verbose(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-      Verbose(QStringLiteral("Erro inesperado"));
-    }
+    else
+      Verbose(desfecho.texto.value_or(QStringLiteral("Erro inesperado")));
   } catch (...) {
     // Nothing may leave the handler; an error of the handler itself has nowhere else to go.
     qWarning("Erro ao tratar uma exceção");

@@ -41,7 +41,7 @@ class TfPrincipal : public QMainWindow {
 
   // Where every exception that a handler lets escape ends: user errors in a box, a cancel and the
   // rest in the status log.
-  void ApplicationEvents1Exception(std::exception_ptr erro) noexcept;
+  void ApplicationEvents1Exception(const std::exception_ptr& erro) noexcept;
 
   // Runs a handler so that no exception unwinds through Qt's event loop.
   template <typename Acao>

@@ -13,11 +13,16 @@ QJsonObject erroDe(const TRespostaHttp& resposta) {
   return QJsonDocument::fromJson(resposta.corpo).object();
 }
 
+// A path that names nothing is a 409 whose summary says so ("path/not_found/..").
 [[noreturn]] void falhar(const QString& operacao, const TRespostaHttp& resposta) {
+  const QString resumo = ResumoErroDropbox(resposta);
+  const bool ausente =
+      resposta.status == 409 && resumo.section(u'/', 1, 1) == QLatin1String("not_found");
   throw ENuvem(QStringLiteral("%1 no Dropbox falhou (HTTP %2): %3")
                    .arg(operacao)
                    .arg(resposta.status)
-                   .arg(ResumoErroDropbox(resposta)));
+                   .arg(resumo),
+               ausente ? TTipoFalha::NaoEncontrado : TipoFalhaHttp(resposta));
 }
 
 bool erroComeca(const TRespostaHttp& resposta, QLatin1String prefixo) {

@@ -19,7 +19,8 @@ QString idDe(const TItemNuvem& pasta) {
   throw ENuvem(QStringLiteral("%1 no Google Drive falhou (HTTP %2): %3")
                    .arg(operacao)
                    .arg(resposta.status)
-                   .arg(MotivoErro(resposta)));
+                   .arg(MotivoErro(resposta)),
+               TipoFalhaHttp(resposta));
 }
 
 }  // namespace

@@ -217,8 +217,9 @@ QString TCalculoHash::valor() const {
 QString HashDoArquivo(TTipoHash tipo, const QString& caminho, const TCancelamento& cancelamento) {
   QFile arquivo(caminho);
   if (!arquivo.open(QIODevice::ReadOnly))
-    throw ENuvem(QStringLiteral("Não foi possível ler o arquivo %1: %2")
-                     .arg(caminho, arquivo.errorString()));
+    throw ENuvem(
+        QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, arquivo.errorString()),
+        TTipoFalha::Local);
   TCalculoHash calculo(tipo);
   QByteArray bloco(BlocoLeitura, Qt::Uninitialized);
   for (;;) {
@@ -226,7 +227,8 @@ QString HashDoArquivo(TTipoHash tipo, const QString& caminho, const TCancelament
     const qint64 lidos = arquivo.read(bloco.data(), bloco.size());
     if (lidos < 0)
       throw ENuvem(QStringLiteral("Não foi possível ler o arquivo %1: %2")
-                       .arg(caminho, arquivo.errorString()));
+                       .arg(caminho, arquivo.errorString()),
+                   TTipoFalha::Local);
     if (lidos == 0) return calculo.valor();
     calculo.acrescentar(QByteArrayView(bloco).first(lidos));
   }

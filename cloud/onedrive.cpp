@@ -12,7 +12,8 @@ const QString Campos = QStringLiteral("id,name,size,folder,file,lastModifiedDate
   throw ENuvem(QStringLiteral("%1 no OneDrive falhou (HTTP %2): %3")
                    .arg(operacao)
                    .arg(resposta.status)
-                   .arg(MotivoErro(resposta)));
+                   .arg(MotivoErro(resposta)),
+               TipoFalhaHttp(resposta));
 }
 
 QString nomeNoCaminho(const QString& nome) {

@@ -106,6 +106,11 @@ QString MotivoErro(const TRespostaHttp& resposta) {
   return motivo.isEmpty() ? InicioDoCorpo(resposta) : motivo;
 }
 
+TTipoFalha TipoFalhaHttp(const TRespostaHttp& resposta) {
+  if (resposta.status == 404) return TTipoFalha::NaoEncontrado;
+  return resposta.passageira() ? TTipoFalha::Rede : TTipoFalha::Recusa;
+}
+
 TZEVCloudBase::TZEVCloudBase(QString arquivoTokens, const QString& certificadoCA)
     : FHttp(certificadoCA), FArmazem(std::move(arquivoTokens)) {}
 
@@ -125,6 +130,14 @@ void TZEVCloudBase::desconectar() noexcept {
 void TZEVCloudBase::setAcompanhamento(IAcompanhamento* acompanhamento) {
   FAcompanhamento = acompanhamento ? acompanhamento : &AcompanhamentoNulo();
   FHttp.setCancelamento(&FAcompanhamento->cancelamento());
+}
+
+TCapacidades TZEVCloudBase::capacidades() const {
+  return {.nome = QStringLiteral("Cloud"),
+          .linksProprios = true,
+          .listaPastas = false,
+          .hashSempre = true,
+          .guardaVersoes = true};
 }
 
 // --- Connecting
@@ -289,7 +302,8 @@ TItemRemoto TZEVCloudBase::arquivoListado(const QString& nome) {
   exigirConexao();
   const auto item = listagem().constFind(nome);
   if (item == listagem().cend() || item->pasta)
-    throw ENuvem(QStringLiteral("Arquivo %1 não encontrado no Cloud.").arg(nome));
+    throw ENuvem(QStringLiteral("Arquivo %1 não encontrado no Cloud.").arg(nome),
+                 TTipoFalha::NaoEncontrado);
   return *item;
 }
 
@@ -348,7 +362,8 @@ TZEVCloudBase::TArquivoEnvio::TArquivoEnvio(IOrigemEnvio& origem, const QList<TT
       FDados(std::make_unique<TLeituraComHash>(origem.dados(), hashes)) {
   if (!FDados->open(QIODevice::ReadOnly))
     throw ENuvem(QStringLiteral("Não foi possível ler o arquivo %1: %2")
-                     .arg(FArquivo, FDados->errorString()));
+                     .arg(FArquivo, FDados->errorString()),
+                 TTipoFalha::Local);
   const QFileInfo arquivo(FArquivo);
   FTamanhoArquivo = arquivo.size();
   FAlterado = arquivo.lastModified();
@@ -406,7 +421,8 @@ qint64 TZEVCloudBase::TAvancoEnvio::registrar(qint64 proximo) {
     throw ENuvem(
         QStringLiteral("O serviço do Cloud não está aceitando o envio de %1; tente novamente mais "
                        "tarde.")
-            .arg(FNome));
+            .arg(FNome),
+        TTipoFalha::Rede);
   }
   return proximo;
 }
@@ -419,7 +435,8 @@ void TZEVCloudBase::baixarPara(TPedidoHttp pedido, const QString& caminho, const
   QSaveFile destino(caminho);
   if (!destino.open(QIODevice::WriteOnly))
     throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                     .arg(caminho, destino.errorString()));
+                     .arg(caminho, destino.errorString()),
+                 TTipoFalha::Local);
   const TAvisoTransferencia trabalho(acompanhamento(), TSentido::Recebimento, item.tamanho);
   pedido.destino = &destino;
   const TProgressoHttp progresso = [&](qint64, qint64 recebidos) { trabalho.avancar(recebidos); };
@@ -431,5 +448,6 @@ void TZEVCloudBase::baixarPara(TPedidoHttp pedido, const QString& caminho, const
     throw EConferencia(QStringLiteral("%1 veio incompleto.").arg(operacao));
   if (!destino.commit())
     throw ENuvem(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                     .arg(caminho, destino.errorString()));
+                     .arg(caminho, destino.errorString()),
+                 TTipoFalha::Local);
 }

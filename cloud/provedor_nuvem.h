@@ -33,8 +33,7 @@ class ETokenRecusado : public ENuvem {
 // upload brought up to date. A drive adds its requests: the primitives below.
 class TZEVCloudBase : public IZEVCloudFNC {
  public:
-  TTipoArmazenamento tipo() const override { return TTipoArmazenamento::DriveNuvem; }
-  QString endereco() const override { return {}; }
+  TCapacidades capacidades() const override;
   bool conectado() const override { return FConectado; }
   void desconectar() noexcept override;
 
@@ -219,3 +218,6 @@ QString InicioDoCorpo(const TRespostaHttp& resposta);
 // (or, without one, the start of the body).
 QJsonObject ObjetoErro(const TRespostaHttp& resposta);
 QString MotivoErro(const TRespostaHttp& resposta);
+// What an error answer's status says: no such item (404), the service busy or down for now, or a
+// refusal.
+TTipoFalha TipoFalhaHttp(const TRespostaHttp& resposta);

@@ -30,13 +30,12 @@ TControlador::~TControlador() {
 }
 
 QString TControlador::nomeArmazenamento() const {
-  return FArmazenamento->tipo() == TTipoArmazenamento::DriveNuvem ? QStringLiteral("Cloud")
-                                                                  : QStringLiteral("FTP");
+  return FArmazenamento->capacidades().nome;
 }
 
 QString TControlador::destinoEmUso() const {
-  const QString host = FArmazenamento->endereco();
-  return host.isEmpty() ? nomeArmazenamento() : host;
+  const TCapacidades capacidades = FArmazenamento->capacidades();
+  return capacidades.host.isEmpty() ? capacidades.nome : capacidades.host;
 }
 
 void TControlador::mudarEstado(const std::function<void(TEstadoControlador&)>& mudanca) {

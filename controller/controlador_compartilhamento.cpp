@@ -36,8 +36,9 @@ void TControlador::enviarLink(TModoEnvio modo, const QString& arquivo) {
     dados.arquivo = arquivo;
     dados.sessao = FSessao;
     // Read when it is needed: before the first connect the maker's host, from the deployment file.
-    dados.sessao.endereco = FArmazenamento->endereco();
-    dados.cloud = FArmazenamento->tipo() == TTipoArmazenamento::DriveNuvem;
+    const TCapacidades capacidades = FArmazenamento->capacidades();
+    dados.sessao.endereco = capacidades.host;
+    dados.cloud = capacidades.linksProprios;
     dados.link = encurtarLink(trabalho, arquivo);
     const QStringList linhas = LinhasCompartilhamento(dados);
     switch (modo) {

@@ -170,7 +170,7 @@ void TControlador::enviarNoTrabalho(TTrabalho& trabalho, const QString& caminho,
     enviarBaseCorrompida(trabalho, *envio.origem, envio.nome);
   else if (!enviarArquivoCliente(trabalho, *envio.origem, envio.nome))
     return;
-  if (avisar && FArmazenamento->tipo() == TTipoArmazenamento::ServidorFTP)
+  if (avisar && FArmazenamento->capacidades().avisaEnvio)
     trabalho.dialogos().mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
                                  QStringLiteral("Arquivo Enviado com Sucesso"));
 }

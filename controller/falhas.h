@@ -1,11 +1,14 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 
+#include "controller/dialogos.h"
 #include "support/excecoes.h"
 
 // Why a use case failed, as the command line's exit code tells it.
 enum class TMotivoFalha {
+  Inesperado = 1,       // no failure of the program's own kinds
   EntradaInvalida = 2,  // a file the checks refuse, a name that is not there, a missing setting
   SemSistema = 3,       // no system of the maker's beside the program, or its database unread
   Rede = 4,             // the network or the server refused
@@ -30,7 +33,24 @@ class EFalhaUsuario : public EUserException {
   bool FPassageira;
 };
 
-// Whether the failure was the network's on the way (a connection refused, cut or timed out, a
-// server's "not now"): the same operation a while later may go through. A refusal, a failed check
-// or a cancel is not.
-bool PodeTentarDeNovo(const std::exception_ptr& erro);
+// The box the window shows a failure in.
+struct TCaixaFalha {
+  TTipoMensagem tipo;
+  QString titulo;
+};
+
+// What the program makes of one failure, wherever it ends up.
+struct TDesfechoFalha {
+  TMotivoFalha motivo;  // the command line's exit code
+  // The window's box; none for what goes to the status log only (a cancel, the program's own
+  // errors that no use case put in words for the user).
+  std::optional<TCaixaFalha> caixa;
+  // The failure was the network's on the way (a connection refused, cut or timed out, a server's
+  // "not now"): the same operation a while later may go through. A refusal, a failed check or a
+  // cancel is not.
+  bool tentarDeNovo = false;
+  std::optional<QString> texto;  // the failure's own words; none when it has none
+};
+
+// The one table from a failure (any exception) to its outcome.
+TDesfechoFalha DesfechoDe(const std::exception_ptr& erro);

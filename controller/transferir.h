@@ -1,24 +1,20 @@
 #pragma once
 
 #include "controller/falhas.h"
-#include "storage/armazenamento_remoto.h"
+#include "support/cancelamento.h"
 
-// Runs a transfer whose failure the user reads in a box: a check that failed and the storage's
-// own errors become EFalhaUsuario with their text; a cancel and the user errors pass as they are.
+// Runs a transfer whose failure the user reads in a box: a failure the window would only log
+// becomes EFalhaUsuario with its text and outcome; a cancel and what the window shows in a box
+// already pass as they are.
 template <typename Acao>
 void Transferir(Acao&& acao) {
   try {
     acao();
   } catch (const ECancelado&) {
     throw;
-  } catch (const EUserWarning&) {
-    throw;
-  } catch (const EUserException&) {
-    throw;
-  } catch (const EConferencia& e) {
-    throw EFalhaUsuario(TMotivoFalha::Conferencia, e.mensagem());
   } catch (const Exception& e) {
-    throw EFalhaUsuario(TMotivoFalha::Rede, e.mensagem(),
-                        PodeTentarDeNovo(std::current_exception()));
+    const TDesfechoFalha desfecho = DesfechoDe(std::current_exception());
+    if (desfecho.caixa) throw;
+    throw EFalhaUsuario(desfecho.motivo, e.mensagem(), desfecho.tentarDeNovo);
   }
 }

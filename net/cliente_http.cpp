@@ -24,12 +24,12 @@ constexpr int EsperaBaseMs = 500;
 constexpr int EsperaMaximaMs = 32000;
 constexpr int RetryAfterMaximoS = 300;
 
-bool statusPassageiro(long status) {
+}  // namespace
+
+bool TRespostaHttp::passageira() const {
   return status == 429 || status == 500 || status == 502 || status == 503 || status == 504 ||
          status == 509;
 }
-
-}  // namespace
 
 QByteArray TRespostaHttp::cabecalho(const QByteArray& nome) const {
   const QByteArray procurado = nome.toLower();
@@ -79,7 +79,7 @@ TRespostaHttp TClienteHttp::executar(const TPedidoHttp& pedido, const TProgresso
       throw ERede(QStringLiteral("A resposta do serviço passou de %1 MiB e foi recusada.")
                       .arg(CorpoMaximo / (qsizetype{1024} * 1024)));
     const bool passageira = codigo == CURLE_OK
-                                ? statusPassageiro(tentativa.resposta.status) ||
+                                ? tentativa.resposta.passageira() ||
                                       (pedido.passageira && pedido.passageira(tentativa.resposta))
                                 : FalhaPassageira(codigo);
     const bool ultima = numero == Tentativas || pedido.tempoMaximoS > 0;

@@ -22,6 +22,8 @@ struct TRespostaHttp {
 
   QByteArray cabecalho(const QByteArray& nome) const;
   bool sucesso() const { return status >= 200 && status < 300; }
+  // The service is busy or down for now (429, 5xx): the client tries such an answer again.
+  bool passageira() const;
 };
 
 // One HTTPS request: of a drive's API, the shortener, the maker's web server.

@@ -8,6 +8,8 @@
 
 namespace {
 
+const QString Host = QStringLiteral("memoria.local");
+
 // How long a stopped transfer sleeps between looks at its cancel.
 constexpr int EsperaParadaMs = 1000;
 
@@ -22,15 +24,13 @@ QString pai(const QString& caminho) {
 
 }  // namespace
 
-TArmazenamentoMemoria::TArmazenamentoMemoria(TTipoArmazenamento tipo, QString endereco)
-    : FTipo(tipo),
-      FEndereco(std::move(endereco)),
-      FPastas{QStringLiteral("/")},
+TArmazenamentoMemoria::TArmazenamentoMemoria()
+    : FPastas{QStringLiteral("/")},
       FPasta(QStringLiteral("/")),
       FAcompanhamento(&AcompanhamentoNulo()) {}
 
-QString TArmazenamentoMemoria::endereco() const {
-  return FTipo == TTipoArmazenamento::ServidorFTP ? FEndereco : QString();
+TCapacidades TArmazenamentoMemoria::capacidades() const {
+  return {.nome = QStringLiteral("FTP"), .host = Host, .avisaEnvio = true};
 }
 
 bool TArmazenamentoMemoria::conectado() const {
@@ -55,7 +55,8 @@ void TArmazenamentoMemoria::setAcompanhamento(IAcompanhamento* acompanhamento) {
 void TArmazenamentoMemoria::exigirConexao() {
   FAcompanhamento->cancelamento().verificar();
   const std::lock_guard trava(FTrava);
-  if (!FConectado) throw EArmazenamento(QStringLiteral("Não há conexão com o armazenamento."));
+  if (!FConectado)
+    throw EArmazenamento(QStringLiteral("Não há conexão com o armazenamento."), TTipoFalha::Rede);
 }
 
 QString TArmazenamentoMemoria::caminhoDe(const QString& nome) const {
@@ -123,7 +124,8 @@ void TArmazenamentoMemoria::mover(TSentido sentido, qint64 total,
       meioPassado = true;
       switch (meioDaTransferencia()) {
         case TMeio::Caiu:
-          throw EArmazenamento(QStringLiteral("A conexão caiu durante a transferência."));
+          throw EArmazenamento(QStringLiteral("A conexão caiu durante a transferência."),
+                               TTipoFalha::Rede);
         case TMeio::Parado:
           while (cancelamento.dormir(EsperaParadaMs)) {
           }
@@ -144,13 +146,30 @@ void TArmazenamentoMemoria::enviar(IOrigemEnvio& origem, const QString& nome) {
   exigirConexao();
   const std::unique_ptr<QIODevice> dados = origem.dados();
   if (!dados->open(QIODevice::ReadOnly))
-    throw EArmazenamento(QStringLiteral("Não foi possível abrir %1: %2")
-                             .arg(origem.arquivo(), dados->errorString()));
+    throw EArmazenamento(
+        QStringLiteral("Não foi possível abrir %1: %2").arg(origem.arquivo(), dados->errorString()),
+        TTipoFalha::Local);
   QByteArray recebido;
   mover(TSentido::Envio, origem.tamanho(),
         [&](qint64, qint64 tamanho) { recebido += dados->read(tamanho); });
   const std::lock_guard trava(FTrava);
+  guardarGeracoes(caminho);
   FArquivos.insert(caminho, recebido);
+}
+
+void TArmazenamentoMemoria::setGeracoes(int geracoes) {
+  const std::lock_guard trava(FTrava);
+  FGeracoes = geracoes;
+}
+
+void TArmazenamentoMemoria::guardarGeracoes(const QString& caminho) {
+  if (FGeracoes <= 0 || !FArquivos.contains(caminho)) return;
+  FArquivos.remove(GeracaoAnterior(caminho, FGeracoes));
+  for (int numero = FGeracoes - 1; numero >= 1; --numero)
+    if (FArquivos.contains(GeracaoAnterior(caminho, numero)))
+      FArquivos.insert(GeracaoAnterior(caminho, numero + 1),
+                       FArquivos.take(GeracaoAnterior(caminho, numero)));
+  FArquivos.insert(GeracaoAnterior(caminho, 1), FArquivos.take(caminho));
 }
 
 void TArmazenamentoMemoria::baixar(const QString& nome, const QString& local) {
@@ -158,17 +177,20 @@ void TArmazenamentoMemoria::baixar(const QString& nome, const QString& local) {
   exigirConexao();
   const QByteArray conteudo = arquivo(caminho);
   if (conteudo.isNull())
-    throw EArmazenamento(QStringLiteral("Arquivo %1 não encontrado.").arg(nome));
+    throw EArmazenamento(QStringLiteral("Arquivo %1 não encontrado.").arg(nome),
+                         TTipoFalha::NaoEncontrado);
   QSaveFile destino(local);
   if (!destino.open(QIODevice::WriteOnly))
     throw EArmazenamento(
-        QStringLiteral("Não foi possível gravar %1: %2").arg(local, destino.errorString()));
+        QStringLiteral("Não foi possível gravar %1: %2").arg(local, destino.errorString()),
+        TTipoFalha::Local);
   mover(TSentido::Recebimento, conteudo.size(), [&](qint64 inicio, qint64 tamanho) {
     destino.write(conteudo.constData() + inicio, tamanho);
   });
   if (!destino.commit())
     throw EArmazenamento(
-        QStringLiteral("Não foi possível gravar %1: %2").arg(local, destino.errorString()));
+        QStringLiteral("Não foi possível gravar %1: %2").arg(local, destino.errorString()),
+        TTipoFalha::Local);
 }
 
 void TArmazenamentoMemoria::excluir(const QString& nome) {
@@ -176,18 +198,18 @@ void TArmazenamentoMemoria::excluir(const QString& nome) {
   exigirConexao();
   const std::lock_guard trava(FTrava);
   if (!FArquivos.remove(caminho))
-    throw EArmazenamento(QStringLiteral("Arquivo %1 não encontrado.").arg(nome));
+    throw EArmazenamento(QStringLiteral("Arquivo %1 não encontrado.").arg(nome),
+                         TTipoFalha::NaoEncontrado);
 }
 
 QString TArmazenamentoMemoria::linkCompartilhado(const QString& nome) {
   const QString caminho = caminhoDe(nome);
   exigirConexao();
   if (arquivo(caminho).isNull())
-    throw EArmazenamento(QStringLiteral("Arquivo %1 não encontrado.").arg(nome));
+    throw EArmazenamento(QStringLiteral("Arquivo %1 não encontrado.").arg(nome),
+                         TTipoFalha::NaoEncontrado);
   const QString codificado = QString::fromLatin1(QUrl::toPercentEncoding(caminho, "/"));
-  return FTipo == TTipoArmazenamento::ServidorFTP
-             ? QStringLiteral("http://%1%2").arg(FEndereco, codificado)
-             : QStringLiteral("https://%1/compartilhado%2").arg(FEndereco, codificado);
+  return QStringLiteral("http://%1%2").arg(Host, codificado);
 }
 
 void TArmazenamentoMemoria::colocar(const QString& caminho, const QByteArray& conteudo) {

@@ -9,16 +9,14 @@
 
 // A remote storage held in memory: folders and files by absolute path. The contract's own
 // implementation: the conformance suite runs against it beside the real ones, and the window's
-// tests use it wherever no server's behaviour is under test. Transfers move in blocks, telling
-// their progress and heeding a cancel between blocks. Safe to look at from another thread while
-// a job works with it.
+// tests use it wherever no server's behaviour is under test. It does what an FTP server does, its
+// links naming the host "memoria.local". Transfers move in blocks, telling their progress and
+// heeding a cancel between blocks. Safe to look at from another thread while a job works with it.
 class TArmazenamentoMemoria : public IArmazenamentoRemoto {
  public:
-  explicit TArmazenamentoMemoria(TTipoArmazenamento tipo = TTipoArmazenamento::ServidorFTP,
-                                 QString endereco = QStringLiteral("memoria.local"));
+  TArmazenamentoMemoria();
 
-  TTipoArmazenamento tipo() const override { return FTipo; }
-  QString endereco() const override;
+  TCapacidades capacidades() const override;
   bool conectado() const override;
   void desconectar() noexcept override;
   void abrirPasta(const QString& pasta) override;
@@ -29,6 +27,7 @@ class TArmazenamentoMemoria : public IArmazenamentoRemoto {
   void baixar(const QString& nome, const QString& local) override;
   void excluir(const QString& nome) override;
   QString linkCompartilhado(const QString& nome) override;
+  void setGeracoes(int geracoes) override;
   void setAcompanhamento(IAcompanhamento* acompanhamento) override;
 
   // What tests set up and look at. Paths are absolute ("/a/b/c.fbk").
@@ -52,9 +51,10 @@ class TArmazenamentoMemoria : public IArmazenamentoRemoto {
   TMeio meioDaTransferencia();
   // Moves `total` bytes in blocks through `bloco`, as a transfer over a network would.
   void mover(TSentido sentido, qint64 total, const std::function<void(qint64, qint64)>& bloco);
+  // The file at `caminho`, about to be replaced, becomes the newest older copy; the oldest goes.
+  // Called with FTrava held.
+  void guardarGeracoes(const QString& caminho);
 
-  const TTipoArmazenamento FTipo;
-  const QString FEndereco;
   mutable std::mutex FTrava;
   QMap<QString, QByteArray> FArquivos;
   QSet<QString> FPastas;
@@ -62,5 +62,6 @@ class TArmazenamentoMemoria : public IArmazenamentoRemoto {
   bool FConectado = true;
   bool FParada = false;
   bool FDerrubar = false;
+  int FGeracoes = 0;
   IAcompanhamento* FAcompanhamento;
 };

@@ -22,9 +22,18 @@ struct TItemRemoto {
   QString hash{};
 };
 
-// What kind of place a storage is: a server the links name by host and path, or a drive that
-// makes its own links.
-enum class TTipoArmazenamento { ServidorFTP, DriveNuvem };
+// What a storage can do and how the program speaks of it: callers read these, never which kind
+// of storage it is. Every member has its initializer, so designated lists may leave any out.
+struct TCapacidades {
+  QString nome{};              // how messages name it: "FTP", "Cloud"
+  QString host{};              // the host download links and the share message name
+  bool linksProprios = false;  // the service makes its share links; they name no host of ours
+  bool listaPastas = true;  // listar() gives the current folder's folders too, not its files only
+  bool hashSempre = false;  // mesmoConteudo() always answers: the service keeps every file's hash
+  bool guardaVersoes =
+      false;  // the service keeps a replaced file's versions: setGeracoes does nothing
+  bool avisaEnvio = false;  // the window tells a finished upload in a box
+};
 
 // Which way a file moves.
 enum class TSentido { Envio, Recebimento };
@@ -62,22 +71,27 @@ class TAvisoTransferencia {
   TSentido FSentido;
 };
 
-// Whether trying the same operation again later may go through.
-enum class TFalhaArmazenamento {
-  Recusa,     // refused, and would be again: no permission, no space, a wrong login
-  Passageira  // the connection was refused, cut or timed out, or the server said "not now"
+// What kind of failure ended an operation.
+enum class TTipoFalha {
+  NaoEncontrado,  // the file or folder named is not there
+  Recusa,         // refused, and would be again: no permission, no space, a wrong login
+  Rede,           // the connection was refused, cut or timed out, or the server said "not now": a
+                  // later try may go through
+  Conferencia,    // what arrived is not what left
+  Cancelado,      // the user, or whoever started the operation, stopped it
+  Local,          // the user's own files or folders cannot be read, made or written
 };
 
 // A storage operation failed; the text says why, for the user.
 class EArmazenamento : public Exception {
  public:
-  explicit EArmazenamento(QString mensagem, TFalhaArmazenamento falha = TFalhaArmazenamento::Recusa)
-      : Exception(std::move(mensagem)), FFalha(falha) {}
-  TFalhaArmazenamento falha() const { return FFalha; }
-  bool passageira() const { return FFalha == TFalhaArmazenamento::Passageira; }
+  explicit EArmazenamento(QString mensagem, TTipoFalha tipo = TTipoFalha::Recusa)
+      : Exception(std::move(mensagem)), FTipo(tipo) {}
+  TTipoFalha tipo() const { return FTipo; }
+  bool passageira() const { return FTipo == TTipoFalha::Rede; }
 
  private:
-  TFalhaArmazenamento FFalha;
+  TTipoFalha FTipo;
 };
 
 // A transfer ended, but what arrived is not the file that left (size, hash). Nothing of it took
@@ -85,31 +99,32 @@ class EArmazenamento : public Exception {
 // before it can be checked (the message then says where the earlier version is).
 class EConferencia : public EArmazenamento {
  public:
-  using EArmazenamento::EArmazenamento;
+  explicit EConferencia(QString mensagem)
+      : EArmazenamento(std::move(mensagem), TTipoFalha::Conferencia) {}
 };
 
 // A remote place the client's files are kept in: an FTP server, a cloud drive, memory. The program
-// holds one and does not ask which kind it is. Operations raise EArmazenamento (or another
-// Exception) with a text for the user, and ECancelado once the operation was cancelled.
+// holds one and does not ask which kind it is: what differs is in capacidades(). Operations raise
+// EArmazenamento (or another Exception) with a text for the user, and ECancelado once the
+// operation was cancelled.
 class IArmazenamentoRemoto {
  public:
   virtual ~IArmazenamentoRemoto() = default;
 
-  virtual TTipoArmazenamento tipo() const = 0;
-  // The host download links and the share message name; empty for a drive.
-  virtual QString endereco() const = 0;
+  virtual TCapacidades capacidades() const = 0;
 
   virtual bool conectado() const = 0;
   virtual void desconectar() noexcept = 0;
 
   // Makes the folder "/a/b/c" the current one, creating what is missing of the chain.
   virtual void abrirPasta(const QString& pasta) = 0;
-  // The entries of the current folder that the file list shows: a drive shows its files only.
+  // The entries of the current folder that the file list shows: its files, and its folders where
+  // capacidades().listaPastas.
   virtual QList<TItemRemoto> listar() = 0;
   // Operations on one file of the current folder, named as listed.
   virtual qint64 tamanho(const QString& nome) = 0;  // -1 when there is no such file
   // Whether the file holds the bytes of the local file `local`, by a hash the storage computes;
-  // none when it offers no hash.
+  // none when it offers no hash (never where capacidades().hashSempre).
   virtual std::optional<bool> mesmoConteudo(const QString& /*local*/, const QString& /*nome*/) {
     return std::nullopt;
   }
@@ -131,7 +146,7 @@ class IArmazenamentoRemoto {
   virtual void removerRestosDeEnvios() {}
   // From now on an upload that replaces a file keeps the file it replaced as the newest of this
   // many older copies beside it (GeracaoAnterior), the oldest going; 0 keeps none. A storage whose
-  // service keeps versions of its own (the drives) has nothing to do.
+  // service keeps versions of its own (capacidades().guardaVersoes) has nothing to do.
   virtual void setGeracoes(int /*geracoes*/) {}
 
   // Who hears the operations from now on; nullptr for nobody.

@@ -90,6 +90,10 @@ void TArmazenamentoFTP::entrar(const QString& pasta) {
   FInicio = destino;
 }
 
+TCapacidades TArmazenamentoFTP::capacidades() const {
+  return {.nome = QStringLiteral("FTP"), .host = FEndereco, .avisaEnvio = true};
+}
+
 // The chain is made from the session's start folder, where the server put the login: servers
 // that start elsewhere than the root keep the client folder below it, and a start folder that
 // already is the client folder is used as it is. A refresh of the folder the session is already
@@ -206,7 +210,7 @@ void TArmazenamentoFTP::removerRestosDeEnvios() {
 
 QString TArmazenamentoFTP::linkCompartilhado(const QString& nome) {
   ValidarNomeRemoto(nome);
-  return LinkDownloadFTP(endereco(), FPasta, nome);
+  return LinkDownloadFTP(FEndereco, FPasta, nome);
 }
 
 // The transfers resume from their temporaries, so a second run picks up where the first stopped.

@@ -25,9 +25,8 @@ class TArmazenamentoFTP : public IArmazenamentoRemoto {
   // is reached from there.
   void entrar(const QString& pasta);
 
-  TTipoArmazenamento tipo() const override { return TTipoArmazenamento::ServidorFTP; }
-  // The host of the session, or the one given before any.
-  QString endereco() const override { return FEndereco; }
+  // Links name the host of the session, or the one given before any.
+  TCapacidades capacidades() const override;
 
   bool conectado() const override { return FCliente.conectado() || FReabrir; }
   bool criptografado() const { return FCliente.criptografado(); }

@@ -120,7 +120,8 @@ class TDestinoArquivo : public IDestinoFTP {
     FAviso.iniciar();
     if (FArquivo.write(bloco.data(), bloco.size()) != bloco.size())
       throw EFTPErro(
-          QStringLiteral("Não foi possível gravar %1: %2").arg(FNome, FArquivo.errorString()));
+          QStringLiteral("Não foi possível gravar %1: %2").arg(FNome, FArquivo.errorString()),
+          TTipoFalha::Local);
     FResumo.acrescentar(bloco);
     FAviso.avancar(bloco.size());
   }
@@ -148,8 +149,8 @@ class TOrigemDados : public IOrigemFTP {
     const qint64 lidos = FDados.read(destino, maximo);
     if (lidos < 0) {
       FCancelamento.verificar();
-      throw EFTPErro(
-          QStringLiteral("Não foi possível ler %1: %2").arg(FNome, FDados.errorString()));
+      throw EFTPErro(QStringLiteral("Não foi possível ler %1: %2").arg(FNome, FDados.errorString()),
+                     TTipoFalha::Local);
     }
     FResumo.acrescentar(QByteArrayView(destino, lidos));
     if (lidos > 0) FAviso.avancar(lidos);
@@ -199,8 +200,7 @@ struct TClienteFTP::TSessao {
 
   TConexaoFTP& aberta() {
     if (!conexao || !conexao->aberta())
-      throw EFTPErro(QStringLiteral("Não há conexão com o servidor FTP."),
-                     TFalhaArmazenamento::Passageira);
+      throw EFTPErro(QStringLiteral("Não há conexão com o servidor FTP."), TTipoFalha::Rede);
     return *conexao;
   }
 
@@ -209,7 +209,7 @@ struct TClienteFTP::TSessao {
     validarNome(argumento);
     TRespostaFTP resposta =
         aberta().comandos({argumento.isEmpty() ? verbo : verbo + ' ' + argumento.toUtf8()});
-    if (resposta.recusa()) throw EFTPErro(resposta.texto(), resposta.falha());
+    if (resposta.recusa()) throw EFTPErro(resposta.texto(), resposta.tipoFalha());
     return resposta;
   }
 };
@@ -279,7 +279,7 @@ void TClienteFTP::excluir(const QString& nome) {
 
 void TClienteFTP::renomear(const QString& de, const QString& para) {
   if (const std::optional<TRecusaNome> recusa = pedirNome(de, para))
-    throw EFTPErro(recusa->motivo, recusa->falha);
+    throw EFTPErro(recusa->motivo, recusa->tipo);
 }
 
 std::optional<TClienteFTP::TRecusaNome> TClienteFTP::pedirNome(const QString& de,
@@ -292,8 +292,8 @@ std::optional<TClienteFTP::TRecusaNome> TClienteFTP::pedirNome(const QString& de
     if (!resposta)
       return TRecusaNome{verbo,
                          QStringLiteral("O servidor não respondeu a %1.").arg(QLatin1String(verbo)),
-                         TFalhaArmazenamento::Passageira};
-    if (resposta->recusa()) return TRecusaNome{verbo, resposta->texto(), resposta->falha()};
+                         TTipoFalha::Rede};
+    if (resposta->recusa()) return TRecusaNome{verbo, resposta->texto(), resposta->tipoFalha()};
   }
   return std::nullopt;
 }
@@ -373,7 +373,8 @@ qint64 TClienteFTP::tamanho(const QString& nome) {
 namespace {
 
 [[noreturn]] void falharGravacao(const QString& local, const QString& motivo) {
-  throw EFTPErro(QStringLiteral("Não foi possível gravar %1: %2").arg(local, motivo));
+  throw EFTPErro(QStringLiteral("Não foi possível gravar %1: %2").arg(local, motivo),
+                 TTipoFalha::Local);
 }
 
 // Puts the complete temporary file `parte` in place of the target, replacing it in one step. A
@@ -417,7 +418,8 @@ qint64 abrirParte(QFile& arquivo, const QString& parte, const QString& local, qi
   arquivo.setFileName(parte);
   if (!arquivo.open(QIODevice::ReadWrite | QIODevice::NewOnly))
     throw EFTPErro(
-        QStringLiteral("Não foi possível criar %1: %2").arg(local, arquivo.errorString()));
+        QStringLiteral("Não foi possível criar %1: %2").arg(local, arquivo.errorString()),
+        TTipoFalha::Local);
   return 0;
 }
 
@@ -454,7 +456,7 @@ void TClienteFTP::baixar(const QString& remoto, const QString& local,
                            .arg(remoto)
                            .arg(arquivo.size())
                            .arg(tamanhoRemoto),
-                       TFalhaArmazenamento::Passageira);
+                       TTipoFalha::Rede);
     } catch (...) {
       // Kept for the next attempt, unless there is nothing to resume.
       if (arquivo.size() == 0) descartar(arquivo, parte);
@@ -474,8 +476,8 @@ void TClienteFTP::enviar(IOrigemEnvio& origem, const QString& remoto) {
   const QString local = origem.arquivo();
   const std::unique_ptr<QIODevice> dados = origem.dados();
   if (!dados->open(QIODevice::ReadOnly))
-    throw EFTPErro(
-        QStringLiteral("Não foi possível abrir %1: %2").arg(local, dados->errorString()));
+    throw EFTPErro(QStringLiteral("Não foi possível abrir %1: %2").arg(local, dados->errorString()),
+                   TTipoFalha::Local);
   const qint64 tamanhoLocal = origem.tamanho();
   // Not a structured binding: the lambdas below capture the name.
   const std::pair<QString, qint64> retomada =
@@ -539,7 +541,7 @@ void TClienteFTP::guardarGeracoes(const QString& remoto) {
     const std::optional<TRecusaNome> recusa =
         pedirNome(GeracaoAnterior(remoto, numero), GeracaoAnterior(remoto, numero + 1));
     if (recusa && (recusa->verbo != "RNFR" || !conectado()))
-      throw EFTPErro(recusa->motivo, recusa->falha);
+      throw EFTPErro(recusa->motivo, recusa->tipo);
   }
   renomear(remoto, GeracaoAnterior(remoto, 1));
   anotar(QStringLiteral("A cópia anterior de %1 ficou como %2.")
@@ -554,7 +556,7 @@ void TClienteFTP::guardarGeracoes(const QString& remoto) {
 void TClienteFTP::renomearSobre(const QString& de, const QString& para, qint64 tamanhoDe) {
   const std::optional<TRecusaNome> recusa = pedirNome(de, para);
   if (!recusa) return;
-  const EFTPErro recusado(recusa->motivo, recusa->falha);
+  const EFTPErro recusado(recusa->motivo, recusa->tipo);
   if (recusa->verbo != "RNTO" || !conectado() || tamanho(para) < 0) throw recusado;
   const qint64 temporario = tamanho(de);
   if (temporario >= 0 && temporario != tamanhoDe) throw recusado;
@@ -572,7 +574,7 @@ void TClienteFTP::renomearSobre(const QString& de, const QString& para, qint64 t
                                       "dar o nome %1 ao arquivo enviado (%2). Ele ficou no "
                                       "servidor como %3.")
                            .arg(para, erro.mensagem(), de),
-                       erro.falha());
+                       erro.tipo());
     }
   }
 }
@@ -632,7 +634,8 @@ std::optional<bool> TClienteFTP::mesmoConteudo(const QString& local, const QStri
   QFile arquivo(local);
   if (!arquivo.open(QIODevice::ReadOnly))
     throw EFTPErro(
-        QStringLiteral("Não foi possível abrir %1: %2").arg(local, arquivo.errorString()));
+        QStringLiteral("Não foi possível abrir %1: %2").arg(local, arquivo.errorString()),
+        TTipoFalha::Local);
   TResumoLocal resumo(comando);
   resumo.acrescentarInicio(arquivo, local, arquivo.size());
   return resumo.valor() == valor;

@@ -92,7 +92,7 @@ class TClienteFTP {
   struct TRecusaNome {
     QByteArray verbo;
     QString motivo;
-    TFalhaArmazenamento falha;
+    TTipoFalha tipo;
   };
   std::optional<TRecusaNome> pedirNome(const QString& de, const QString& para);
   void guardarGeracoes(const QString& remoto);

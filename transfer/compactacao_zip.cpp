@@ -46,7 +46,8 @@ TGeradorZip::TGeradorZip(const QString& arquivo)
     : FArquivo(arquivo), FZip(archive_write_new(), &archive_write_free) {
   if (!FArquivo.open(QIODevice::ReadOnly))
     throw EArmazenamento(
-        QStringLiteral("Não foi possível abrir %1: %2").arg(arquivo, FArquivo.errorString()));
+        QStringLiteral("Não foi possível abrir %1: %2").arg(arquivo, FArquivo.errorString()),
+        TTipoFalha::Local);
   if (!FZip) falhar();
   const QByteArray opcoes =
       QByteArrayLiteral("zip:compression=deflate,zip:hdrcharset=UTF-8,zip:compression-level=") +
@@ -95,7 +96,8 @@ QByteArray TGeradorZip::produzir() {
   const qint64 lidos = FArquivo.read(FBloco.data(), BlocoLeitura);
   if (lidos < 0)
     throw EArmazenamento(QStringLiteral("Não foi possível ler %1: %2")
-                             .arg(FArquivo.fileName(), FArquivo.errorString()));
+                             .arg(FArquivo.fileName(), FArquivo.errorString()),
+                         TTipoFalha::Local);
   if (lidos > 0) {
     if (archive_write_data(FZip.get(), FBloco.constData(), static_cast<size_t>(lidos)) != lidos)
       falhar();

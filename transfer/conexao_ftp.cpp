@@ -320,7 +320,7 @@ void TConexaoFTP::falhar(CURLcode resultado) const {
   if (FCancelada) throw ECancelado();
   if (FPerdida)
     throw EFTPErro(QStringLiteral("A conexão com o servidor FTP caiu; conecte novamente."),
-                   TFalhaArmazenamento::Passageira);
+                   TTipoFalha::Rede);
   const QByteArray& certificado = FConfianca.certificadoServidor();
   if ((resultado == CURLE_PEER_FAILED_VERIFICATION ||
        resultado == CURLE_SSL_PINNEDPUBKEYNOTMATCH) &&
@@ -328,14 +328,14 @@ void TConexaoFTP::falhar(CURLcode resultado) const {
     throw EFTPCertificadoNaoConfiavel(
         QStringLiteral("O certificado do servidor não é confiável: %1").arg(motivo(resultado)),
         chavePublicaDoCertificado(certificado), impressaoDigitalDoCertificado(certificado));
-  throw EFTPErro(motivo(resultado), falha(resultado));
+  throw EFTPErro(motivo(resultado), tipoFalha(resultado));
 }
 
 // A refusal in the server's words lasts as its code says; without one, libcurl's code tells.
-TFalhaArmazenamento TConexaoFTP::falha(CURLcode resultado) const {
+TTipoFalha TConexaoFTP::tipoFalha(CURLcode resultado) const {
   const QList<TRespostaFTP>& respostas = FRespostas.respostas();
-  if (!respostas.isEmpty() && respostas.last().recusa()) return respostas.last().falha();
-  return FalhaPassageira(resultado) ? TFalhaArmazenamento::Passageira : TFalhaArmazenamento::Recusa;
+  if (!respostas.isEmpty() && respostas.last().recusa()) return respostas.last().tipoFalha();
+  return FalhaPassageira(resultado) ? TTipoFalha::Rede : TTipoFalha::Recusa;
 }
 
 // The server's own words when its last reply refused something, otherwise libcurl's.

@@ -104,7 +104,7 @@ class TConexaoFTP {
   void fechar() noexcept;
   [[noreturn]] void falhar(CURLcode resultado) const;
   QString motivo(CURLcode resultado) const;
-  TFalhaArmazenamento falha(CURLcode resultado) const;
+  TTipoFalha tipoFalha(CURLcode resultado) const;
 
   template <typename F>
   bool protegido(F&& acao) noexcept;

@@ -24,6 +24,13 @@ QByteArrayView semQuebra(QByteArrayView linha) {
 
 }  // namespace
 
+TTipoFalha TRespostaFTP::tipoFalha() const {
+  if (passageira()) return TTipoFalha::Rede;
+  static const QList<QByteArray> SobreArquivo{"RETR", "SIZE", "MDTM", "DELE", "RNFR"};
+  return codigo == 550 && SobreArquivo.contains(comando) ? TTipoFalha::NaoEncontrado
+                                                         : TTipoFalha::Recusa;
+}
+
 void TLeitorRespostas::comandoEnviado(QByteArrayView linha) {
   const qsizetype espaco = linha.indexOf(' ');
   FComando = semQuebra(espaco < 0 ? linha : linha.first(espaco)).toByteArray().toUpper();

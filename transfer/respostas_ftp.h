@@ -17,9 +17,9 @@ struct TRespostaFTP {
   bool recusa() const { return codigo >= 400; }
   // A refusal for now (4xx): the same command later may go through.
   bool passageira() const { return codigo >= 400 && codigo < 500; }
-  TFalhaArmazenamento falha() const {
-    return passageira() ? TFalhaArmazenamento::Passageira : TFalhaArmazenamento::Recusa;
-  }
+  // What the refusal says: for now only, no such file (550 to a command on an existing file), or
+  // refused for good.
+  TTipoFalha tipoFalha() const;
   QString texto() const { return linhas.join(u'\n'); }
 };
 

@@ -47,7 +47,8 @@ const EVP_MD* digestoOpenSSL(QCryptographicHash::Algorithm algoritmo) {
 }
 
 [[noreturn]] void falharLeitura(const QIODevice& dados, const QString& nome) {
-  throw EFTPErro(QStringLiteral("Não foi possível ler %1: %2").arg(nome, dados.errorString()));
+  throw EFTPErro(QStringLiteral("Não foi possível ler %1: %2").arg(nome, dados.errorString()),
+                 TTipoFalha::Local);
 }
 
 bool hexadecimal(QStringView palavra) {

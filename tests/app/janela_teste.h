@@ -105,10 +105,9 @@ class JanelaTeste : public ::testing::Test {
     QTest::qWait(1);
   }
 
-  // An in-memory storage in use, as a connect would leave one, of the kind given.
-  std::shared_ptr<TArmazenamentoMemoria> usarMemoria(
-      TTipoArmazenamento tipo = TTipoArmazenamento::ServidorFTP) const {
-    auto memoria = std::make_shared<TArmazenamentoMemoria>(tipo);
+  // An in-memory storage in use, as a connect would leave one.
+  std::shared_ptr<TArmazenamentoMemoria> usarMemoria() const {
+    auto memoria = std::make_shared<TArmazenamentoMemoria>();
     janela->controlador().usarArmazenamento(memoria);
     return memoria;
   }

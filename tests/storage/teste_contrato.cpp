@@ -20,12 +20,23 @@
 #include "comum/nuvem_teste.h"
 #include "comum/vsftpd_teste.h"
 #include "storage/armazenamento_memoria.h"
+#include "storage/nome_remoto.h"
 #include "tests/cloud/provedores_teste.h"
 #include "transfer/armazenamento_ftp.h"
 
 namespace {
 
 constexpr qint64 MiB = qint64{1024} * 1024;
+
+// The kind of the storage failure the operation raised; none when it raised none.
+std::optional<TTipoFalha> tipoDaFalha(const std::function<void()>& operacao) {
+  try {
+    operacao();
+  } catch (const EArmazenamento& e) {
+    return e.tipo();
+  }
+  return std::nullopt;
+}
 
 // One implementation as the suite drives it: new sessions on the same remote place, a folder of
 // the test's own in it, and a session whose next upload loses its connection midway.
@@ -211,7 +222,7 @@ TEST_P(Contrato, CadeiaDePastasFeitaUmaVezEListadaDeCima) {
   EXPECT_EQ(nomes(), QStringList{QStringLiteral("qmrt.fbk")});
   armazenamento->abrirPasta(bancada->raiz + QStringLiteral("/cidades/SAO_PAULO-SP"));
   const QList<TItemRemoto> itens = armazenamento->listar();
-  if (armazenamento->tipo() == TTipoArmazenamento::DriveNuvem) {
+  if (!armazenamento->capacidades().listaPastas) {
     EXPECT_TRUE(itens.isEmpty());
   } else {
     ASSERT_EQ(itens.size(), 1);
@@ -258,15 +269,19 @@ TEST_P(Contrato, BaixaOsMesmosBytesSobreOArquivoLocal) {
             QStringList({"destino", "origem"}));
 }
 
+// A name that is not there fails as such, to delete and to download.
 TEST_P(Contrato, ExcluiEONomeQueNaoHaEErro) {
   armazenamento->enviar(local(QStringLiteral("a"), "a"), QStringLiteral("a.zip"));
   armazenamento->enviar(local(QStringLiteral("b"), "b"), QStringLiteral("b.zip"));
   armazenamento->excluir(QStringLiteral("a.zip"));
   EXPECT_EQ(armazenamento->tamanho(QStringLiteral("a.zip")), -1);
   EXPECT_EQ(nomes(), QStringList{QStringLiteral("b.zip")});
-  EXPECT_THROW(armazenamento->excluir(QStringLiteral("a.zip")), Exception);
-  EXPECT_THROW(armazenamento->baixar(QStringLiteral("a.zip"), pasta.filePath(QStringLiteral("x"))),
-               Exception);
+  EXPECT_EQ(tipoDaFalha([&] { armazenamento->excluir(QStringLiteral("a.zip")); }),
+            TTipoFalha::NaoEncontrado);
+  EXPECT_EQ(tipoDaFalha([&] {
+              armazenamento->baixar(QStringLiteral("a.zip"), pasta.filePath(QStringLiteral("x")));
+            }),
+            TTipoFalha::NaoEncontrado);
   EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("x"))));
 }
 
@@ -280,7 +295,8 @@ TEST_P(Contrato, LinkDeCadaArquivoERepetirDaOMesmo) {
 }
 
 // A storage that offers a hash tells a file of the same size and other bytes from the one it
-// holds; the drives all offer one. One that offers none says so for both.
+// holds; one that says it always does (the drives) never fails to. One that offers none says so
+// for both.
 TEST_P(Contrato, MesmoConteudoSoComOsMesmosBytes) {
   const QByteArray dados = DadosAleatorios(MiB + 3, 8);
   QByteArray outros = dados;
@@ -290,13 +306,36 @@ TEST_P(Contrato, MesmoConteudoSoComOsMesmosBytes) {
       armazenamento->mesmoConteudo(local(QStringLiteral("a"), dados), QStringLiteral("base.fbk"));
   const std::optional<bool> diferentes =
       armazenamento->mesmoConteudo(local(QStringLiteral("b"), outros), QStringLiteral("base.fbk"));
-  if (armazenamento->tipo() == TTipoArmazenamento::DriveNuvem) {
+  if (armazenamento->capacidades().hashSempre) {
     ASSERT_TRUE(iguais.has_value());
   }
   ASSERT_EQ(iguais.has_value(), diferentes.has_value());
   if (iguais) {
     EXPECT_TRUE(*iguais);
     EXPECT_FALSE(*diferentes);
+  }
+}
+
+// An upload that replaces a file keeps the replaced one as the newest older copy beside it, the
+// oldest going; a storage whose service keeps versions of its own leaves nothing beside it.
+TEST_P(Contrato, SubstituidoFicaComoCopiaAnteriorOuComOServico) {
+  armazenamento->setGeracoes(2);
+  QList<QByteArray> versoes;
+  for (int versao = 0; versao < 4; ++versao) {
+    versoes << DadosAleatorios(1000 + versao, 20 + versao);
+    armazenamento->enviar(local(QStringLiteral("v"), versoes.last()), QStringLiteral("base.fbk"));
+  }
+  const QString baixado = pasta.filePath(QStringLiteral("baixado"));
+  armazenamento->baixar(QStringLiteral("base.fbk"), baixado);
+  EXPECT_TRUE(LerArquivo(baixado) == versoes[3]);
+  if (armazenamento->capacidades().guardaVersoes) {
+    EXPECT_EQ(nomes(), QStringList{QStringLiteral("base.fbk")});
+    return;
+  }
+  EXPECT_EQ(nomes(), QStringList({"base.anterior-1.fbk", "base.anterior-2.fbk", "base.fbk"}));
+  for (int numero : {1, 2}) {
+    armazenamento->baixar(GeracaoAnterior(QStringLiteral("base.fbk"), numero), baixado);
+    EXPECT_TRUE(LerArquivo(baixado) == versoes[3 - numero]) << numero;
   }
 }
 
