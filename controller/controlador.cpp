@@ -12,22 +12,11 @@ TControlador::TControlador(TInstalacao instalacao, IDialogos& dialogos,
       FInstalacao(std::move(instalacao)),
       FDialogos(dialogos),
       FInteracaoAutorizacao(autorizacao),
-      FAgente(new QObject),
       FAutorizacao(nullptr, [](TAutorizacaoNavegador* a) { a->deleteLater(); }),
       FArmazenamento(std::make_shared<TArmazenamentoFTP>(
-          TConectorFTP::HostFabricante(FInstalacao.implantacao()))) {
-  FLinha.setObjectName(QStringLiteral("trabalhos"));
-  FAgente->moveToThread(&FLinha);
-  FLinha.start();
-}
+          TConectorFTP::HostFabricante(FInstalacao.implantacao()))) {}
 
-// A job still running is cancelled and waited for: it uses this object's members to the end.
-TControlador::~TControlador() {
-  if (FTrabalho) FTrabalho->cancelar();
-  FLinha.quit();
-  FLinha.wait();
-  delete FAgente;
-}
+TControlador::~TControlador() = default;
 
 QString TControlador::nomeArmazenamento() const {
   return FArmazenamento->capacidades().nome;
@@ -45,32 +34,37 @@ void TControlador::mudarEstado(const std::function<void(TEstadoControlador&)>& m
 
 void TControlador::executar(const QString& descricao, TTrabalho::TExecucao execucao,
                             std::function<void()> aoConcluir) {
-  if (FTrabalho || FAoEncerrar) return;
-  TTrabalhoPtr trabalho = CriarTrabalho(std::move(execucao), FDialogos, this);
-  TTrabalho* origem = trabalho.get();
+  if (FAoEncerrar) return;
+  FExecutor.iniciar(std::move(execucao), FDialogos, [&](TTrabalho& trabalho) {
+    acompanhar(trabalho, descricao, std::move(aoConcluir));
+  });
+}
+
+// Before the job starts: the window hears it from its first line, and the storage reports to it.
+void TControlador::acompanhar(TTrabalho& trabalho, const QString& descricao,
+                              std::function<void()> aoConcluir) {
+  TTrabalho* origem = &trabalho;
   connect(origem, &TTrabalho::nota, this, &TControlador::nota);
   connect(origem, &TTrabalho::inicioTransferencia, this, &TControlador::transferenciaIniciada);
   connect(origem, &TTrabalho::avanco, this,
           [this, origem] { emit transferenciaAvancou(origem->feito()); });
   connect(origem, &TTrabalho::fimTransferencia, this, &TControlador::transferenciaTerminada);
   connect(origem, &TTrabalho::terminado, this,
-          [this, aoConcluir = std::move(aoConcluir)](const std::exception_ptr& falha) {
-            trabalhoAcabou(std::exchange(FTrabalho, nullptr), falha, aoConcluir);
+          [this, origem, aoConcluir = std::move(aoConcluir)](const std::exception_ptr& falha) {
+            trabalhoAcabou(*origem, falha, aoConcluir);
           });
-  FTrabalho = trabalho;
   FArmazenamento->setAcompanhamento(origem);
   FEstado.ocupado = true;
   emit trabalhoIniciado(descricao);
   emit estadoMudou();
-  QMetaObject::invokeMethod(FAgente, [trabalho] { trabalho->executar(); });
 }
 
 // On the window's thread, once the job returned: what it changed of the session shows now.
-void TControlador::trabalhoAcabou(const TTrabalhoPtr& trabalho, const std::exception_ptr& falha,
+void TControlador::trabalhoAcabou(const TTrabalho& trabalho, const std::exception_ptr& falha,
                                   const std::function<void()>& aoConcluir) {
   FArmazenamento->setAcompanhamento(nullptr);
   FEstado.ocupado = false;
-  bool cancelado = trabalho->cancelamento().cancelado();
+  bool cancelado = trabalho.cancelamento().cancelado();
   if (falha) {
     try {
       std::rethrow_exception(falha);
@@ -95,7 +89,7 @@ void TControlador::trabalhoAcabou(const TTrabalhoPtr& trabalho, const std::excep
 }
 
 void TControlador::cancelar() {
-  if (FTrabalho) FTrabalho->cancelar();
+  FExecutor.cancelar();
   if (FAutorizacao) FAutorizacao->cancelar();
 }
 

@@ -3,13 +3,12 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
-#include <QThread>
 #include <exception>
 #include <functional>
 #include <memory>
 
 #include "controller/dialogos.h"
-#include "controller/trabalho.h"
+#include "controller/executor_trabalhos.h"
 #include "identity/sessao_cliente.h"
 #include "settings/configuracao.h"
 #include "settings/instalacao.h"
@@ -135,7 +134,8 @@ class TControlador : public QObject {
   // Starts a job unless one runs; `aoConcluir` runs on the window's thread when it went well.
   void executar(const QString& descricao, TTrabalho::TExecucao execucao,
                 std::function<void()> aoConcluir = {});
-  void trabalhoAcabou(const TTrabalhoPtr& trabalho, const std::exception_ptr& falha,
+  void acompanhar(TTrabalho& trabalho, const QString& descricao, std::function<void()> aoConcluir);
+  void trabalhoAcabou(const TTrabalho& trabalho, const std::exception_ptr& falha,
                       const std::function<void()>& aoConcluir);
   void mudarEstado(const std::function<void(TEstadoControlador&)>& mudanca);
   bool livre() const { return !FEstado.ocupado; }
@@ -185,9 +185,6 @@ class TControlador : public QObject {
   const TInstalacao FInstalacao;
   IDialogos& FDialogos;
   IInteracaoAutorizacao* FInteracaoAutorizacao;
-  QThread FLinha;    // the worker thread
-  QObject* FAgente;  // lives on the worker thread; jobs are run through it
-  TTrabalhoPtr FTrabalho;
   std::unique_ptr<TAutorizacaoNavegador, void (*)(TAutorizacaoNavegador*)> FAutorizacao;
   TEstadoControlador FEstado;
   bool FListagemVisivel = true;
@@ -201,4 +198,7 @@ class TControlador : public QObject {
   // The drive last put in use, and the settings it was connected with.
   std::shared_ptr<IZEVCloudFNC> FDrive;
   TDadosCloud FDadosDrive;
+
+  // Last: it goes first, cancelling and waiting for the job in flight, which uses all the above.
+  TExecutorTrabalhos FExecutor;
 };
