@@ -16,9 +16,11 @@
 #                                         runs there
 #   instalacao.sh desinstalar PREFIXO PROGRAMA
 #                                         silent uninstall; the system's and the user's files stay
-#   instalacao.sh escolhida PREFIXO PROGRAMA INSTALADOR FBCLIENT32
-#                                         another fresh prefix: /D= wins over the system found;
-#                                         without a system within reach, Program Files
+#   instalacao.sh escolhida PREFIXO PROGRAMA INSTALADOR FBCLIENT32 JANELA.exe
+#                                         another fresh prefix: the folder page at the system
+#                                         found, the warning for a folder without a system (no,
+#                                         then yes), /D= silent, and without a system within
+#                                         reach Program Files
 # PROGRAMA is the program folder the installer was made of (what must be installed).
 set -euo pipefail
 [ $# -ge 3 ] || { echo "uso: instalacao.sh MODO PREFIXO PROGRAMA ..." >&2; exit 2; }
@@ -171,7 +173,7 @@ case "$modo" in
         grep -qF "substituto do fbclient: banco não aberto ($pasta\\fbclient.dll)" <<<"$status"
     done
     rodar reg delete "$chave_firebird" /f /reg:32 >/dev/null
-    rm -rf "$c/Program Files/Firebird" "$c/Firebird" "$instalado/$teste"
+    rm -rf "$c/Program Files/Firebird" "$c/Firebird" "$instalado/${teste:?}"
     ;;
   ponta)
     [ $# -eq 1 ] || { echo "uso: instalacao.sh ponta PREFIXO PROGRAMA TESTE.exe" >&2; exit 2; }
@@ -195,17 +197,46 @@ case "$modo" in
     done
     ;;
   escolhida)
-    [ $# -eq 2 ] || { echo "uso: instalacao.sh escolhida PREFIXO PROGRAMA INSTALADOR FBCLIENT32" >&2; exit 2; }
+    [ $# -eq 3 ] || { echo "uso: instalacao.sh escolhida PREFIXO PROGRAMA INSTALADOR FBCLIENT32 JANELA.exe" >&2; exit 2; }
     instalador=$1
+    janela=$3
     prefixo_novo
     criar_sistema "$2"
-    # A folder without any system's ini file: silent, nothing is asked.
-    instalar_silencioso "$instalador" '/D=C:\Outra\FTPTamaskel'
-    verificar "/D= vence a pasta do sistema achado" tudo_instalado "$c/Outra/FTPTamaskel"
-    verificar "nada na pasta do sistema" nada_instalado "$sistema"
+    # The installer's pages, with nobody at the keyboard: JANELA.exe waits for a window holding a
+    # text, prints that text and clicks the button of the ID given (1 next, 6 yes, 7 no).
+    clicar() { rodar "$janela" "$@" 2>/dev/null | tr -d '\r'; }
+    concluir() { test "$(clicar 'Completa' 1)" != ''; }
+    aviso='A pasta escolhida não tem o arquivo de configuração de nenhum sistema Tamaskel: o utilitário não saberá quem é o cliente. Instalar mesmo assim?'
+
+    rodar "$instalador" &
+    verificar "a página da pasta começa na do sistema achado" test "$(clicar 'C:\Tamaskel\QMRT' 1)" = 'C:\Tamaskel\QMRT'
+    verificar "a pasta do sistema instala sem aviso" concluir
+    wait
+    esperar
+    verificar "instalado na pasta do sistema" tudo_instalado "$sistema"
+    desinstalar_silencioso 'C:\Tamaskel\QMRT'
+
+    rodar "$instalador" '/D=C:\Outra\FTPTamaskel' &
+    clicar 'C:\Outra\FTPTamaskel' 1 >/dev/null
+    verificar "uma pasta sem sistema tem o aviso" test "$(clicar 'nenhum sistema Tamaskel' 7)" = "$aviso"
+    sleep 1
+    verificar "Não volta à página, nada instalado" test ! -e "$c/Outra"
+    clicar 'C:\Outra\FTPTamaskel' 1 >/dev/null
+    verificar "o aviso de novo" test "$(clicar 'nenhum sistema Tamaskel' 6)" = "$aviso"
+    verificar "Sim instala" concluir
+    wait
+    esperar
+    verificar "instalado na pasta escolhida" tudo_instalado "$c/Outra/FTPTamaskel"
     desinstalar_silencioso 'C:\Outra\FTPTamaskel'
     verificar "desinstalação removeu a pasta escolhida" test ! -e "$c/Outra/FTPTamaskel"
+
+    # Silent, nothing is asked.
+    instalar_silencioso "$instalador" '/D=C:\Outra\FTPTamaskel'
+    verificar "silenciosa: /D= vence a pasta do sistema achado, sem aviso" tudo_instalado "$c/Outra/FTPTamaskel"
+    verificar "nada na pasta do sistema" nada_instalado "$sistema"
+    desinstalar_silencioso 'C:\Outra\FTPTamaskel'
     verificar "arquivos do sistema intactos" sistema_intacto
+
     # Systems only out of reach: three levels below C:\, three below Program Files.
     rm -rf "$c/Tamaskel" "$c/Program Files/Tamaskel"
     mkdir -p "$c/Sistemas/Tamaskel/QMRT" "$c/Program Files/Outro/Sistemas/ZEV"
