@@ -2,7 +2,7 @@
 set(TMK_PLATAFORMA_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(TMK_PLATAFORMA_COMUM
   erros.h registro_versao.h sistema.h processos.h windows_apenas.h arquivos.h agendamento.h
-  agendamento.cpp arquivos.cpp)
+  cabecalho_pe.h agendamento.cpp arquivos.cpp cabecalho_pe.cpp)
 set(TMK_PLATAFORMA_WINDOWS
   texto_windows.h texto_windows.cpp registro_windows.h registro_windows.cpp
   registro_versao_windows.cpp sistema_windows.cpp processos_windows.cpp

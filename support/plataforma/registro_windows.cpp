@@ -32,18 +32,24 @@ bool ausente(LSTATUS codigo) {
 }  // namespace
 
 std::optional<std::wstring> lerTextoRegistro(HKEY raiz, const std::wstring& chave,
-                                             const std::wstring& valor) {
+                                             const std::wstring& valor, REGSAM vista) {
   constexpr DWORD Tipos = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
+  TChave aberta;
+  const LSTATUS abriu =
+      RegOpenKeyExW(raiz, chave.c_str(), 0, KEY_QUERY_VALUE | vista, aberta.endereco());
+  if (ausente(abriu)) return std::nullopt;
+  if (abriu != ERROR_SUCCESS) falhar("RegOpenKeyEx", static_cast<DWORD>(abriu));
   DWORD bytes = 0;
   LSTATUS codigo = ERROR_MORE_DATA;
   std::wstring texto;
   // The value may grow between the two calls.
   while (codigo == ERROR_MORE_DATA) {
-    codigo = RegGetValueW(raiz, chave.c_str(), valor.c_str(), Tipos, nullptr, nullptr, &bytes);
+    codigo = RegGetValueW(aberta.get(), nullptr, valor.c_str(), Tipos, nullptr, nullptr, &bytes);
     if (codigo != ERROR_SUCCESS) break;
     texto.assign(bytes / sizeof(wchar_t) + 1, L'\0');
     bytes = static_cast<DWORD>(texto.size() * sizeof(wchar_t));
-    codigo = RegGetValueW(raiz, chave.c_str(), valor.c_str(), Tipos, nullptr, texto.data(), &bytes);
+    codigo =
+        RegGetValueW(aberta.get(), nullptr, valor.c_str(), Tipos, nullptr, texto.data(), &bytes);
   }
   if (ausente(codigo)) return std::nullopt;
   if (codigo != ERROR_SUCCESS) falhar("RegGetValue", static_cast<DWORD>(codigo));

@@ -44,13 +44,25 @@ bool midiaNoDrive(char letra);
 // Whether a top-level window of that class and title exists; an empty text matches any.
 bool janelaAberta(const std::string& classe, const std::string& titulo);
 
-// Why Windows does not load the DLL, looked for as this program's own imports are (the program's
-// folder first, then the system's folders and PATH); naoEncontrada when no file of that name is
-// there. Empty when it loads (it is released again).
+// Why a DLL did not load: naoEncontrada when no file of that name was found; otherwise the first
+// file found that did not load (empty when Windows does not say which), its PE machine (0 when
+// unknown) and the system's reason.
 struct TFalhaDll {
   bool naoEncontrada = false;
   std::string motivo;
+  std::string arquivo;
+  std::uint16_t maquina = 0;
 };
-std::optional<TFalhaDll> carregarDll(const std::string& nome);
+// Loads the DLL for the rest of the program's life, so that Windows finds it already loaded when
+// a module imports it by name: from the program's folder, else from the first of the folders
+// (UTF-8) that has it, each by its full path with its own DLLs looked for beside it, else as
+// Windows looks for the program's imports (the system's folders, PATH). A file built for another
+// machine (32 or 64 bits) is passed over. Empty when it loaded.
+std::optional<TFalhaDll> carregarDll(const std::string& nome,
+                                     const std::vector<std::string>& pastas = {});
+// The folders of Firebird's default instance, as the registry names it (value DefaultInstance of
+// HKLM\SOFTWARE\Firebird Project\Firebird Server\Instances) in its 64-bit view and then its
+// 32-bit one, each followed by its bin sub-folder: where each Firebird version keeps its client.
+std::vector<std::string> pastasInstanciaFirebird();
 
 }  // namespace plataforma

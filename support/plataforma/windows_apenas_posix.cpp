@@ -55,8 +55,13 @@ bool janelaAberta(const std::string& /*classe*/, const std::string& /*titulo*/) 
   throw ENaoSuportado("exeAberto");
 }
 
-std::optional<TFalhaDll> carregarDll(const std::string& /*nome*/) {
+std::optional<TFalhaDll> carregarDll(const std::string& /*nome*/,
+                                     const std::vector<std::string>& /*pastas*/) {
   throw ENaoSuportado("carregarDll");
+}
+
+std::vector<std::string> pastasInstanciaFirebird() {
+  throw ENaoSuportado("pastasInstanciaFirebird");
 }
 
 }  // namespace plataforma

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "support/plataforma/cabecalho_pe.h"
 #include "support/plataforma/erros.h"
 #include "support/plataforma/registro_windows.h"
 #include "support/plataforma/texto_windows.h"
@@ -17,6 +18,7 @@ namespace {
 
 const wchar_t ChaveServicos[] = L"SYSTEM\\CurrentControlSet\\Services\\";
 const wchar_t ChaveAmbiente[] = L"System\\CurrentControlSet\\Control\\Session Manager\\Environment";
+const wchar_t ChaveFirebird[] = L"SOFTWARE\\Firebird Project\\Firebird Server\\Instances";
 constexpr DWORD EsperaAvisoMs = 5000;
 
 using TGerente = plataforma::TAlcaServico;
@@ -89,6 +91,54 @@ std::vector<std::string> enumerarServicos(SC_HANDLE gerente, DWORD tipo, DWORD e
     if (codigo == ERROR_SUCCESS) return nomes;
     if (lidos == 0) dados.resize(std::max<size_t>(dados.size() * 2, faltam));
   }
+}
+
+bool ehArquivo(const std::wstring& caminho) {
+  const DWORD atributos = GetFileAttributesW(caminho.c_str());
+  return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The folder of the running program, without its trailing separator.
+std::wstring pastaDoPrograma() {
+  std::wstring caminho(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD tamanho =
+        GetModuleFileNameW(nullptr, caminho.data(), static_cast<DWORD>(caminho.size()));
+    if (tamanho == 0) falhar("GetModuleFileName");
+    if (tamanho < caminho.size()) {
+      caminho.resize(tamanho);
+      return caminho.substr(0, caminho.find_last_of(L'\\'));
+    }
+    caminho.resize(caminho.size() * 2);
+  }
+}
+
+std::vector<std::wstring> pastasDaDll(const std::vector<std::string>& pastas) {
+  std::vector<std::wstring> todas{pastaDoPrograma()};
+  for (const std::string& pasta : pastas) todas.push_back(largo(pasta));
+  return todas;
+}
+
+// By its full path, its own DLLs looked for in its folder first; one for another machine is
+// never handed to Windows, which would only say that it is not a valid program.
+std::optional<plataforma::TFalhaDll> carregarArquivo(const std::wstring& arquivo) {
+  const std::string texto = utf8(arquivo);
+  const std::uint16_t maquina = plataforma::maquinaPE(texto).value_or(0);
+  if (maquina != 0 && maquina != plataforma::MaquinaPrograma)
+    return plataforma::TFalhaDll{false, mensagemSistema(ERROR_BAD_EXE_FORMAT), texto, maquina};
+  if (LoadLibraryExW(arquivo.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) != nullptr)
+    return std::nullopt;
+  return plataforma::TFalhaDll{false, mensagemSistema(GetLastError()), texto, maquina};
+}
+
+// The file Windows' search for a DLL of that name finds; empty when none.
+std::wstring procurarDll(const std::wstring& nome) {
+  std::wstring caminho(MAX_PATH, L'\0');
+  const DWORD tamanho = SearchPathW(nullptr, nome.c_str(), nullptr,
+                                    static_cast<DWORD>(caminho.size()), caminho.data(), nullptr);
+  if (tamanho == 0 || tamanho >= caminho.size()) return {};
+  caminho.resize(tamanho);
+  return caminho;
 }
 
 class TPrivilegioDesligar {
@@ -218,17 +268,43 @@ bool janelaAberta(const std::string& classe, const std::string& titulo) {
                      largoTitulo.empty() ? nullptr : largoTitulo.c_str()) != nullptr;
 }
 
-std::optional<TFalhaDll> carregarDll(const std::string& nome) {
+std::optional<TFalhaDll> carregarDll(const std::string& nome,
+                                     const std::vector<std::string>& pastas) {
   const std::wstring largoNome = largo(nome);
-  if (HMODULE modulo = LoadLibraryW(largoNome.c_str())) {
-    FreeLibrary(modulo);
-    return std::nullopt;
+  std::optional<TFalhaDll> primeira;
+  for (const std::wstring& pasta : pastasDaDll(pastas)) {
+    const std::wstring arquivo = pasta + L'\\' + largoNome;
+    if (!ehArquivo(arquivo)) continue;
+    auto falha = carregarArquivo(arquivo);
+    if (!falha) return std::nullopt;
+    if (!primeira) primeira = std::move(falha);
   }
+  if (LoadLibraryW(largoNome.c_str()) != nullptr) return std::nullopt;
   const DWORD codigo = GetLastError();
+  if (primeira) return primeira;
   // A DLL that is there but misses one of its own DLLs fails with the same code as one that is
   // not there at all.
-  const bool existe = SearchPathW(nullptr, largoNome.c_str(), nullptr, 0, nullptr, nullptr) > 0;
-  return TFalhaDll{codigo == ERROR_MOD_NOT_FOUND && !existe, mensagemSistema(codigo)};
+  const std::wstring achada = procurarDll(largoNome);
+  if (achada.empty())
+    return TFalhaDll{codigo == ERROR_MOD_NOT_FOUND, mensagemSistema(codigo), {}, 0};
+  return TFalhaDll{false, mensagemSistema(codigo), utf8(achada),
+                   plataforma::maquinaPE(utf8(achada)).value_or(0)};
+}
+
+std::vector<std::string> pastasInstanciaFirebird() {
+  std::vector<std::string> pastas;
+  for (const REGSAM vista : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+    std::wstring pasta =
+        lerTextoRegistro(HKEY_LOCAL_MACHINE, ChaveFirebird, L"DefaultInstance", vista)
+            .value_or(std::wstring());
+    while (!pasta.empty() && (pasta.back() == L'\\' || pasta.back() == L'/')) pasta.pop_back();
+    if (pasta.empty()) continue;
+    for (const std::wstring& candidata : {pasta, pasta + L"\\bin"}) {
+      const std::string texto = utf8(candidata);
+      if (std::find(pastas.begin(), pastas.end(), texto) == pastas.end()) pastas.push_back(texto);
+    }
+  }
+  return pastas;
 }
 
 }  // namespace plataforma

@@ -14,6 +14,7 @@
 #include "comum/firebird_teste.h"
 #include "comum/instalacao_teste.h"
 #include "identity/banco.h"
+#include "identity/conexao_banco.h"
 #include "identity/logins.h"
 #include "settings/arquivo_ini.h"
 #include "support/funcoes_api.h"
@@ -95,6 +96,47 @@ TEST(BancoSqlServer, AutenticacaoDoWindowsComValoresQueNaoAcrescentamAtributos) 
             QStringLiteral("Driver={SQL Server};Server={srv\\SQL};Database={Folha;UID=sa};"
                            "Trusted_Connection=Yes;"));
   EXPECT_FALSE(conexao.banco().isOpen());
+}
+
+struct CasoFalhaCliente {
+  plataforma::TFalhaDll falha;
+  std::uint16_t maquinaPrograma;
+  const char* esperado;
+};
+
+// What the status log says of a Firebird client that did not load, for either build.
+TEST(BancoFalhaCliente, AusenteDeOutraArquiteturaOuComOMotivoDoSistema) {
+  using plataforma::MaquinaX64;
+  using plataforma::MaquinaX86;
+  const std::string aoLado = R"(C:\Tamaskel\QMRT\fbclient.dll)";
+  const std::string instancia = R"(C:\Program Files\Firebird\Firebird_2_5\bin\fbclient.dll)";
+  const CasoFalhaCliente casos[] = {
+      {{true, "não encontrado", {}, 0},
+       MaquinaX64,
+       "Cliente do Firebird (fbclient.dll) não encontrado"},
+      {{false, "inválido", aoLado, MaquinaX86},
+       MaquinaX64,
+       "O cliente do Firebird em C:\\Tamaskel\\QMRT é de 32 bits; esta versão do utilitário é "
+       "de 64 bits."},
+      {{false, "inválido", instancia, MaquinaX64},
+       MaquinaX86,
+       "O cliente do Firebird em C:\\Program Files\\Firebird\\Firebird_2_5\\bin é de 64 bits; "
+       "esta versão do utilitário é de 32 bits."},
+      {{false, "Módulo não encontrado.", aoLado, MaquinaX64},
+       MaquinaX64,
+       "Cliente do Firebird (C:\\Tamaskel\\QMRT\\fbclient.dll) não carregou: Módulo não "
+       "encontrado."},
+      {{false, "Não é um aplicativo válido.", aoLado, 0},
+       MaquinaX64,
+       "Cliente do Firebird (C:\\Tamaskel\\QMRT\\fbclient.dll) não carregou: Não é um aplicativo "
+       "válido."},
+      {{false, "Acesso negado.", {}, 0},
+       MaquinaX86,
+       "Cliente do Firebird (fbclient.dll) não carregou: Acesso negado."},
+  };
+  for (const CasoFalhaCliente& caso : casos)
+    EXPECT_EQ(FalhaClienteFirebird(caso.falha, caso.maquinaPrograma),
+              QString::fromUtf8(caso.esperado));
 }
 
 struct CasoNome {

@@ -1,12 +1,15 @@
-// Windows loads Qt's Firebird driver only with the Firebird client, fbclient.dll, found beside the
-// program or on the system's path. The Wine suite runs the first test in the test program's own
-// folder, which has none, and the second in a copy of it beside a stand-in client that fails
-// every attach with a message of its own.
+// Windows loads Qt's Firebird driver only with the Firebird client, fbclient.dll, which the
+// program loads first from its folder, Firebird's default instance or the system's path. The Wine
+// suite runs the first test in the test program's own folder, which has none, and the second in a
+// copy of it beside a stand-in client that fails every attach with a message of its own. The
+// installation's tests run the third beside the installed program, with the clients they put in
+// place, and check the line it prints.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "identity/dados_cliente.h"
 #include "identity/logins.h"
@@ -46,4 +49,10 @@ TEST(ClienteFirebirdWindows, ComOClienteAFalhaEhADoBanco) {
   EXPECT_TRUE(
       erroDaIdentidade().startsWith(QStringLiteral("substituto do fbclient: banco não aberto")))
       << erroDaIdentidade().toStdString();
+}
+
+TEST(ClienteFirebirdWindows, LinhaDoStatus) {
+  const QString erro = erroDaIdentidade();
+  std::printf("status: %s\n", qUtf8Printable(erro));
+  EXPECT_FALSE(erro.isEmpty());
 }

@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <utility>
 #include <vector>
 
+#include "comum/arquivos_teste.h"
 #include "identity/descoberta.h"
 #include "identity/logins.h"
 #include "identity/variantes.h"
@@ -75,6 +77,19 @@ TEST(Descoberta, PrimeiroSistemaPelaOrdemComNomeEmQualquerCaixa) {
     EXPECT_EQ(conexao->GetInterno().sArquivoIni,
               encontrado.isEmpty() ? QString() : instalacao.caminho(encontrado));
   }
+}
+
+// The Windows installer looks for a system's folder by the same ini files, in the same order.
+TEST(InstaladorWindows, ProcuraOsMesmosArquivosIniQueADescoberta) {
+  static const QRegularExpression Linha(QStringLiteral("!insertmacro \\$\\{MACRO\\} \"([^\"]+)\""));
+  QStringList doInstalador;
+  const QString lista = QString::fromUtf8(LerArquivo(QStringLiteral(TMK_SISTEMAS_NSH)));
+  for (auto achado = Linha.globalMatch(lista); achado.hasNext();)
+    doInstalador << achado.next().captured(1);
+  QStringList daDescoberta;
+  for (const TArquivoIniSistema& sistema : ArquivosIniSistema())
+    daDescoberta << sistema.nomeIni + QStringLiteral(".ini");
+  EXPECT_EQ(doInstalador, daDescoberta);
 }
 
 TEST(Descoberta, SemSistemaUmaConexaoSimples) {

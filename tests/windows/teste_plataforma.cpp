@@ -15,12 +15,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/plataforma/agendamento.h"
 #include "support/plataforma/arquivos.h"
+#include "support/plataforma/cabecalho_pe.h"
 #include "support/plataforma/erros.h"
 #include "support/plataforma/processos.h"
 #include "support/plataforma/registro_versao.h"
@@ -208,6 +210,36 @@ void verificarSomenteDono(const fs::path& caminho) {
   CHECK(lista.entradas[0].tipo == ACCESS_ALLOWED_ACE_TYPE);
   CHECK(lista.entradas[0].sid == usuario);
 }
+
+const wchar_t ChaveFirebird[] = L"SOFTWARE\\Firebird Project\\Firebird Server\\Instances";
+
+// Firebird's key in one view of the registry, naming its default instance; removed at the end.
+class TInstanciaFirebird {
+ public:
+  TInstanciaFirebird(REGSAM vista, const std::wstring& pasta) : FVista(vista) {
+    HKEY chave = nullptr;
+    REQUIRE(RegCreateKeyExW(HKEY_LOCAL_MACHINE, ChaveFirebird, 0, nullptr, 0, KEY_SET_VALUE | vista,
+                            nullptr, &chave, nullptr) == ERROR_SUCCESS);
+    const auto bytes = static_cast<DWORD>((pasta.size() + 1) * sizeof(wchar_t));
+    const LSTATUS gravou = RegSetValueExW(chave, L"DefaultInstance", 0, REG_SZ,
+                                          reinterpret_cast<const BYTE*>(pasta.c_str()), bytes);
+    RegCloseKey(chave);
+    REQUIRE(gravou == ERROR_SUCCESS);
+  }
+  ~TInstanciaFirebird() {
+    HKEY software = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE", 0, KEY_ALL_ACCESS | FVista, &software) !=
+        ERROR_SUCCESS)
+      return;
+    RegDeleteTreeW(software, L"Firebird Project");
+    RegCloseKey(software);
+  }
+  TInstanciaFirebird(const TInstanciaFirebird&) = delete;
+  TInstanciaFirebird& operator=(const TInstanciaFirebird&) = delete;
+
+ private:
+  REGSAM FVista;
+};
 
 }  // namespace
 
@@ -469,6 +501,73 @@ TEST_CASE("DLL carregada como as do programa: achada, ausente, ou presente mas i
   REQUIRE(invalida.has_value());
   CHECK_FALSE(invalida->naoEncontrada);
   CHECK_FALSE(invalida->motivo.empty());
+}
+
+// The program's folder holds this test and a DLL of the same machine, made by the same linker;
+// beside them a 32-bit DLL's header.
+TEST_CASE("máquina do cabeçalho PE de programas e DLLs") {
+  const fs::path pasta = programaAtual().parent_path();
+  CHECK(plataforma::maquinaPE(texto(programaAtual())) == plataforma::MaquinaX64);
+  CHECK(plataforma::maquinaPE(texto(pasta / "tmk_substituto.dll")) == plataforma::MaquinaX64);
+  CHECK(plataforma::maquinaPE(texto(pasta / "cabecalho_pe_32bits.dll")) == plataforma::MaquinaX86);
+}
+
+TEST_CASE("DLL carregada de uma das pastas dadas, passando pela de outra máquina") {
+  const TPastaTemporaria temporaria;
+  const fs::path de32 = temporaria.caminho() / "Instância x86";
+  const fs::path de64 = temporaria.caminho() / "Instância x64";
+  fs::create_directories(de32);
+  fs::create_directories(de64);
+  fs::copy_file(programaAtual().parent_path() / "cabecalho_pe_32bits.dll",
+                de32 / "tmk_cliente.dll");
+  fs::copy_file(programaAtual().parent_path() / "tmk_substituto.dll", de64 / "tmk_cliente.dll");
+
+  const auto so32 = plataforma::carregarDll("tmk_cliente.dll", {texto(de32)});
+  REQUIRE(so32.has_value());
+  CHECK_FALSE(so32->naoEncontrada);
+  CHECK(so32->arquivo == texto(de32 / "tmk_cliente.dll"));
+  CHECK(so32->maquina == plataforma::MaquinaX86);
+  CHECK(GetModuleHandleW(L"tmk_cliente.dll") == nullptr);
+
+  CHECK_FALSE(plataforma::carregarDll("tmk_cliente.dll", {texto(de32), texto(de64)}).has_value());
+  // It stays loaded, found by name by whatever imports it.
+  const HMODULE carregada = GetModuleHandleW(L"tmk_cliente.dll");
+  REQUIRE(carregada != nullptr);
+  wchar_t caminho[MAX_PATH];
+  const DWORD tamanho = GetModuleFileNameW(carregada, caminho, MAX_PATH);
+  CHECK(fs::equivalent(fs::path(std::wstring(caminho, tamanho)), de64 / "tmk_cliente.dll"));
+  FreeLibrary(carregada);
+}
+
+TEST_CASE("instância padrão do Firebird nas vistas de 64 e de 32 bits do registro") {
+  struct TCaso {
+    const wchar_t* pasta64;
+    const wchar_t* pasta32;
+    std::vector<std::string> esperadas;
+  };
+  const TCaso casos[] = {
+      {nullptr, nullptr, {}},
+      {L"C:\\Program Files\\Firebird\\Firebird_3_0\\",
+       nullptr,
+       {"C:\\Program Files\\Firebird\\Firebird_3_0",
+        "C:\\Program Files\\Firebird\\Firebird_3_0\\bin"}},
+      {nullptr,
+       L"C:\\Arquivos de Programas\\Firebird\\Firebird_2_5",
+       {"C:\\Arquivos de Programas\\Firebird\\Firebird_2_5",
+        "C:\\Arquivos de Programas\\Firebird\\Firebird_2_5\\bin"}},
+      {L"D:\\Firebird 4",
+       L"D:\\Firebird 2.5 Ç\\",
+       {"D:\\Firebird 4", "D:\\Firebird 4\\bin", "D:\\Firebird 2.5 \xc3\x87",
+        "D:\\Firebird 2.5 \xc3\x87\\bin"}},
+      {L"C:\\Firebird\\", L"C:\\Firebird", {"C:\\Firebird", "C:\\Firebird\\bin"}},
+  };
+  for (const TCaso& caso : casos) {
+    std::optional<TInstanciaFirebird> de64;
+    std::optional<TInstanciaFirebird> de32;
+    if (caso.pasta64) de64.emplace(KEY_WOW64_64KEY, caso.pasta64);
+    if (caso.pasta32) de32.emplace(KEY_WOW64_32KEY, caso.pasta32);
+    CHECK(plataforma::pastasInstanciaFirebird() == caso.esperadas);
+  }
 }
 
 // The test program doubles as the helper that the process tests start.

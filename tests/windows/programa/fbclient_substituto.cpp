@@ -1,6 +1,9 @@
 // A stand-in for the Firebird client, fbclient.dll, exporting every function Qt's Firebird driver
-// imports: the driver loads with it, and each attach fails with the stand-in's own message, as
-// with a client that cannot reach the database. Nothing else is ever called.
+// imports: the driver loads with it, and each attach fails with the stand-in's own message, which
+// names the file it was loaded from, as with a client that cannot reach the database. Nothing
+// else is ever called.
+#include <windows.h>
+
 #include <cstdint>
 #include <cstdio>
 
@@ -32,7 +35,13 @@ EXPORTADA int isc_sqlcode(const Status* /*status*/) {
 EXPORTADA int fb_interpret(char* texto, unsigned tamanho, const Status** vetor) {
   if ((*vetor)[0] == 0) return 0;
   *vetor += 2;
-  return std::snprintf(texto, tamanho, "%s", Mensagem);
+  HMODULE modulo = nullptr;
+  GetModuleHandleExA(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<const char*>(&fb_interpret), &modulo);
+  char arquivo[MAX_PATH] = "";
+  GetModuleFileNameA(modulo, arquivo, MAX_PATH);
+  return std::snprintf(texto, tamanho, "%s (%s)", Mensagem, arquivo);
 }
 
 #define NUNCA_CHAMADA(nome) \

@@ -12,7 +12,7 @@ set(TMK_WINE_FILTRO_teste_net "*")
 set(TMK_WINE_FILTRO_teste_deployment "*")
 set(TMK_WINE_FILTRO_teste_respostas_nuvem "*")
 set(TMK_WINE_FILTRO_teste_identity
-    "Catalogo.*:FormataNomeCidade.*:Conexao.*:Descoberta.*:Variantes.*:BancoFabrica.*:BancoSqlServer.*")
+    "Catalogo.*:FormataNomeCidade.*:Conexao.*:Descoberta.*:Variantes.*:BancoFabrica.*:BancoSqlServer.*:BancoFalhaCliente.*")
 set(TMK_WINE_FILTRO_teste_transfer "*TesteLIST*:*TesteListagem*:*TesteMLSD*:LinkDownload.*:*ArquivoBackup*")
 set(TMK_WINE_FILTRO_teste_share
     "*ReescreverHost*:*RespostaEncurtador*:*MensagemCompartilhamento*:*TesteListaValida*:*TesteListaInvalida*:TestePortaEfetiva.*:TesteImplantacaoEmail.*:TesteMensagemMIME.*")
