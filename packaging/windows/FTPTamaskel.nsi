@@ -3,16 +3,18 @@
 ;   VERSAO      four numbers, 1.0.0.1
 ;   ICONE       the .ico of the installer and the uninstaller
 ;   EXECUTAVEL  the program's file name, for the shortcut
-;   ARQUIVOS    a .nsh with the macros TMK_INSTALAR_ARQUIVOS and TMK_REMOVER_ARQUIVOS, listing
-;               the program folder's files (the program, its DLLs and plugin folders,
-;               FTPTamaskel.deploy)
+;   ARQUIVOS    a .nsh with the macros TMK_INSTALAR_ARQUIVOS, TMK_PARA_CADA_ARQUIVO and
+;               TMK_REMOVER_ARQUIVOS, listing the program folder's files (the program, its DLLs
+;               and plugin folders, FTPTamaskel.deploy)
 ;   SAIDA       the installer to write
 ;   TAMANHO_KB  the installed size shown by Add/Remove Programs
 ; The folder is the one /D= names; without it, the folder of one of the maker's systems found on
 ; this machine (the program tells the client by the system's ini file beside it), else Program
 ; Files. Silent with /S, which asks nothing. The uninstaller removes the files this installer put
 ; there and nothing else: the system's own files, the user's settings and tokens an older version
-; kept beside itself, and any other file left there, stay.
+; kept beside itself, and any other file left there, stay. A folder that already holds a file of
+; the same name as one of the program's, where this program was never installed, is refused: the
+; system's file would be replaced, and removed with the program.
 
 Unicode true
 Target amd64-unicode
@@ -204,11 +206,49 @@ Function .onInit
   ${If} $INSTDIR == ""
     StrCpy $INSTDIR "${PASTA_PADRAO}"
   ${EndIf}
+  ; Silent, nobody can choose another folder: a refused one ends the install with code 2, and
+  ; nothing changes.
+  ${If} ${Silent}
+    Call ArquivoAlheio
+    ${If} $R1 != ""
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+  ${EndIf}
 FunctionEnd
+
+; $R1: the first file of the program's that $INSTDIR already holds, unless this program is
+; installed there (an update); empty when there is none.
+Function ArquivoAlheio
+  StrCpy $R1 ""
+  ReadRegStr $R0 HKLM "${CHAVE_DESINSTALAR}" "InstallLocation"
+  ${If} $R0 == $INSTDIR
+    Return
+  ${EndIf}
+  !macro TMK_SE_EXISTE ARQUIVO
+    ${If} $R1 == ""
+    ${AndIf} ${FileExists} "$INSTDIR\${ARQUIVO}"
+      StrCpy $R1 "${ARQUIVO}"
+    ${EndIf}
+  !macroend
+  !insertmacro TMK_PARA_CADA_ARQUIVO TMK_SE_EXISTE
+  !insertmacro TMK_SE_EXISTE "${DESINSTALADOR}"
+FunctionEnd
+
+!define TEXTO_ALHEIO "já tem o arquivo $R1, que não é deste utilitário: instalar ali o substituiria, e a desinstalação o apagaria. Escolha outra pasta."
 
 ; A folder without any system's ini file leaves the program unable to tell who the client is.
 Function ConfirmarPasta
   Push $R0
+  Push $R1
+  Call ArquivoAlheio
+  ${If} $R1 != ""
+    MessageBox MB_OK|MB_ICONSTOP "A pasta $INSTDIR ${TEXTO_ALHEIO}"
+    Pop $R1
+    Pop $R0
+    Abort
+  ${EndIf}
+  Pop $R1
   Push $INSTDIR
   Call TemIniSistema
   Pop $R0

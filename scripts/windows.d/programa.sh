@@ -142,6 +142,13 @@ fazer_instalador() {
       done < <(find "$pasta/$sub" -mindepth 1 -maxdepth 1 -type f -printf '%f\n' | sort)
     done < <(cd "$pasta" && find . -type d -printf '%P\n' | sort)
     echo '!macroend'
+    # MACRO inserted with each file's path inside the folder.
+    echo '!macro TMK_PARA_CADA_ARQUIVO MACRO'
+    (cd "$pasta" && find . -type f -printf '%P\n' | sort) | while IFS= read -r relativo; do
+      nome_para_nsis "$relativo"
+      echo "  !insertmacro \${MACRO} \"${relativo//\//\\}\""
+    done
+    echo '!macroend'
     echo '!macro TMK_REMOVER_ARQUIVOS'
     (cd "$pasta" && find . -type f -printf '%P\n' | sort) | while IFS= read -r relativo; do
       echo "  Delete \"\$INSTDIR\\${relativo//\//\\}\""

@@ -19,8 +19,9 @@
 #   instalacao.sh escolhida PREFIXO PROGRAMA INSTALADOR FBCLIENT32 JANELA.exe
 #                                         another fresh prefix: the folder page at the system
 #                                         found, the warning for a folder without a system (no,
-#                                         then yes), /D= silent, and without a system within
-#                                         reach Program Files
+#                                         then yes), /D= silent, a folder holding a file named as
+#                                         one of the program's refused (an update allowed), and
+#                                         without a system within reach Program Files
 # PROGRAMA is the program folder the installer was made of (what must be installed).
 set -euo pipefail
 [ $# -ge 3 ] || { echo "uso: instalacao.sh MODO PREFIXO PROGRAMA ..." >&2; exit 2; }
@@ -235,6 +236,22 @@ case "$modo" in
     verificar "silenciosa: /D= vence a pasta do sistema achado, sem aviso" tudo_instalado "$c/Outra/FTPTamaskel"
     verificar "nada na pasta do sistema" nada_instalado "$sistema"
     desinstalar_silencioso 'C:\Outra\FTPTamaskel'
+    verificar "arquivos do sistema intactos" sistema_intacto
+
+    # The system brings a file named as one of the program's: it is never replaced. An update of
+    # the program installed there goes ahead.
+    alheio="$(cd "$programa" && find . -maxdepth 1 -iname '*.dll' -printf '%P\n' | sort | head -n 1)"
+    printf 'MZ do sistema\r\n' >"$sistema/$alheio"
+    rodar "$instalador" /S && codigo=0 || codigo=$?
+    esperar
+    verificar "silenciosa recusada com código 2 (foi $codigo): a pasta tem o $alheio do sistema" test "$codigo" -eq 2
+    verificar "o $alheio do sistema ficou" test "$(cat "$sistema/$alheio")" = $'MZ do sistema\r'
+    verificar "nada instalado ao lado dele" test ! -e "$sistema/FTPTamaskel.exe"
+    rm "$sistema/$alheio"
+    instalar_silencioso "$instalador"
+    instalar_silencioso "$instalador"
+    verificar "atualização sobre a instalação do próprio utilitário" tudo_instalado "$sistema"
+    desinstalar_silencioso 'C:\Tamaskel\QMRT'
     verificar "arquivos do sistema intactos" sistema_intacto
 
     # Systems only out of reach: three levels below C:\, three below Program Files.
