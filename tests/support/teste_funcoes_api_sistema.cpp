@@ -144,15 +144,13 @@ TEST(FuncoesAPISistema, ProcessoProprioAchadoEmQualquerCaixa) {
   const QString caminho = QCoreApplication::applicationFilePath();
   const QString nome = QFileInfo(caminho).fileName();
   const auto eu = static_cast<quint32>(QCoreApplication::applicationPid());
-  // The same test program of the other build may run at the same time: by name it counts too; by
-  // this build's path only this process is found.
-  for (const QString& procurado : {nome, nome.toUpper()}) {
+  // Other tests of this program, of this build and of the other, may run at the same time: by
+  // name or by path, this process is one of those found.
+  for (const QString& procurado : {nome, nome.toUpper(), caminho.toUpper()}) {
     SCOPED_TRACE(procurado.toStdString());
     EXPECT_NE(TZEVFuncoesAPI::findProcess(procurado), 0u);
     EXPECT_GE(TZEVFuncoesAPI::findProcessCount(procurado), 1u);
   }
-  EXPECT_EQ(TZEVFuncoesAPI::findProcess(caminho.toUpper()), eu);
-  EXPECT_EQ(TZEVFuncoesAPI::findProcessCount(caminho.toUpper()), 1u);
   EXPECT_EQ(TZEVFuncoesAPI::findProcess(QStringLiteral("nao_existe_tmk")), 0u);
   EXPECT_EQ(TZEVFuncoesAPI::findProcessCount(QStringLiteral("nao_existe_tmk")), 0u);
   EXPECT_TRUE(TZEVFuncoesAPI::findProcessCommandLine(eu).startsWith(caminho));
