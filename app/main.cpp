@@ -21,7 +21,8 @@ namespace {
 TInstalacao nomearAplicacao() {
   QCoreApplication::setOrganizationName(QStringLiteral("Tamaskel"));
   QCoreApplication::setApplicationName(QStringLiteral("FTPTamaskel"));
-  TInstalacao instalacao = TInstalacao::doPrograma();
+  TInstalacao instalacao = TInstalacao::doUsuario(QCoreApplication::applicationDirPath(),
+                                                  QCoreApplication::applicationFilePath());
   try {
     TDiario::abrir(instalacao.arquivoDiario());
     TDonoEnvios::usarPasta(instalacao.pastaDados() + QStringLiteral("/envios"));

@@ -34,7 +34,7 @@ class TfPrincipal : public QMainWindow {
   Q_OBJECT
 
  public:
-  // `instalacao`: the program's own (TInstalacao::doPrograma) or a test's.
+  // `instalacao`: the program's own (made by `main`) or a test's.
   explicit TfPrincipal(const TInstalacao& instalacao, std::unique_ptr<IDialogos> dialogos = nullptr,
                        QWidget* pai = nullptr);
   ~TfPrincipal() override;

@@ -1,6 +1,5 @@
 #include "settings/instalacao.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -24,12 +23,12 @@ QString pastaDoUsuario(const QString& caminho) {
 TInstalacao::TInstalacao(TPastas pastas, QString caminhoPrograma)
     : FPastas(std::move(pastas)), FCaminhoPrograma(std::move(caminhoPrograma)) {}
 
-TInstalacao TInstalacao::doPrograma() {
+TInstalacao TInstalacao::doUsuario(QString pastaPrograma, QString caminhoPrograma) {
   return TInstalacao(
-      {.programa = QCoreApplication::applicationDirPath(),
+      {.programa = std::move(pastaPrograma),
        .configuracao = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
        .dados = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)},
-      QCoreApplication::applicationFilePath());
+      std::move(caminhoPrograma));
 }
 
 QString TInstalacao::pastaConfiguracao() const {

@@ -22,8 +22,9 @@ class TInstalacao {
   };
 
   explicit TInstalacao(TPastas pastas, QString caminhoPrograma = {});
-  // The running program's, with the user's folders as the system names them.
-  static TInstalacao doPrograma();
+  // The program in `pastaPrograma` (`caminhoPrograma`, its executable) run by this user: the
+  // user's folders as the system names them. `main` makes the running program's.
+  static TInstalacao doUsuario(QString pastaPrograma, QString caminhoPrograma);
 
   const QString& pastaPrograma() const { return FPastas.programa; }
   // The executable; empty where none runs from the program's folder (tests).

@@ -68,8 +68,10 @@ class JanelaX11 : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !janela.controlador().estado().ocupado; }, 30000));
   }
 
-  // The program's own installation, as main makes it.
-  TfPrincipal janela{TInstalacao::doPrograma()};
+  // An installation in a folder of its own, the user's folders as the program's.
+  QTemporaryDir programa;
+  TfPrincipal janela{
+      TInstalacao::doUsuario(programa.path(), programa.filePath(QStringLiteral("FTPTamaskel")))};
 };
 
 // The window system adds nothing to a caption: the application title and the version, and each

@@ -182,10 +182,11 @@ TEST(PastasUsuario, SoDoDono) {
   umask(anterior);
 }
 
-// The program's own: the user's folders where the system keeps each user's.
+// A user's: the user's folders where the system keeps each user's.
 TEST(PastasUsuario, AsDoSistema) {
-  const TInstalacao instalacao = TInstalacao::doPrograma();
-  EXPECT_EQ(instalacao.pastaPrograma(), QCoreApplication::applicationDirPath());
+  const TInstalacao instalacao = TInstalacao::doUsuario(
+      QStringLiteral("/opt/programa"), QStringLiteral("/opt/programa/FTPTamaskel"));
+  EXPECT_EQ(instalacao.pastaPrograma(), QStringLiteral("/opt/programa"));
   EXPECT_TRUE(instalacao.pastaConfiguracao().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
   EXPECT_TRUE(instalacao.pastaDados().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
 }
