@@ -20,7 +20,6 @@ class JanelaCloud : public JanelaFTP, public ::testing::WithParamInterface<TDriv
  protected:
   void SetUp() override {
     JanelaFTP::SetUp();
-    nuvem.esvaziar();
     const TEnderecosNuvem enderecos = nuvem.enderecos();
     implantar(QStringLiteral("CLOUD"),
               {{QStringLiteral("DropboxAutorizacao"), enderecos.dropboxAutorizacao},

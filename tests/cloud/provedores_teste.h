@@ -120,8 +120,6 @@ const TDriveTeste Drives[] = {
 // A drive of the kind under test against its stand-in, its token file in a folder of its own.
 class ProvedoresTeste : public ::testing::TestWithParam<TDriveTeste> {
  protected:
-  void SetUp() override { nuvem.esvaziar(); }
-
   std::shared_ptr<IZEVCloudFNC> novo(const QString& segredo) {
     const QString tokens = pasta.filePath(QLatin1String(GetParam().arquivoTokens));
     std::shared_ptr<IZEVCloudFNC> cloud;

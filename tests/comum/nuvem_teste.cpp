@@ -2,24 +2,66 @@
 
 #include <curl/curl.h>
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QSettings>
 #include <QTcpServer>
+#include <QThread>
 #include <stdexcept>
 
 #include "comum/estado_peer.h"
 #include "net/cliente_http.h"
 
+namespace {
+
+constexpr int EsperaInicioMs = 20000;
+
+}  // namespace
+
 TNuvemTeste::TNuvemTeste() {
   const TEstadoPeer estado("nuvem", "serviços de nuvem de teste não iniciados");
-  dropbox = estado.texto("NUVEM_DROPBOX");
-  google = estado.texto("NUVEM_GOOGLE");
-  microsoft = estado.texto("NUVEM_MICROSOFT");
   chave = estado.texto("NUVEM_CHAVE");
   segredo = estado.texto("NUVEM_SEGREDO");
   certificadoCA = estado.texto("NUVEM_CA");
-  if (dropbox.isEmpty() || google.isEmpty() || microsoft.isEmpty() || chave.isEmpty() ||
-      segredo.isEmpty() || certificadoCA.isEmpty())
+  const QString servidor = estado.texto("NUVEM_SERVIDOR");
+  const QString tls = estado.texto("NUVEM_TLS");
+  if (chave.isEmpty() || segredo.isEmpty() || certificadoCA.isEmpty() || servidor.isEmpty() ||
+      tls.isEmpty())
     estado.incompleto();
+  if (!FPasta.isValid() || !QFile::link(tls, FPasta.filePath(QStringLiteral("tls"))))
+    throw std::runtime_error("sem pasta para o serviço de nuvem de teste");
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert(QStringLiteral("NUVEM_CHAVE"), chave);
+  ambiente.insert(QStringLiteral("NUVEM_SEGREDO"), segredo);
+  ambiente.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
+  FServidor.setProcessEnvironment(ambiente);
+  FServidor.setProcessChannelMode(QProcess::MergedChannels);
+  FServidor.setStandardOutputFile(FPasta.filePath(QStringLiteral("servidor.log")));
+  FServidor.start(QStringLiteral("/usr/bin/python3"), {servidor, FPasta.path()});
+  QElapsedTimer relogio;
+  relogio.start();
+  // Written whole (renamed into place) once every service listens.
+  const QString arquivoPortas = FPasta.filePath(QStringLiteral("portas"));
+  while (!QFileInfo::exists(arquivoPortas)) {
+    if (FServidor.state() == QProcess::NotRunning || relogio.elapsed() > EsperaInicioMs)
+      throw std::runtime_error("o serviço de nuvem de teste não iniciou: veja " +
+                               FPasta.filePath(QStringLiteral("servidor.log")).toStdString());
+    QThread::msleep(20);
+  }
+  const QSettings portas(arquivoPortas, QSettings::IniFormat);
+  const auto endereco = [&](const char* chavePorta) {
+    return QStringLiteral("https://localhost:%1")
+        .arg(portas.value(QLatin1String(chavePorta)).toInt());
+  };
+  dropbox = endereco("NUVEM_PORTA_DROPBOX");
+  google = endereco("NUVEM_PORTA_GOOGLE");
+  microsoft = endereco("NUVEM_PORTA_MICROSOFT");
+}
+
+TNuvemTeste::~TNuvemTeste() {
+  FServidor.kill();
+  FServidor.waitForFinished();
 }
 
 int PortaLivre() {
@@ -60,10 +102,6 @@ qint64 TNuvemTeste::totalPedidos() const {
   for (auto conta = contas.begin(); conta != contas.end(); ++conta)
     total += conta.value().toInteger();
   return total;
-}
-
-void TNuvemTeste::esvaziar() const {
-  controlar({{QStringLiteral("esvaziar"), true}});
 }
 
 namespace {

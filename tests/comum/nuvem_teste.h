@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <atomic>
 #include <thread>
@@ -11,10 +13,15 @@
 // A loopback port nobody listens on now.
 int PortaLivre();
 
-// The HTTPS stand-ins of the drives that tests/peers/nuvem.sh starts (see nuvem_servidor.py for
-// what they answer and how tests steer them). A missing state file raises std::runtime_error.
+// HTTPS stand-ins of the drives (nuvem_servidor.py says what they answer and how tests steer
+// them), started for this object alone: a test's files, tokens and orders are nobody else's, so
+// tests run side by side. tests/peers/nuvem.sh made the certificates and the application key they
+// use; a missing state file, or a stand-in that does not start, raises std::runtime_error.
 struct TNuvemTeste {
   TNuvemTeste();
+  ~TNuvemTeste();
+  TNuvemTeste(const TNuvemTeste&) = delete;
+  TNuvemTeste& operator=(const TNuvemTeste&) = delete;
 
   QString dropbox;  // "https://localhost:<port>"
   QString google;
@@ -30,8 +37,10 @@ struct TNuvemTeste {
   QJsonObject estado() const;
   // Every request the stand-ins have answered so far.
   qint64 totalPedidos() const;
-  // Removes every file and folder of the drives.
-  void esvaziar() const;
+
+ private:
+  QTemporaryDir FPasta;
+  QProcess FServidor;
 };
 
 // The tests' browser: fetches the consent page in a thread of its own, as a browser would while

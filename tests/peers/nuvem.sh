@@ -3,7 +3,8 @@
 #   nuvem.sh start PASTA   starts them and writes PASTA/nuvem.env
 #   nuvem.sh stop PASTA    stops them
 # They present a certificate for "localhost" signed by a CA made here and accept one application
-# key and secret made here (see nuvem_servidor.py).
+# key and secret made here (see nuvem_servidor.py). Tests start stand-ins of their own with the
+# same certificate and key (NUVEM_SERVIDOR, NUVEM_TLS), so that no test sees another's files.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=comum.sh
 source "$(dirname "${BASH_SOURCE[0]}")/comum.sh"
@@ -30,6 +31,7 @@ iniciar() {
     printf 'NUVEM_MICROSOFT=https://localhost:%s\n' "$(sed -n 's/^NUVEM_PORTA_MICROSOFT=//p' "$RAIZ/portas")"
     printf 'NUVEM_CHAVE=%s\nNUVEM_SEGREDO=%s\n' "$chave" "$segredo"
     printf 'NUVEM_CA=%s\n' "$RAIZ/tls/ca.pem"
+    printf 'NUVEM_TLS=%s\nNUVEM_SERVIDOR=%s\n' "$RAIZ/tls" "$SERVIDOR"
     printf 'NUVEM_PID=%s\n' "$PID_SERVIDOR"
   } | gravar_ambiente
   echo "Nuvem de teste em $(tr '\n' ' ' <"$RAIZ/portas")(pid $PID_SERVIDOR)"

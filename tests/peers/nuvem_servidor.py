@@ -26,8 +26,7 @@ Tests steer the stand-ins through POST /_teste (JSON) on any service:
       only (as for files stored before it computed SHA-256);
   {"desviar": true}   Drive's upload sessions and OneDrive's upload sessions and next pages are
       handed out at another listener of the same service (another port: another origin), which
-      records whether each request to it carried an Authorization header;
-  {"esvaziar": true}   every drive loses its files and folders, and pending orders are dropped.
+      records whether each request to it carried an Authorization header.
 Files carry the hashes each service reports: Dropbox's content_hash, Drive's sha256Checksum and
 md5Checksum (only where the request's fields name them), OneDrive's file.hashes (quickXorHash,
 sha256Hash in upper case).
@@ -137,7 +136,6 @@ class Contas:
         self.renovacoes = set()
         self.consentimento = None
         self.falhas = []
-        self.esvaziadores = []
         self.pedidos = {}
         self.bytes_enviados = 0
         self.desviar = False
@@ -221,13 +219,6 @@ class Contas:
                 self.renovacoes.clear()
             self.desviar = ordem.get("desviar", self.desviar)
             self.sem_sha256 = ordem.get("sem_sha256", self.sem_sha256)
-        if ordem.get("esvaziar"):
-            with self.trava:
-                self.falhas, self.consentimento = [], None
-                self.desviar, self.desviados = False, []
-                self.sem_sha256 = False
-            for esvaziar in self.esvaziadores:
-                esvaziar()
 
     def falha(self, metodo, rota):
         with self.trava:
@@ -984,26 +975,9 @@ def main():
     GoogleDrive.raiz = os.path.join(pasta, "google", "arquivos")
     os.makedirs(GoogleDrive.raiz, exist_ok=True)
     os.makedirs(os.path.join(pasta, "google", "sessoes"), exist_ok=True)
-    def esvaziar_dropbox():
-        shutil.rmtree(Dropbox.raiz)
-        os.makedirs(Dropbox.raiz)
-
-    def esvaziar_google():
-        with contas.trava:
-            GoogleDrive.itens.clear()
-        for nome in os.listdir(GoogleDrive.raiz):
-            os.remove(os.path.join(GoogleDrive.raiz, nome))
-
-    def esvaziar_onedrive():
-        with contas.trava:
-            OneDrive.itens.clear()
-        for nome in os.listdir(OneDrive.raiz):
-            os.remove(os.path.join(OneDrive.raiz, nome))
-
     OneDrive.raiz = os.path.join(pasta, "onedrive", "arquivos")
     os.makedirs(OneDrive.raiz, exist_ok=True)
     os.makedirs(os.path.join(pasta, "onedrive", "sessoes"), exist_ok=True)
-    contas.esvaziadores += [esvaziar_dropbox, esvaziar_google, esvaziar_onedrive]
     for classe in (GoogleDrive, OneDrive):
         classe.porta_desvio = servir(type(classe.__name__ + "Desvio", (classe,), {"desvio": True}), contexto, servidores)
     portas = {"NUVEM_PORTA_DROPBOX": servir(Dropbox, contexto, servidores),

@@ -130,11 +130,10 @@ class TBancadaVsftpd : public IBancada {
   TVsftpd FVsftpd;
 };
 
-// A drive against its stand-in, emptied first; its tokens from one browser authorization.
+// A drive against a stand-in of its own; its tokens from one browser authorization.
 class TBancadaDrive : public IBancada {
  public:
   explicit TBancadaDrive(const TDriveTeste& drive) : FDrive(drive) {
-    FNuvem.esvaziar();
     raiz = QStringLiteral("/contrato");
   }
   std::shared_ptr<IArmazenamentoRemoto> conectar() override {
