@@ -35,24 +35,6 @@ bool TDialogosConsole::pergunta(const QString& /*titulo*/, const QString& texto)
   return false;
 }
 
-bool TDialogosConsole::substituir(const QString& /*titulo*/, const QString& texto) {
-  if (!FSubstituir)
-    throw EFalhaUsuario(TMotivoFalha::EntradaInvalida,
-                        texto + QStringLiteral("\nUse --substituir para substituir o arquivo."));
-  return true;
-}
-
-QString TDialogosConsole::abrirArquivo(const QString&, const QString&, const QString&) {
-  return FArquivo;
-}
-
-// The name the program proposes, in the current folder, unless the command gave a target.
-QString TDialogosConsole::salvarArquivo(const QString&, const QString&,
-                                        const QString& nomeSugerido) {
-  if (FDestino.isEmpty()) return QDir::current().filePath(nomeSugerido);
-  return QFileInfo(FDestino).isDir() ? QDir(FDestino).filePath(nomeSugerido) : FDestino;
-}
-
 bool TDialogosConsole::abrirNoDesktop(const QUrl& endereco) {
   EscreverSaida(endereco.toString());
   return true;

@@ -222,15 +222,11 @@ int TLinhaComando::iniciar() {
   }
   planejarTentativas();
   FTerminal = TMK_ISATTY(TMK_FILENO(stdout)) != 0;
-  FDialogos = std::make_unique<TDialogosConsole>(FComando.nome, FComando.destinoLocal,
-                                                 FComando.substituir, FComando.json);
+  FDialogos = std::make_unique<TDialogosConsole>(FComando.json);
   FControlador = std::make_unique<TControlador>(FInstalacao, *FDialogos, nullptr);
   FControlador->setListagemVisivel(false);
   FControlador->setDestinoExplicito(true);
   TControlador* c = FControlador.get();
-  connect(c, &TControlador::estadoMudou, this, &TLinhaComando::estadoMudou);
-  connect(c, &TControlador::falha, this, &TLinhaComando::falhou);
-  connect(c, &TControlador::listagem, this, &TLinhaComando::listar);
   connect(c, &TControlador::transferenciaIniciada, this, [this](TSentido, qint64 total) {
     FTotal = total;
     FInicio.start();
@@ -240,27 +236,34 @@ int TLinhaComando::iniciar() {
   connect(c, &TControlador::transferenciaTerminada, this, [this] {
     if (FTerminal && FDesdeLinha.isValid()) std::fputs("\n", stdout);
   });
-  connect(c, &TControlador::jaNoDestino, this, [this](const QString& nome) {
-    FJaNoDestino = true;
-    EscreverSaida(QStringLiteral("%1 já está no destino: nada a enviar.").arg(nome));
-  });
-  connect(c, &TControlador::baseCorrompidaEnviada, this, [](const QString& nome) {
-    EscreverSaida(QStringLiteral("Base do cliente ilegível: enviado como %1").arg(nome));
-  });
   vigiarInterrupcao();
   montarPassos();
   QTimer::singleShot(0, this, &TLinhaComando::proximo);
   return QCoreApplication::exec();
 }
 
+template <class R>
+TRetorno<R> TLinhaComando::seguir(std::function<void(const R&)> usar) {
+  return [this, usar = std::move(usar)](const TDesfecho<R>& desfecho) {
+    try {
+      if (desfecho.falha) std::rethrow_exception(desfecho.falha);
+      if (usar) usar(*desfecho.resultado);
+    } catch (...) {
+      falhou(std::current_exception());
+    }
+    QTimer::singleShot(0, this, &TLinhaComando::proximo);
+  };
+}
+
 // Identify the system, connect (which opens the client folder), then the command.
 void TLinhaComando::montarPassos() {
-  FPassos << [this] { FControlador->identificarSistema(); };
+  FPassos << [this] { return FControlador->identificarSistema(seguir<TFeito>()); };
   FPassos << [this] {
     if (!FControlador->sistemaInstalado())
       throw EFalhaUsuario(TMotivoFalha::SemSistema,
                           QStringLiteral("Nenhum sistema Tamaskel identificado ao lado do "
                                          "programa: a pasta do cliente é desconhecida."));
+    return false;
   };
   FPassos << passosNoDestino();
 }
@@ -268,22 +271,36 @@ void TLinhaComando::montarPassos() {
 // What an attempt does once the client is known: connect, then the command.
 QList<TLinhaComando::TPasso> TLinhaComando::passosNoDestino() {
   QList<TPasso> passos;
-  passos << [this] { conectar(); };
+  passos << [this] { return conectar(); };
+  const auto relatar = [this](const TResultadoEnvio& resultado) { relatarEnvio(resultado); };
   switch (FComando.tipo) {
     case TComando::TTipo::Enviar:
-      passos << [this] {
+      passos << [this, relatar] {
         if (!QFileInfo(FComando.nome).isFile())
           throw EFalhaUsuario(TMotivoFalha::EntradaInvalida,
                               QStringLiteral("Arquivo não encontrado: %1").arg(FComando.nome));
-        FControlador->enviarArquivo(FComando.compactar);
+        return FControlador->enviar({FComando.nome, FComando.compactar, substituicao()},
+                                    seguir<TResultadoEnvio>(relatar));
       };
       break;
     case TComando::TTipo::Baixar:
-      passos << [this] { FControlador->baixarArquivo(FComando.nome); };
+      passos << [this] {
+        const QString local = destinoDownload();
+        return FControlador->baixar(
+            {FComando.nome, local, substituicao()},
+            seguir<TResultadoDownload>([local](const TResultadoDownload& resultado) {
+              if (!resultado.baixado)
+                throw EFalhaUsuario(TMotivoFalha::EntradaInvalida,
+                                    QStringLiteral("O arquivo %1 já existe.\nUse --substituir "
+                                                   "para substituir o arquivo.")
+                                        .arg(local));
+            }));
+      };
       break;
     case TComando::TTipo::EnviarAutomatico:
-      passos << [this] {
-        FControlador->enviarSeNovo(FComando.nome, FComando.compactar, FEnvio.geracoes);
+      passos << [this, relatar] {
+        return FControlador->enviarSeNovo(FComando.nome, FComando.compactar, FEnvio.geracoes,
+                                          seguir<TResultadoEnvio>(relatar));
       };
       break;
     default:
@@ -292,24 +309,54 @@ QList<TLinhaComando::TPasso> TLinhaComando::passosNoDestino() {
           throw EFalhaUsuario(TMotivoFalha::SemSistema,
                               QStringLiteral("A base do cliente não pôde ser lida: a pasta do "
                                              "cliente não pode ser listada."));
-        FControlador->atualizarLista();
+        return FControlador->atualizarLista(
+            seguir<QList<TItemRemoto>>([this](const QList<TItemRemoto>& itens) { listar(itens); }));
       };
-      passos << [this] { listar(FListagem); };
       break;
   }
   return passos;
 }
 
-void TLinhaComando::conectar() {
+bool TLinhaComando::conectar() {
   if (FComando.destino == QLatin1String("externo"))
-    FControlador->conectarFTPExterno();
-  else if (FComando.destino == QLatin1String("cloud"))
-    FControlador->conectarCloud();
-  else
-    FControlador->conectarFTPTamaskel();
+    return FControlador->conectarFTPExterno(seguir<TFeito>());
+  if (FComando.destino == QLatin1String("cloud"))
+    return FControlador->conectarCloud(seguir<TFeito>());
+  return FControlador->conectarFTPTamaskel(seguir<TFeito>());
 }
 
-// A step either starts a job (the next step waits for its end) or is done at once.
+TSubstituicao TLinhaComando::substituicao() const {
+  return FComando.substituir ? TSubstituicao::Substituir : TSubstituicao::Manter;
+}
+
+QString TLinhaComando::destinoDownload() const {
+  const QString nome = NomeLocalSugerido(FComando.nome);
+  if (FComando.destinoLocal.isEmpty()) return QDir::current().filePath(nome);
+  const QFileInfo destino(FComando.destinoLocal);
+  return destino.isDir() ? QDir(FComando.destinoLocal).filePath(nome) : FComando.destinoLocal;
+}
+
+// A file of that name left in place is the command's failure: nothing went.
+void TLinhaComando::relatarEnvio(const TResultadoEnvio& resultado) {
+  switch (resultado.como) {
+    case TResultadoEnvio::TComo::Mantido:
+      throw EFalhaUsuario(TMotivoFalha::EntradaInvalida,
+                          QStringLiteral("O arquivo %1 já existe no %2: nada foi enviado.\nUse "
+                                         "--substituir para substituir o arquivo.")
+                              .arg(resultado.nome, FControlador->nomeArmazenamento()));
+    case TResultadoEnvio::TComo::JaNoDestino:
+      FJaNoDestino = true;
+      EscreverSaida(QStringLiteral("%1 já está no destino: nada a enviar.").arg(resultado.nome));
+      break;
+    case TResultadoEnvio::TComo::ComoBaseCorrompida:
+      EscreverSaida(
+          QStringLiteral("Base do cliente ilegível: enviado como %1").arg(resultado.nome));
+      break;
+    case TResultadoEnvio::TComo::Enviado:
+      break;
+  }
+}
+
 void TLinhaComando::proximo() {
   if (FTerminando) return;
   if (FCodigo != 0 || FPassos.isEmpty()) {
@@ -322,19 +369,13 @@ void TLinhaComando::proximo() {
   }
   tratarInterrupcao();
   const TPasso passo = FPassos.takeFirst();
+  bool iniciado = false;
   try {
-    passo();
+    iniciado = passo();
   } catch (...) {
     falhou(std::current_exception());
   }
-  FEmPasso = FControlador->estado().ocupado;
-  if (!FEmPasso) QTimer::singleShot(0, this, &TLinhaComando::proximo);
-}
-
-void TLinhaComando::estadoMudou() {
-  if (!FEmPasso || FControlador->estado().ocupado) return;
-  FEmPasso = false;
-  QTimer::singleShot(0, this, &TLinhaComando::proximo);
+  if (!iniciado) QTimer::singleShot(0, this, &TLinhaComando::proximo);
 }
 
 void TLinhaComando::falhou(const std::exception_ptr& erro) {
@@ -445,8 +486,6 @@ void TLinhaComando::avisarSuporte(const TUltimoEnvio& registro) const {
 }
 
 void TLinhaComando::listar(const QList<TItemRemoto>& itens) {
-  FListagem = itens;
-  if (FComando.tipo != TComando::TTipo::Listar || !FPassos.isEmpty() || FEmPasso) return;
   if (FComando.json) {
     QJsonArray lista;
     for (const TItemRemoto& item : itens)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "controller/desfecho.h"
 #include "controller/plano_tentativas.h"
 #include "settings/configuracao.h"
 #include "settings/instalacao.h"
@@ -55,16 +56,24 @@ class TLinhaComando : public QObject {
  private:
   // Reads the command and runs it in the event loop; what it raises, executar() tells.
   int iniciar();
-  using TPasso = std::function<void()>;
+  // A step either starts a use case (true: its end goes on to the next step) or is done at once.
+  using TPasso = std::function<bool()>;
   void montarPassos();
   QList<TPasso> passosNoDestino();
+  // The end of a use case a step started: its failure, or its result handed to `usar` (which may
+  // raise a failure of its own); then the next step.
+  template <class R>
+  TRetorno<R> seguir(std::function<void(const R&)> usar = {});
   void planejarTentativas();
   bool tentarDeNovo(const std::exception_ptr& erro);
   void proximo();
-  void estadoMudou();
   void falhou(const std::exception_ptr& erro);
   void terminar(int codigo);
-  void conectar();
+  bool conectar();
+  TSubstituicao substituicao() const;
+  void relatarEnvio(const TResultadoEnvio& resultado);
+  // baixar: the file named by the command, in the current folder, or in the folder it gives.
+  QString destinoDownload() const;
   void mostrarAndamento(qint64 feito);
   void listar(const QList<TItemRemoto>& itens);
   void vigiarInterrupcao();
@@ -85,12 +94,10 @@ class TLinhaComando : public QObject {
   std::optional<TPlanoTentativas> FPlano;  // enviar and enviar-automatico
   qint64 FEsperaMs = -1;                   // before the next attempt; -1: none pending
   TEnvioAutomatico FEnvio;                 // enviar, enviar-automatico: the nightly settings
-  bool FEmPasso = false;
   int FCodigo = 0;
   bool FTerminando = false;
   QString FFalha;
   bool FJaNoDestino = false;
-  QList<TItemRemoto> FListagem;
   bool FTerminal = false;
   qint64 FTotal = 0;
   QElapsedTimer FInicio;

@@ -89,18 +89,17 @@ void TfPrincipal::LigarEventos() {
   Ligar(tsCloud, &TPaginaCloud::testar, [this] { FControlador->testarCloud(tsCloud->dados()); });
   Ligar(tsCloud, &TPaginaCloud::abrirManual, [&c] { c.abrirManualCloud(); });
   Ligar(btnViewFiles, &QPushButton::clicked, [&c] { c.abrirPastaCliente(); });
-  Ligar(btnUpload, &QPushButton::clicked,
-        [this] { FControlador->enviarArquivo(cbCompactar->isChecked()); });
+  Ligar(btnUpload, &QPushButton::clicked, [this] { EnviarArquivo(); });
 
   Ligar(tsArquivos, &TListaArquivos::atualizar, [&c] { c.atualizarLista(); });
   Ligar(tsArquivos, &TListaArquivos::baixar,
-        [this] { FControlador->baixarArquivo(tsArquivos->VerificarSelecao().nome); });
+        [this] { BaixarArquivo(tsArquivos->VerificarSelecao().nome); });
   Ligar(tsArquivos, &TListaArquivos::excluir,
         [this] { FControlador->excluirArquivo(tsArquivos->VerificarSelecao().nome); });
   Ligar(tsArquivos, &TListaArquivos::copiarLink,
         [this] { FControlador->copiarLink(tsArquivos->VerificarSelecao().nome); });
   Ligar(tsDownloadCorrompida, &TPaginaDownloadCorrompida::baixar,
-        [this] { FControlador->baixarArquivo(tsDownloadCorrompida->nomeInformado()); });
+        [this] { BaixarArquivo(tsDownloadCorrompida->nomeInformado()); });
 
   using TModo = TControlador::TModoEnvio;
   for (auto [item, modo] : {std::pair{mmGerenciador, TModo::GerenciadorEmail},

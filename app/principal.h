@@ -98,6 +98,9 @@ class TfPrincipal : public QMainWindow {
 
   // What the controller reports: principal_trabalho.cpp.
   void LigarControlador();
+  // The file asked for here, then the upload; where to save it, then the download.
+  void EnviarArquivo();
+  void BaixarArquivo(const QString& nome);
   void Verbose(const QString& texto);
   void TrabalhoIniciado(const QString& descricao);
   void TransferenciaIniciada(TSentido sentido, qint64 total);

@@ -1,5 +1,7 @@
 // What the controller reports, as the window shows it: the status log, the busy panel, the file
-// list, the client's name and the corrupted-database pages.
+// list, the client's name and the corrupted-database pages; and the uploads and downloads, whose
+// files the window asks for.
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -45,6 +47,23 @@ void TfPrincipal::LigarControlador() {
   connect(c, &TControlador::pedirNomeBaseCorrompida, this,
           [this] { MostrarPagina(tsDownloadCorrompida); });
   connect(c, &TControlador::baseCorrompidaEnviada, this, &TfPrincipal::MostrarEnvioBaseCorrompida);
+}
+
+// Asked only while no job runs: a click that reaches here during one opens no dialog.
+void TfPrincipal::EnviarArquivo() {
+  if (FControlador->estado().ocupado) return;
+  const TInstalacao& instalacao = FControlador->instalacao();
+  const QString arquivo =
+      FDialogos->abrirArquivo(QStringLiteral("Selecione o Arquivo"), instalacao.pastaPrograma(),
+                              FiltroEnvio(instalacao.configuracao()));
+  if (!arquivo.isEmpty()) FControlador->enviar({arquivo, cbCompactar->isChecked()});
+}
+
+void TfPrincipal::BaixarArquivo(const QString& nome) {
+  if (FControlador->estado().ocupado) return;
+  const QString local = FDialogos->salvarArquivo(QStringLiteral("Salvar Arquivo"), QString(),
+                                                 NomeLocalSugerido(nome));
+  if (!local.isEmpty()) FControlador->baixar({nome, local});
 }
 
 void TfPrincipal::Verbose(const QString& texto) {

@@ -32,17 +32,28 @@ void TControlador::mudarEstado(const std::function<void(TEstadoControlador&)>& m
   emit estadoMudou();
 }
 
-void TControlador::executar(const QString& descricao, TTrabalho::TExecucao execucao,
-                            std::function<void()> aoConcluir) {
-  if (FAoEncerrar) return;
-  FExecutor.iniciar(std::move(execucao), FDialogos, [&](TTrabalho& trabalho) {
-    acompanhar(trabalho, descricao, std::move(aoConcluir));
+bool TControlador::executar(const QString& descricao, TTrabalho::TExecucao execucao,
+                            TAoTerminar aoTerminar) {
+  if (FAoEncerrar) return false;
+  return FExecutor.iniciar(std::move(execucao), FDialogos, [&](TTrabalho& trabalho) {
+    acompanhar(trabalho, descricao, std::move(aoTerminar));
   });
+}
+
+TControlador::TAoTerminar TControlador::aoTerminarFeito(TRetorno<TFeito> retorno) {
+  return [retorno = std::move(retorno)](const std::exception_ptr& falha) {
+    if (retorno) retorno({falha ? std::nullopt : std::optional(TFeito{}), falha});
+  };
+}
+
+void TControlador::falharFora(const std::exception_ptr& erro, const TRetorno<TFeito>& retorno) {
+  emit falha(erro);
+  if (retorno) retorno({std::nullopt, erro});
 }
 
 // Before the job starts: the window hears it from its first line, and the storage reports to it.
 void TControlador::acompanhar(TTrabalho& trabalho, const QString& descricao,
-                              std::function<void()> aoConcluir) {
+                              TAoTerminar aoTerminar) {
   TTrabalho* origem = &trabalho;
   connect(origem, &TTrabalho::nota, this, &TControlador::nota);
   connect(origem, &TTrabalho::inicioTransferencia, this, &TControlador::transferenciaIniciada);
@@ -50,8 +61,8 @@ void TControlador::acompanhar(TTrabalho& trabalho, const QString& descricao,
           [this, origem] { emit transferenciaAvancou(origem->feito()); });
   connect(origem, &TTrabalho::fimTransferencia, this, &TControlador::transferenciaTerminada);
   connect(origem, &TTrabalho::terminado, this,
-          [this, origem, aoConcluir = std::move(aoConcluir)](const std::exception_ptr& falha) {
-            trabalhoAcabou(*origem, falha, aoConcluir);
+          [this, origem, aoTerminar = std::move(aoTerminar)](const std::exception_ptr& falha) {
+            trabalhoAcabou(*origem, falha, aoTerminar);
           });
   FArmazenamento->setAcompanhamento(origem);
   FEstado.ocupado = true;
@@ -61,7 +72,7 @@ void TControlador::acompanhar(TTrabalho& trabalho, const QString& descricao,
 
 // On the window's thread, once the job returned: what it changed of the session shows now.
 void TControlador::trabalhoAcabou(const TTrabalho& trabalho, const std::exception_ptr& falha,
-                                  const std::function<void()>& aoConcluir) {
+                                  const TAoTerminar& aoTerminar) {
   FArmazenamento->setAcompanhamento(nullptr);
   FEstado.ocupado = false;
   bool cancelado = trabalho.cancelamento().cancelado();
@@ -80,10 +91,8 @@ void TControlador::trabalhoAcabou(const TTrabalho& trabalho, const std::exceptio
     FEstado.baseCorrompida = true;
     emit modoBaseCorrompida();
   }
-  if (falha)
-    emit this->falha(falha);
-  else if (aoConcluir && !FAoEncerrar)
-    aoConcluir();
+  if (falha) emit this->falha(falha);
+  if (aoTerminar && !FAoEncerrar) aoTerminar(falha);
   emit estadoMudou();
   if (FAoEncerrar && !FEstado.ocupado) std::exchange(FAoEncerrar, nullptr)();
 }

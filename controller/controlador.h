@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "controller/desfecho.h"
 #include "controller/dialogos.h"
 #include "controller/executor_trabalhos.h"
 #include "identity/sessao_cliente.h"
@@ -18,6 +19,7 @@ class IInteracaoAutorizacao;
 class ITamaskelConexao;
 class IZEVCloudFNC;
 class TAutorizacaoNavegador;
+struct TCodigoAutorizacao;
 enum class TOrigemFTP;
 
 // What the window shows of the controller, read on the window's thread.
@@ -34,10 +36,12 @@ enum class TFimTrabalho { Concluido, Cancelado, Falhou };
 
 // The program's use cases, without widgets: holds the storage in use (FTP server or cloud drive),
 // the client's session record, the installed system, the job in flight and the busy state. Each
-// operation is called on the window's thread and returns at once: its network work runs as a job
-// on the controller's one worker thread, and what it has to say comes back through the signals
-// below (queued to the window's thread) and the prompts. While a job runs no other starts; a
-// second ask is ignored.
+// use case is called on the window's thread with its inputs and returns at once: its network work
+// runs as a job on the controller's one worker thread, and what it has to say comes back through
+// the signals below (queued to the window's thread), the prompts (only real questions: replace?
+// trust this key?) and, for a caller that gives one, its TRetorno with the typed result or the
+// failure. While a job runs no other starts: a second ask is ignored (false; no retorno then).
+// The window and the command line are its two callers.
 class TControlador : public QObject {
   Q_OBJECT
 
@@ -66,32 +70,32 @@ class TControlador : public QObject {
 
   // --- Use cases
   // Finds the installed system beside the program; run once at start.
-  void identificarSistema();
-  void conectarFTPTamaskel();
-  void conectarFTPExterno();
-  void conectarCloud();
+  bool identificarSistema(TRetorno<TFeito> retorno = {});
+  // Connecting opens the client folder.
+  bool conectarFTPTamaskel(TRetorno<TFeito> retorno = {});
+  bool conectarFTPExterno(TRetorno<TFeito> retorno = {});
+  bool conectarCloud(TRetorno<TFeito> retorno = {});
   // Tests a drive's key from its settings page (saved or not); the storage in use stays.
   void testarCloud(const TDadosCloud& dados);
   // Fetches the cloud manual from the maker's web server and opens it.
   void abrirManualCloud();
   // "Ver arquivos": the client folder listed, or the corrupted-database page.
   void abrirPastaCliente();
-  void atualizarLista();
-  // Asks for a file and uploads it (under a unique name in corrupted-database mode). `compactar`:
-  // a file not compressed already goes as a zip of its own, made on the way (NomeCompactado).
-  void enviarArquivo(bool compactar);
+  bool atualizarLista(TRetorno<QList<TItemRemoto>> retorno = {});
+  // Checks the file and uploads it (under a unique name in corrupted-database mode).
+  bool enviar(const TPedidoEnvio& pedido, TRetorno<TResultadoEnvio> retorno = {});
   // The scheduled upload, no questions asked: the file replaces one of its name unless the client
   // folder holds it already, of the same size and the same hash where the storage tells one (where
   // it does not, the last run sent this very file, checked, and it was not modified since); then
-  // `jaNoDestino` says so and nothing moves. `compactar`: as a zip made on the way, which counts
-  // as there when the folder holds its name and the last run sent this file unchanged since.
+  // nothing moves (JaNoDestino). `compactar`: as a zip made on the way, which counts as there
+  // when the folder holds its name and the last run sent this file unchanged since.
   // Only a Firebird backup or an archive takes the place of the last copy (ConferirBackupNoturno),
   // which stays as the newest of `geracoes` older copies.
-  void enviarSeNovo(const QString& caminho, bool compactar, int geracoes);
+  bool enviarSeNovo(const QString& caminho, bool compactar, int geracoes,
+                    TRetorno<TResultadoEnvio> retorno = {});
   // Files dropped on the window.
   void soltarArquivos(const QStringList& arquivos);
-  // Asks where to and downloads the file named as listed (or as support staff gave it).
-  void baixarArquivo(const QString& nome);
+  bool baixar(const TPedidoDownload& pedido, TRetorno<TResultadoDownload> retorno = {});
   void excluirArquivo(const QString& nome);
   void copiarLink(const QString& nome);
   enum class TModoEnvio { GerenciadorEmail, AreaTransferencia, EmailDireto };
@@ -124,19 +128,27 @@ class TControlador : public QObject {
   void listagem(const QList<TItemRemoto>& itens);
   void listaLimpa();
   void arquivoExcluido(const QString& nome);
-  void jaNoDestino(const QString& nome);
   // The corrupted-database pages: the one that asks for a name to download, the one that shows the
   // unique name an upload got.
   void pedirNomeBaseCorrompida();
   void baseCorrompidaEnviada(const QString& nome);
 
  private:
-  // Starts a job unless one runs; `aoConcluir` runs on the window's thread when it went well.
-  void executar(const QString& descricao, TTrabalho::TExecucao execucao,
-                std::function<void()> aoConcluir = {});
-  void acompanhar(TTrabalho& trabalho, const QString& descricao, std::function<void()> aoConcluir);
+  using TAoTerminar = std::function<void(const std::exception_ptr& falha)>;
+  // Starts a job unless one runs (false then). `aoTerminar` runs on the window's thread once it
+  // ended and the controller took in what it changed; no failure when it went well.
+  bool executar(const QString& descricao, TTrabalho::TExecucao execucao,
+                TAoTerminar aoTerminar = {});
+  // A job whose execution returns the use case's result, handed to `retorno`.
+  template <class R, class F>
+  bool executarCom(const QString& descricao, F execucao, TRetorno<R> retorno);
+  // The end of a use case without a result, for its retorno (none: nothing).
+  static TAoTerminar aoTerminarFeito(TRetorno<TFeito> retorno);
+  // A failure met between jobs: to the window's handler and to the use case's caller.
+  void falharFora(const std::exception_ptr& erro, const TRetorno<TFeito>& retorno);
+  void acompanhar(TTrabalho& trabalho, const QString& descricao, TAoTerminar aoTerminar);
   void trabalhoAcabou(const TTrabalho& trabalho, const std::exception_ptr& falha,
-                      const std::function<void()>& aoConcluir);
+                      const TAoTerminar& aoTerminar);
   void mudarEstado(const std::function<void(TEstadoControlador&)>& mudanca);
   bool livre() const { return !FEstado.ocupado; }
 
@@ -148,7 +160,7 @@ class TControlador : public QObject {
   void entrarModoBaseCorrompida(TTrabalho& trabalho, const QString& motivo);
   void criarPastaCliente(TTrabalho& trabalho);
   void abrirPastaNoTrabalho(TTrabalho& trabalho);
-  void atualizarNoTrabalho(TTrabalho& trabalho);
+  QList<TItemRemoto> atualizarNoTrabalho(TTrabalho& trabalho);
   // The list again where one is shown; otherwise only the folder opened.
   void mostrarPastaNoTrabalho(TTrabalho& trabalho);
   // Opens the client folder and runs `depois` there; a failure ends the session.
@@ -158,29 +170,41 @@ class TControlador : public QObject {
   void trocarArmazenamento(std::shared_ptr<IArmazenamentoRemoto> novo, TTrabalho& trabalho);
   void conectarFTPNoTrabalho(TTrabalho& trabalho, const TDadosFTP& dados, TOrigemFTP origem);
   // `avisar`: a box says the upload went well (the button's uploads; a drop's do not).
-  void enviarNoTrabalho(TTrabalho& trabalho, const QString& caminho, bool compactar, bool avisar);
+  TResultadoEnvio enviarNoTrabalho(TTrabalho& trabalho, const TPedidoEnvio& pedido, bool avisar);
+  // Whether a file of the same name at the target gives way, as the request says.
+  static bool substituir(TTrabalho& trabalho, TSubstituicao substituicao, const QString& titulo,
+                         const QString& texto);
   // Raises EFalhaUsuario (EntradaInvalida) for a file the checks refuse.
   static void conferirArquivo(const QString& caminho, const QString& extensao);
-  bool enviarArquivoCliente(TTrabalho& trabalho, IOrigemEnvio& origem, const QString& nome);
+  // False when a file of that name stays.
+  bool enviarArquivoCliente(TTrabalho& trabalho, IOrigemEnvio& origem, const QString& nome,
+                            TSubstituicao substituicao);
   // `nome`: the name it goes under, a zip's (`zip`) or the file's own.
   bool estaNoDestino(const QString& caminho, const QString& nome, bool zip);
   void removerRestos(TTrabalho& trabalho);
-  void enviarBaseCorrompida(TTrabalho& trabalho, IOrigemEnvio& origem, const QString& nomeArquivo);
+  // The name it went under.
+  QString enviarBaseCorrompida(TTrabalho& trabalho, IOrigemEnvio& origem,
+                               const QString& nomeArquivo);
   // `arquivo`: the name the upload would take otherwise.
   QString nomeUnicoBaseCorrompida(const QString& arquivo);
-  void baixarNoTrabalho(TTrabalho& trabalho, const QString& nome, const QString& local);
+  TResultadoDownload baixarNoTrabalho(TTrabalho& trabalho, const TPedidoDownload& pedido);
   QString encurtarLink(TTrabalho& trabalho, const QString& nome);
   void enviarEmailDireto(TTrabalho& trabalho, const QString& assunto, const QStringList& linhas);
   void baixarManualNoTrabalho(TTrabalho& trabalho);
 
   // --- Cloud connection steps (window's thread between jobs)
   std::shared_ptr<IZEVCloudFNC> criarDrive(const TDadosCloud& dados) const;
-  void conectarDrive(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar,
-                     const TDadosCloud& dados);
-  void autorizarNoNavegador(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar,
-                            const TDadosCloud& dados);
-  void driveConectado(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar,
-                      const TDadosCloud& dados);
+  // `usar`: the drive goes in use (a connect), or is only tried (a test of its key).
+  struct TConexaoDrive {
+    std::shared_ptr<IZEVCloudFNC> drive;
+    bool usar = true;
+    TDadosCloud dados;
+    TRetorno<TFeito> retorno;
+  };
+  bool conectarDrive(TConexaoDrive conexao);
+  void autorizarNoNavegador(TConexaoDrive conexao);
+  void conectarComCodigo(TConexaoDrive conexao, const TCodigoAutorizacao& codigo);
+  void driveConectado(TConexaoDrive conexao);
 
   const TInstalacao FInstalacao;
   IDialogos& FDialogos;
@@ -202,3 +226,22 @@ class TControlador : public QObject {
   // Last: it goes first, cancelling and waiting for the job in flight, which uses all the above.
   TExecutorTrabalhos FExecutor;
 };
+
+// For the callers' own dialogs: the upload dialog's filter (the backups, and the user's own
+// extension when there is one), and the name a save dialog proposes for a listed file (its last
+// segment: never a path the server chose).
+QString FiltroEnvio(const TArquivoConfiguracao& configuracao);
+QString NomeLocalSugerido(const QString& nome);
+
+template <class R, class F>
+bool TControlador::executarCom(const QString& descricao, F execucao, TRetorno<R> retorno) {
+  auto resultado = std::make_shared<std::optional<R>>();
+  return executar(
+      descricao,
+      [resultado, execucao = std::move(execucao)](TTrabalho& trabalho) {
+        *resultado = execucao(trabalho);
+      },
+      [resultado, retorno = std::move(retorno)](const std::exception_ptr& falha) {
+        if (retorno) retorno({falha ? std::nullopt : *resultado, falha});
+      });
+}

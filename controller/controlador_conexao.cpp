@@ -39,22 +39,28 @@ class TAcompanhado {
 
 }  // namespace
 
-void TControlador::conectarFTPTamaskel() {
-  if (!livre()) return;
+bool TControlador::conectarFTPTamaskel(TRetorno<TFeito> retorno) {
+  if (!livre()) return false;
   const TDadosFTP dados = TConectorFTP::DadosFabricante(FInstalacao.implantacao());
-  executar(QStringLiteral("Conectando..."), [this, dados](TTrabalho& trabalho) {
-    conectarFTPNoTrabalho(trabalho, dados, TOrigemFTP::Fabricante);
-  });
+  return executar(
+      QStringLiteral("Conectando..."),
+      [this, dados](TTrabalho& trabalho) {
+        conectarFTPNoTrabalho(trabalho, dados, TOrigemFTP::Fabricante);
+      },
+      aoTerminarFeito(std::move(retorno)));
 }
 
-void TControlador::conectarFTPExterno() {
-  if (!livre()) return;
+bool TControlador::conectarFTPExterno(TRetorno<TFeito> retorno) {
+  if (!livre()) return false;
   const TDadosFTP dados = FInstalacao.configuracao().lerFTP();
   if (dados.url.isEmpty())
     throw EFalhaUsuario(TMotivoFalha::EntradaInvalida, QStringLiteral("FTP não configurado."));
-  executar(QStringLiteral("Conectando..."), [this, dados](TTrabalho& trabalho) {
-    conectarFTPNoTrabalho(trabalho, dados, TOrigemFTP::Externo);
-  });
+  return executar(
+      QStringLiteral("Conectando..."),
+      [this, dados](TTrabalho& trabalho) {
+        conectarFTPNoTrabalho(trabalho, dados, TOrigemFTP::Externo);
+      },
+      aoTerminarFeito(std::move(retorno)));
 }
 
 // An FTP session in use ends first; a drive in use stays as it is until the new session is up,
@@ -99,69 +105,74 @@ std::shared_ptr<IZEVCloudFNC> TControlador::criarDrive(const TDadosCloud& dados)
 
 // Connecting again to the drive in use, with the same key, keeps its session: the folders it
 // found and its listing are not asked of the service again.
-void TControlador::conectarCloud() {
-  if (!livre()) return;
+bool TControlador::conectarCloud(TRetorno<TFeito> retorno) {
+  if (!livre()) return false;
   const TDadosCloud dados = FInstalacao.configuracao().lerCloud();
-  if (FDrive && FArmazenamento == FDrive && FDrive->conectado() && dados == FDadosDrive)
-    driveConectado(FDrive, true, FDadosDrive);
-  else
-    conectarDrive(criarDrive(dados), true, dados);
+  if (FDrive && FArmazenamento == FDrive && FDrive->conectado() && dados == FDadosDrive) {
+    driveConectado({FDrive, true, FDadosDrive, std::move(retorno)});
+    return true;
+  }
+  return conectarDrive({criarDrive(dados), true, dados, std::move(retorno)});
 }
 
 // The tokens it obtains let a later connection to the same drive skip the browser.
 void TControlador::testarCloud(const TDadosCloud& dados) {
   if (livre() && !dados.apiKey.isEmpty() && !dados.apiSecret.isEmpty())
-    conectarDrive(criarDrive(dados), false, dados);
+    conectarDrive({criarDrive(dados), false, dados, {}});
 }
 
 // The stored tokens first; the browser only when they are missing or refused.
-void TControlador::conectarDrive(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar,
-                                 const TDadosCloud& dados) {
+bool TControlador::conectarDrive(TConexaoDrive conexao) {
   auto conectado = std::make_shared<bool>(false);
-  executar(
+  const std::shared_ptr<IZEVCloudFNC> drive = conexao.drive;
+  return executar(
       QStringLiteral("Conectando..."),
       [drive, conectado](TTrabalho& trabalho) {
         const TAcompanhado acompanhado(*drive, trabalho);
         *conectado = drive->conectarComTokens();
       },
-      [this, drive, conectado, usar, dados] {
-        if (*conectado)
-          driveConectado(drive, usar, dados);
-        else if (!FInteracaoAutorizacao)
-          emit falha(std::make_exception_ptr(EFalhaUsuario(
-              TMotivoFalha::EntradaInvalida,
-              QStringLiteral(
-                  "O Cloud ainda não foi autorizado neste computador: conecte-se uma vez "
-                  "pela janela do programa (Conectar > Cloud)."))));
-        else
-          autorizarNoNavegador(drive, usar, dados);
+      [this, conectado, conexao = std::move(conexao)](const std::exception_ptr& falha) {
+        if (falha) {
+          if (conexao.retorno) conexao.retorno({std::nullopt, falha});
+        } else if (*conectado) {
+          driveConectado(conexao);
+        } else if (!FInteracaoAutorizacao) {
+          falharFora(std::make_exception_ptr(EFalhaUsuario(
+                         TMotivoFalha::EntradaInvalida,
+                         QStringLiteral(
+                             "O Cloud ainda não foi autorizado neste computador: conecte-se uma "
+                             "vez pela janela do programa (Conectar > Cloud)."))),
+                     conexao.retorno);
+        } else {
+          autorizarNoNavegador(conexao);
+        }
       });
 }
 
 // Waits in the event loop for the browser: the window stays whole, and "Cancelar" of the wait
 // box or of the busy panel gives up.
-void TControlador::autorizarNoNavegador(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar,
-                                        const TDadosCloud& dados) {
+void TControlador::autorizarNoNavegador(TConexaoDrive conexao) {
+  const auto falhou = [this](const std::exception_ptr& erro, const TRetorno<TFeito>& retorno) {
+    mudarEstado([](TEstadoControlador& estado) { estado.ocupado = false; });
+    emit trabalhoTerminado(TFimTrabalho::Falhou);
+    falharFora(erro, retorno);
+  };
   FAutorizacao.reset(new TAutorizacaoNavegador(
-      drive->consentimento(),
-      [this, drive, usar, dados](const std::optional<TCodigoAutorizacao>& codigo,
-                                 const std::exception_ptr& erro) {
+      conexao.drive->consentimento(),
+      [this, conexao, falhou](const std::optional<TCodigoAutorizacao>& codigo,
+                              const std::exception_ptr& erro) {
         FAutorizacao.reset();
-        mudarEstado([](TEstadoControlador& estado) { estado.ocupado = false; });
         if (erro) {
-          emit trabalhoTerminado(TFimTrabalho::Falhou);
-          emit falha(erro);
+          falhou(erro, conexao.retorno);
         } else if (!codigo || FAoEncerrar) {
+          mudarEstado([](TEstadoControlador& estado) { estado.ocupado = false; });
           emit nota(QStringLiteral("Autorização do Cloud não concluída."));
           emit trabalhoTerminado(TFimTrabalho::Cancelado);
+          if (conexao.retorno)
+            conexao.retorno({std::nullopt, std::make_exception_ptr(ECancelado())});
         } else {
-          executar(
-              QStringLiteral("Conectando..."),
-              [drive, codigo](TTrabalho& trabalho) {
-                const TAcompanhado acompanhado(*drive, trabalho);
-                drive->conectarComCodigo(*codigo);
-              },
-              [this, drive, usar, dados] { driveConectado(drive, usar, dados); });
+          mudarEstado([](TEstadoControlador& estado) { estado.ocupado = false; });
+          conectarComCodigo(conexao, *codigo);
         }
         if (FAoEncerrar && !FEstado.ocupado) std::exchange(FAoEncerrar, nullptr)();
       }));
@@ -171,31 +182,46 @@ void TControlador::autorizarNoNavegador(const std::shared_ptr<IZEVCloudFNC>& dri
     FAutorizacao->iniciar(*FInteracaoAutorizacao);
   } catch (...) {
     FAutorizacao.reset();
-    mudarEstado([](TEstadoControlador& estado) { estado.ocupado = false; });
-    emit trabalhoTerminado(TFimTrabalho::Falhou);
-    emit falha(std::current_exception());
+    falhou(std::current_exception(), conexao.retorno);
   }
+}
+
+void TControlador::conectarComCodigo(TConexaoDrive conexao, const TCodigoAutorizacao& codigo) {
+  const std::shared_ptr<IZEVCloudFNC> drive = conexao.drive;
+  executar(
+      QStringLiteral("Conectando..."),
+      [drive, codigo](TTrabalho& trabalho) {
+        const TAcompanhado acompanhado(*drive, trabalho);
+        drive->conectarComCodigo(codigo);
+      },
+      [this, conexao = std::move(conexao)](const std::exception_ptr& falha) {
+        if (!falha)
+          driveConectado(conexao);
+        else if (conexao.retorno)
+          conexao.retorno({std::nullopt, falha});
+      });
 }
 
 // The drive in use and the settings it was made from change together, once it is connected: a
 // connection that failed or was cancelled leaves the one before as it was.
-void TControlador::driveConectado(const std::shared_ptr<IZEVCloudFNC>& drive, bool usar,
-                                  const TDadosCloud& dados) {
-  if (!usar) {
+void TControlador::driveConectado(TConexaoDrive conexao) {
+  if (!conexao.usar) {
     FDialogos.mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
                        QStringLiteral("Cloud conectado com sucesso."));
     return;
   }
-  executar(QStringLiteral("Abrindo a pasta do cliente..."),
-           [this, drive, dados](TTrabalho& trabalho) {
-             if (FArmazenamento != drive) trocarArmazenamento(drive, trabalho);
-             FDrive = drive;
-             FDadosDrive = dados;
-             QMetaObject::invokeMethod(this, [this] { FEstado.sessaoIniciada = true; });
-             trabalho.dialogos().mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
-                                          QStringLiteral("Cloud conectado com sucesso."));
-             abrirPastaNoTrabalho(trabalho);
-           });
+  executar(
+      QStringLiteral("Abrindo a pasta do cliente..."),
+      [this, drive = conexao.drive, dados = conexao.dados](TTrabalho& trabalho) {
+        if (FArmazenamento != drive) trocarArmazenamento(drive, trabalho);
+        FDrive = drive;
+        FDadosDrive = dados;
+        QMetaObject::invokeMethod(this, [this] { FEstado.sessaoIniciada = true; });
+        trabalho.dialogos().mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
+                                     QStringLiteral("Cloud conectado com sucesso."));
+        abrirPastaNoTrabalho(trabalho);
+      },
+      aoTerminarFeito(std::move(conexao.retorno)));
 }
 
 // --- The manual

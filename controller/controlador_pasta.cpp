@@ -16,16 +16,19 @@ bool TControlador::sistemaInstalado() const {
   return FSistema && FSistema->GetSistema() != kvxOutros;
 }
 
-void TControlador::identificarSistema() {
-  executar(QString(), [this](TTrabalho& trabalho) {
-    trabalho.registrar(QStringLiteral("Identificando Sistema Tamaskel"));
-    FSistema = instalado();
-    if (FSistema->GetSistema() != kvxOutros)
-      trabalho.registrar(
-          QStringLiteral("Sistema %1 identificado").arg(FSistema->GetSiglaSistema()));
-    else
-      trabalho.registrar(QStringLiteral("Nenhum sistema Tamaskel identificado"));
-  });
+bool TControlador::identificarSistema(TRetorno<TFeito> retorno) {
+  return executar(
+      QString(),
+      [this](TTrabalho& trabalho) {
+        trabalho.registrar(QStringLiteral("Identificando Sistema Tamaskel"));
+        FSistema = instalado();
+        if (FSistema->GetSistema() != kvxOutros)
+          trabalho.registrar(
+              QStringLiteral("Sistema %1 identificado").arg(FSistema->GetSiglaSistema()));
+        else
+          trabalho.registrar(QStringLiteral("Nenhum sistema Tamaskel identificado"));
+      },
+      aoTerminarFeito(std::move(retorno)));
 }
 
 // Any failure to read the identity switches to corrupted-database mode, with the database's own
@@ -79,14 +82,20 @@ void TControlador::abrirPastaNoTrabalho(TTrabalho& trabalho) {
   mostrarPastaNoTrabalho(trabalho);
 }
 
-void TControlador::atualizarLista() {
-  executar(QStringLiteral("Atualizando a lista..."),
-           [this](TTrabalho& trabalho) { atualizarNoTrabalho(trabalho); });
+bool TControlador::atualizarLista(TRetorno<QList<TItemRemoto>> retorno) {
+  return executarCom(
+      QStringLiteral("Atualizando a lista..."),
+      [this](TTrabalho& trabalho) { return atualizarNoTrabalho(trabalho); }, std::move(retorno));
 }
 
-void TControlador::atualizarNoTrabalho(TTrabalho& trabalho) {
+QList<TItemRemoto> TControlador::atualizarNoTrabalho(TTrabalho& trabalho) {
   emit listaLimpa();
-  naPastaCliente(trabalho, [this] { emit listagem(FArmazenamento->listar()); });
+  QList<TItemRemoto> itens;
+  naPastaCliente(trabalho, [this, &itens] {
+    itens = FArmazenamento->listar();
+    emit listagem(itens);
+  });
+  return itens;
 }
 
 void TControlador::mostrarPastaNoTrabalho(TTrabalho& trabalho) {

@@ -22,20 +22,6 @@ QString extensaoPersonalizada(const TArquivoConfiguracao& configuracao) {
   return extensao.isEmpty() ? QString() : QLatin1Char('.') + extensao;
 }
 
-// The dialog's filter: the backups, and the user's own extension when there is one.
-QString filtroEnvio(const QString& extensao) {
-  if (extensao.isEmpty()) return FiltroDialogo(FiltroBackups);
-  return FiltroDialogo(FiltroBackups +
-                       QStringLiteral("|Arquivos %1|*%2").arg(extensao.mid(1), extensao));
-}
-
-// The name's last segment: a save dialog proposes a file in the folder it opens in, never a path
-// the server chose.
-QString ultimoSegmento(const QString& nome) {
-  const QString segmento = nome.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
-  return segmento == QLatin1String("..") || segmento == QLatin1String(".") ? QString() : segmento;
-}
-
 // What an upload sends and under which name: the file in a zip made on the way (a file compressed
 // already goes as it is), or the file as it is.
 struct TEnvio {
@@ -52,45 +38,58 @@ TEnvio envioDe(const QString& caminho, bool compactar, TTrabalho& trabalho) {
 
 }  // namespace
 
-void TControlador::enviarArquivo(bool compactar) {
-  if (!livre()) return;
+QString FiltroEnvio(const TArquivoConfiguracao& configuracao) {
+  const QString extensao = extensaoPersonalizada(configuracao);
+  if (extensao.isEmpty()) return FiltroDialogo(FiltroBackups);
+  return FiltroDialogo(FiltroBackups +
+                       QStringLiteral("|Arquivos %1|*%2").arg(extensao.mid(1), extensao));
+}
+
+QString NomeLocalSugerido(const QString& nome) {
+  const QString segmento = nome.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
+  return segmento == QLatin1String("..") || segmento == QLatin1String(".") ? QString() : segmento;
+}
+
+bool TControlador::enviar(const TPedidoEnvio& pedido, TRetorno<TResultadoEnvio> retorno) {
+  if (!livre()) return false;
   const QString extensao = extensaoPersonalizada(FInstalacao.configuracao());
-  const QString arquivo = FDialogos.abrirArquivo(
-      QStringLiteral("Selecione o Arquivo"), FInstalacao.pastaPrograma(), filtroEnvio(extensao));
-  if (arquivo.isEmpty()) return;
-  executar(QStringLiteral("Aguarde, enviando arquivo..."),
-           [this, arquivo, extensao, compactar](TTrabalho& trabalho) {
-             conferirArquivo(arquivo, extensao);
-             enviarNoTrabalho(trabalho, arquivo, compactar, true);
-           });
+  return executarCom(
+      QStringLiteral("Aguarde, enviando arquivo..."),
+      [this, pedido, extensao](TTrabalho& trabalho) {
+        conferirArquivo(pedido.caminho, extensao);
+        return enviarNoTrabalho(trabalho, pedido, true);
+      },
+      std::move(retorno));
 }
 
 // In corrupted-database mode every upload takes a name of its own, so none is found there
 // already. Otherwise the folder is opened and the file's size asked once: what is there and
 // differs is replaced without a question.
-void TControlador::enviarSeNovo(const QString& caminho, bool compactar, int geracoes) {
-  if (!livre()) return;
+bool TControlador::enviarSeNovo(const QString& caminho, bool compactar, int geracoes,
+                                TRetorno<TResultadoEnvio> retorno) {
+  using TComo = TResultadoEnvio::TComo;
+  if (!livre()) return false;
   const QString extensao = extensaoPersonalizada(FInstalacao.configuracao());
-  executar(QStringLiteral("Aguarde, enviando arquivo..."),
-           [this, caminho, extensao, compactar, geracoes](TTrabalho& trabalho) {
-             ConferirBackupNoturno(caminho);
-             conferirArquivo(caminho, extensao);
-             const TEnvio envio = envioDe(caminho, compactar, trabalho);
-             if (FSessao.pasta.isEmpty()) carregarDadosCliente(trabalho);
-             if (FSessao.baseCorrompida) {
-               enviarBaseCorrompida(trabalho, *envio.origem, envio.nome);
-               return;
-             }
-             criarPastaCliente(trabalho);
-             if (estaNoDestino(caminho, envio.nome, envio.zip)) {
-               emit jaNoDestino(envio.nome);
-               return;
-             }
-             FArmazenamento->setGeracoes(geracoes);
-             Transferir([&] { FArmazenamento->enviar(*envio.origem, envio.nome); });
-             removerRestos(trabalho);
-             mostrarPastaNoTrabalho(trabalho);
-           });
+  return executarCom(
+      QStringLiteral("Aguarde, enviando arquivo..."),
+      [this, caminho, extensao, compactar, geracoes](TTrabalho& trabalho) {
+        ConferirBackupNoturno(caminho);
+        conferirArquivo(caminho, extensao);
+        const TEnvio envio = envioDe(caminho, compactar, trabalho);
+        if (FSessao.pasta.isEmpty()) carregarDadosCliente(trabalho);
+        if (FSessao.baseCorrompida)
+          return TResultadoEnvio{TComo::ComoBaseCorrompida,
+                                 enviarBaseCorrompida(trabalho, *envio.origem, envio.nome)};
+        criarPastaCliente(trabalho);
+        if (estaNoDestino(caminho, envio.nome, envio.zip))
+          return TResultadoEnvio{TComo::JaNoDestino, envio.nome};
+        FArmazenamento->setGeracoes(geracoes);
+        Transferir([&] { FArmazenamento->enviar(*envio.origem, envio.nome); });
+        removerRestos(trabalho);
+        mostrarPastaNoTrabalho(trabalho);
+        return TResultadoEnvio{TComo::Enviado, envio.nome};
+      },
+      std::move(retorno));
 }
 
 // What earlier runs left half-way goes once an upload went well; the upload stands whatever this
@@ -142,7 +141,7 @@ void TControlador::soltarArquivos(const QStringList& arquivos) {
       throw EFalhaUsuario(TMotivoFalha::EntradaInvalida,
                           QStringLiteral("Extensão do arquivo inválida!"));
     conferirArquivo(arquivo, extensao);
-    enviarNoTrabalho(trabalho, arquivo, false, false);
+    enviarNoTrabalho(trabalho, {arquivo, false, TSubstituicao::Perguntar}, false);
   });
 }
 
@@ -162,25 +161,42 @@ void TControlador::conferirArquivo(const QString& caminho, const QString& extens
                         QStringLiteral("O arquivo não contem banco de dados!"));
 }
 
-void TControlador::enviarNoTrabalho(TTrabalho& trabalho, const QString& caminho, bool compactar,
-                                    bool avisar) {
-  const TEnvio envio = envioDe(caminho, compactar, trabalho);
+TResultadoEnvio TControlador::enviarNoTrabalho(TTrabalho& trabalho, const TPedidoEnvio& pedido,
+                                               bool avisar) {
+  using TComo = TResultadoEnvio::TComo;
+  const TEnvio envio = envioDe(pedido.caminho, pedido.compactar, trabalho);
   if (FSessao.pasta.isEmpty()) carregarDadosCliente(trabalho);
+  TResultadoEnvio resultado{TComo::Enviado, envio.nome};
   if (FSessao.baseCorrompida)
-    enviarBaseCorrompida(trabalho, *envio.origem, envio.nome);
-  else if (!enviarArquivoCliente(trabalho, *envio.origem, envio.nome))
-    return;
+    resultado = {TComo::ComoBaseCorrompida,
+                 enviarBaseCorrompida(trabalho, *envio.origem, envio.nome)};
+  else if (!enviarArquivoCliente(trabalho, *envio.origem, envio.nome, pedido.substituicao))
+    return {TComo::Mantido, envio.nome};
   if (avisar && FArmazenamento->capacidades().avisaEnvio)
     trabalho.dialogos().mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
                                  QStringLiteral("Arquivo Enviado com Sucesso"));
+  return resultado;
+}
+
+bool TControlador::substituir(TTrabalho& trabalho, TSubstituicao substituicao,
+                              const QString& titulo, const QString& texto) {
+  switch (substituicao) {
+    case TSubstituicao::Perguntar:
+      return trabalho.dialogos().pergunta(titulo, texto);
+    case TSubstituicao::Substituir:
+      return true;
+    case TSubstituicao::Manter:
+      break;
+  }
+  return false;
 }
 
 bool TControlador::enviarArquivoCliente(TTrabalho& trabalho, IOrigemEnvio& origem,
-                                        const QString& nome) {
+                                        const QString& nome, TSubstituicao substituicao) {
   criarPastaCliente(trabalho);
   if (FArmazenamento->tamanho(nome) >= 0 &&
-      !trabalho.dialogos().substituir(
-          QStringLiteral("Substituir"),
+      !substituir(
+          trabalho, substituicao, QStringLiteral("Substituir"),
           QStringLiteral("O Arquivo Já Existe no %1. Deseja Substituir?").arg(nomeArmazenamento())))
     return false;
   Transferir([&] { FArmazenamento->enviar(origem, nome); });
@@ -202,40 +218,40 @@ QString TControlador::nomeUnicoBaseCorrompida(const QString& arquivo) {
   return nome;
 }
 
-void TControlador::enviarBaseCorrompida(TTrabalho& trabalho, IOrigemEnvio& origem,
-                                        const QString& nomeArquivo) {
+QString TControlador::enviarBaseCorrompida(TTrabalho& trabalho, IOrigemEnvio& origem,
+                                           const QString& nomeArquivo) {
   criarPastaCliente(trabalho);
   const QString nome = nomeUnicoBaseCorrompida(nomeArquivo);
   trabalho.registrar(nome);
   Transferir([&] { FArmazenamento->enviar(origem, nome); });
   QMetaObject::invokeMethod(this, [this] { FEstado.baseCorrompidaEnviada = true; });
   emit baseCorrompidaEnviada(nome);
+  return nome;
 }
 
-void TControlador::baixarArquivo(const QString& nome) {
-  if (!livre()) return;
-  const QString local =
-      FDialogos.salvarArquivo(QStringLiteral("Salvar Arquivo"), QString(), ultimoSegmento(nome));
-  if (local.isEmpty()) return;
-  executar(QStringLiteral("Aguarde, baixando arquivo..."),
-           [this, nome, local](TTrabalho& trabalho) { baixarNoTrabalho(trabalho, nome, local); });
+bool TControlador::baixar(const TPedidoDownload& pedido, TRetorno<TResultadoDownload> retorno) {
+  if (!livre()) return false;
+  return executarCom(
+      QStringLiteral("Aguarde, baixando arquivo..."),
+      [this, pedido](TTrabalho& trabalho) { return baixarNoTrabalho(trabalho, pedido); },
+      std::move(retorno));
 }
 
-void TControlador::baixarNoTrabalho(TTrabalho& trabalho, const QString& nome,
-                                    const QString& local) {
+TResultadoDownload TControlador::baixarNoTrabalho(TTrabalho& trabalho,
+                                                  const TPedidoDownload& pedido) {
   criarPastaCliente(trabalho);
-  if (FArmazenamento->tamanho(nome) < 0) {
+  if (FArmazenamento->tamanho(pedido.nome) < 0) {
     mostrarPastaNoTrabalho(trabalho);
     throw EFaltaEntrada(QStringLiteral("Arquivo Não Encontrado no %1").arg(nomeArmazenamento()));
   }
-  if (QFileInfo::exists(local) &&
-      !trabalho.dialogos().substituir(
-          QStringLiteral("Substituir Arquivo Local"),
-          QStringLiteral("Deseja Substituir o Arquivo %1 ?").arg(local)))
-    return;
-  Transferir([&] { FArmazenamento->baixar(nome, local); });
+  if (QFileInfo::exists(pedido.local) &&
+      !substituir(trabalho, pedido.substituicao, QStringLiteral("Substituir Arquivo Local"),
+                  QStringLiteral("Deseja Substituir o Arquivo %1 ?").arg(pedido.local)))
+    return {false};
+  Transferir([&] { FArmazenamento->baixar(pedido.nome, pedido.local); });
   trabalho.dialogos().mensagem(TTipoMensagem::Informacao, TituloAplicacao(),
                                QStringLiteral("Arquivo Baixado com Sucesso"));
+  return {true};
 }
 
 // The row goes only once the storage confirmed; a refusal is the user's to read.

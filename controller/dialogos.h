@@ -17,11 +17,6 @@ class IDialogos {
   virtual void mensagem(TTipoMensagem tipo, const QString& titulo, const QString& texto) = 0;
   // A question with Yes and No; true for Yes.
   virtual bool pergunta(const QString& titulo, const QString& texto) = 0;
-  // Whether to replace an existing file: a question of its own, so that a prompt without a user
-  // (the command line) answers it by its options and not by the caption.
-  virtual bool substituir(const QString& titulo, const QString& texto) {
-    return pergunta(titulo, texto);
-  }
   // Empty when the user cancels. Filters in the file dialog's form (see FiltroDialogo).
   // The save dialog leaves asking about an existing file to the caller.
   virtual QString abrirArquivo(const QString& titulo, const QString& pasta,

@@ -24,9 +24,6 @@ class TDialogosDoTrabalho : public IDialogos {
   bool pergunta(const QString& titulo, const QString& texto) override {
     return naJanela([&j = FJanela, titulo, texto] { return j.pergunta(titulo, texto); });
   }
-  bool substituir(const QString& titulo, const QString& texto) override {
-    return naJanela([&j = FJanela, titulo, texto] { return j.substituir(titulo, texto); });
-  }
   QString abrirArquivo(const QString& titulo, const QString& pasta,
                        const QString& filtro) override {
     return naJanela(
