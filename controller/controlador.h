@@ -202,7 +202,7 @@ class TControlador : public QObject {
     TRetorno<TFeito> retorno;
   };
   bool conectarDrive(TConexaoDrive conexao);
-  void autorizarNoNavegador(TConexaoDrive conexao);
+  void autorizarNoNavegador(const TConexaoDrive& conexao);
   void conectarComCodigo(TConexaoDrive conexao, const TCodigoAutorizacao& codigo);
   void driveConectado(TConexaoDrive conexao);
 

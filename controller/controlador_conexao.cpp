@@ -151,7 +151,7 @@ bool TControlador::conectarDrive(TConexaoDrive conexao) {
 
 // Waits in the event loop for the browser: the window stays whole, and "Cancelar" of the wait
 // box or of the busy panel gives up.
-void TControlador::autorizarNoNavegador(TConexaoDrive conexao) {
+void TControlador::autorizarNoNavegador(const TConexaoDrive& conexao) {
   const auto falhou = [this](const std::exception_ptr& erro, const TRetorno<TFeito>& retorno) {
     mudarEstado([](TEstadoControlador& estado) { estado.ocupado = false; });
     emit trabalhoTerminado(TFimTrabalho::Falhou);

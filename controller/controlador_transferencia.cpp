@@ -221,7 +221,7 @@ QString TControlador::nomeUnicoBaseCorrompida(const QString& arquivo) {
 QString TControlador::enviarBaseCorrompida(TTrabalho& trabalho, IOrigemEnvio& origem,
                                            const QString& nomeArquivo) {
   criarPastaCliente(trabalho);
-  const QString nome = nomeUnicoBaseCorrompida(nomeArquivo);
+  QString nome = nomeUnicoBaseCorrompida(nomeArquivo);
   trabalho.registrar(nome);
   Transferir([&] { FArmazenamento->enviar(origem, nome); });
   QMetaObject::invokeMethod(this, [this] { FEstado.baseCorrompidaEnviada = true; });

@@ -45,7 +45,7 @@ class CasosUso : public ::testing::Test {
   }
 
   QString arquivoLocal(const QString& nome, const QByteArray& dados) const {
-    const QString caminho = local.filePath(nome);
+    QString caminho = local.filePath(nome);
     GravarArquivo(caminho, dados);
     return caminho;
   }
@@ -67,8 +67,9 @@ class CasosUso : public ::testing::Test {
   }
 
   TDesfecho<TResultadoEnvio> enviar(const TPedidoEnvio& pedido) {
-    return rodar<TResultadoEnvio>(
-        [&](TRetorno<TResultadoEnvio> retorno) { return controlador.enviar(pedido, retorno); });
+    return rodar<TResultadoEnvio>([&](TRetorno<TResultadoEnvio> retorno) {
+      return controlador.enviar(pedido, std::move(retorno));
+    });
   }
 
   // The failure's exit code on the command line; 0 when it went well.
@@ -94,11 +95,11 @@ std::string NomeDoCaso(const ::testing::TestParamInfo<TCaso>& caso) {
 
 struct TCasoEnvio {
   const char* caso;
-  bool existe;  // a file of its name is in the client folder
-  TSubstituicao substituicao;
   std::deque<bool> respostas;
+  TSubstituicao substituicao;
   TComo como;
-  bool fica;  // the folder holds the new bytes after; otherwise the old ones
+  bool existe;  // a file of its name is in the client folder
+  bool fica;    // the folder holds the new bytes after; otherwise the old ones
 };
 
 void PrintTo(const TCasoEnvio& caso, std::ostream* saida) {
@@ -125,11 +126,11 @@ TEST_P(EnvioTabela, ResultadoConformeAPoliticaEAResposta) {
 }
 
 const TCasoEnvio CasosEnvio[] = {
-    {"pasta sem o arquivo", false, TSubstituicao::Perguntar, {}, TComo::Enviado, true},
-    {"usuario aceita substituir", true, TSubstituicao::Perguntar, {true}, TComo::Enviado, true},
-    {"usuario recusa substituir", true, TSubstituicao::Perguntar, {false}, TComo::Mantido, false},
-    {"manter sem perguntar", true, TSubstituicao::Manter, {}, TComo::Mantido, false},
-    {"substituir sem perguntar", true, TSubstituicao::Substituir, {}, TComo::Enviado, true},
+    {"pasta sem o arquivo", {}, TSubstituicao::Perguntar, TComo::Enviado, false, true},
+    {"usuario aceita substituir", {true}, TSubstituicao::Perguntar, TComo::Enviado, true, true},
+    {"usuario recusa substituir", {false}, TSubstituicao::Perguntar, TComo::Mantido, true, false},
+    {"manter sem perguntar", {}, TSubstituicao::Manter, TComo::Mantido, true, false},
+    {"substituir sem perguntar", {}, TSubstituicao::Substituir, TComo::Enviado, true, true},
 };
 INSTANTIATE_TEST_SUITE_P(Casos, EnvioTabela, ::testing::ValuesIn(CasosEnvio),
                          NomeDoCaso<TCasoEnvio>);
@@ -138,9 +139,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, EnvioTabela, ::testing::ValuesIn(CasosEnvio),
 
 struct TCasoDownload {
   const char* caso;
-  bool localExiste;
-  TSubstituicao substituicao;
   std::deque<bool> respostas;
+  TSubstituicao substituicao;
+  bool localExiste;
   bool baixado;
 };
 
@@ -160,7 +161,7 @@ TEST_P(DownloadTabela, ArquivoLocalConformeAPoliticaEAResposta) {
 
   const TDesfecho<TResultadoDownload> fim =
       rodar<TResultadoDownload>([&](TRetorno<TResultadoDownload> retorno) {
-        return controlador.baixar({Nome, destino, caso.substituicao}, retorno);
+        return controlador.baixar({Nome, destino, caso.substituicao}, std::move(retorno));
       });
 
   ASSERT_FALSE(fim.falha);
@@ -170,10 +171,10 @@ TEST_P(DownloadTabela, ArquivoLocalConformeAPoliticaEAResposta) {
 }
 
 const TCasoDownload CasosDownload[] = {
-    {"sem arquivo local", false, TSubstituicao::Perguntar, {}, true},
-    {"usuario aceita substituir", true, TSubstituicao::Perguntar, {true}, true},
-    {"usuario recusa substituir", true, TSubstituicao::Perguntar, {false}, false},
-    {"manter sem perguntar", true, TSubstituicao::Manter, {}, false},
+    {"sem arquivo local", {}, TSubstituicao::Perguntar, false, true},
+    {"usuario aceita substituir", {true}, TSubstituicao::Perguntar, true, true},
+    {"usuario recusa substituir", {false}, TSubstituicao::Perguntar, true, false},
+    {"manter sem perguntar", {}, TSubstituicao::Manter, true, false},
 };
 INSTANTIATE_TEST_SUITE_P(Casos, DownloadTabela, ::testing::ValuesIn(CasosDownload),
                          NomeDoCaso<TCasoDownload>);
@@ -191,7 +192,7 @@ TEST_F(CasosUso, FalhasChegamAoRetornoComSeuCodigo) {
   const QString destino = local.filePath(QStringLiteral("nao_existe.fbk"));
   const TDesfecho<TResultadoDownload> ausente =
       rodar<TResultadoDownload>([&](TRetorno<TResultadoDownload> retorno) {
-        return controlador.baixar({QStringLiteral("nao_existe.fbk"), destino}, retorno);
+        return controlador.baixar({QStringLiteral("nao_existe.fbk"), destino}, std::move(retorno));
       });
   EXPECT_EQ(codigo(ausente), static_cast<int>(TMotivoFalha::EntradaInvalida));
   EXPECT_FALSE(QFile::exists(destino));
@@ -203,8 +204,10 @@ TEST_F(CasosUso, FalhasChegamAoRetornoComSeuCodigo) {
 TEST_F(CasosUso, ListaEEnvioNoturnoDevolvemOQueAcharam) {
   instalarCliente();
   memoria->colocar(PastaDoCliente + QStringLiteral("/outro.zip"), Antigo);
-  const TDesfecho<QList<TItemRemoto>> lista = rodar<QList<TItemRemoto>>(
-      [&](TRetorno<QList<TItemRemoto>> retorno) { return controlador.atualizarLista(retorno); });
+  const TDesfecho<QList<TItemRemoto>> lista =
+      rodar<QList<TItemRemoto>>([&](TRetorno<QList<TItemRemoto>> retorno) {
+        return controlador.atualizarLista(std::move(retorno));
+      });
   ASSERT_TRUE(lista.resultado);
   ASSERT_EQ(lista.resultado->size(), 1);
   EXPECT_EQ(lista.resultado->first().nome, QStringLiteral("outro.zip"));
@@ -217,7 +220,7 @@ TEST_F(CasosUso, ListaEEnvioNoturnoDevolvemOQueAcharam) {
   arquivo.close();
   const auto noturno = [&] {
     return rodar<TResultadoEnvio>([&](TRetorno<TResultadoEnvio> retorno) {
-      return controlador.enviarSeNovo(backup, false, 0, retorno);
+      return controlador.enviarSeNovo(backup, false, 0, std::move(retorno));
     });
   };
   EXPECT_EQ(noturno().resultado->como, TComo::Enviado);
