@@ -6,7 +6,18 @@
 CACHE_WINDOWS="${XDG_CACHE_HOME:-$HOME/.cache}/ftptamaskel/windows"
 FONTES_WINDOWS="$CACHE_WINDOWS/fontes"
 OBRAS_WINDOWS="$CACHE_WINDOWS/obra"
-SEMENTES_WINDOWS="${TMK_SEMENTES_WINDOWS:-$RAIZ/../shared/windows}"
+# Seeds beside the checkout; for a local clone made elsewhere (a CI clone in /tmp), beside the
+# checkout it was cloned from.
+sementes_padrao() {
+  local origem
+  origem="$(git -C "$RAIZ" config --get remote.origin.url 2>/dev/null || true)"
+  if [ ! -d "$RAIZ/../shared/windows" ] && [ -d "$origem/../shared/windows" ]; then
+    echo "$origem/../shared/windows"
+  else
+    echo "$RAIZ/../shared/windows"
+  fi
+}
+SEMENTES_WINDOWS="${TMK_SEMENTES_WINDOWS:-$(sementes_padrao)}"
 TAREFAS="${TMK_TAREFAS:-$(nproc)}"
 ALVO=x86_64-w64-mingw32
 SYSROOT_MINGW="/usr/$ALVO"
