@@ -22,6 +22,7 @@
 #include "comum/firebird_teste.h"
 #include "comum/ftp_teste.h"
 #include "comum/nuvem_teste.h"
+#include "comum/saida_processo.h"
 #include "comum/smtp_teste.h"
 #include "comum/zip_teste.h"
 #include "controller/envio_automatico.h"
@@ -36,12 +37,6 @@
 namespace {
 
 const QString PastaDoCliente = QStringLiteral("/cidades/SAO_JOAO_DALIANCA-GO/PM/QMRT");
-
-struct TSaida {
-  int codigo = -1;
-  QString saida;
-  QString erro;
-};
 
 class LinhaComando : public ::testing::Test {
  protected:
@@ -102,11 +97,7 @@ class LinhaComando : public ::testing::Test {
 
   TSaida rodar(const QStringList& argumentos) {
     std::unique_ptr<QProcess> p(processo(argumentos));
-    p->start();
-    EXPECT_TRUE(p->waitForFinished(120000)) << argumentos.join(u' ').toStdString();
-    return {p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1,
-            QString::fromUtf8(p->readAllStandardOutput()),
-            QString::fromUtf8(p->readAllStandardError())};
+    return RodarAteOFim(*p);
   }
 
   QString noServidor(const QString& nome) const { return ftp.home + PastaDoCliente + u'/' + nome; }
@@ -397,11 +388,7 @@ class EnvioAutomatico : public LinhaComando {
     std::unique_ptr<QProcess> p(
         processo({QStringLiteral("-c"), ComandoDaLinhaCron(linhas.value(0))}));
     p->setProgram(QStringLiteral("/bin/sh"));
-    p->start();
-    EXPECT_TRUE(p->waitForFinished(120000));
-    return {p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1,
-            QString::fromUtf8(p->readAllStandardOutput()),
-            QString::fromUtf8(p->readAllStandardError())};
+    return RodarAteOFim(*p);
   }
   QString backup(const QString& nome, const QByteArray& dados, int horasAtras) const {
     QString caminho = backups.filePath(nome);
