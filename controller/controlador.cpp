@@ -40,12 +40,6 @@ bool TControlador::executar(const QString& descricao, TTrabalho::TExecucao execu
   });
 }
 
-TControlador::TAoTerminar TControlador::aoTerminarFeito(TRetorno<TFeito> retorno) {
-  return [retorno = std::move(retorno)](const std::exception_ptr& falha) {
-    if (retorno) retorno({falha ? std::nullopt : std::optional(TFeito{}), falha});
-  };
-}
-
 void TControlador::falharFora(const std::exception_ptr& erro, const TRetorno<TFeito>& retorno) {
   emit falha(erro);
   if (retorno) retorno({std::nullopt, erro});

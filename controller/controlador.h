@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "controller/desfecho.h"
 #include "controller/dialogos.h"
@@ -139,11 +140,9 @@ class TControlador : public QObject {
   // ended and the controller took in what it changed; no failure when it went well.
   bool executar(const QString& descricao, TTrabalho::TExecucao execucao,
                 TAoTerminar aoTerminar = {});
-  // A job whose execution returns the use case's result, handed to `retorno`.
+  // A job whose execution returns the use case's result (none: TFeito), handed to `retorno`.
   template <class R, class F>
   bool executarCom(const QString& descricao, F execucao, TRetorno<R> retorno);
-  // The end of a use case without a result, for its retorno (none: nothing).
-  static TAoTerminar aoTerminarFeito(TRetorno<TFeito> retorno);
   // A failure met between jobs: to the window's handler and to the use case's caller.
   void falharFora(const std::exception_ptr& erro, const TRetorno<TFeito>& retorno);
   void acompanhar(TTrabalho& trabalho, const QString& descricao, TAoTerminar aoTerminar);
@@ -239,7 +238,12 @@ bool TControlador::executarCom(const QString& descricao, F execucao, TRetorno<R>
   return executar(
       descricao,
       [resultado, execucao = std::move(execucao)](TTrabalho& trabalho) {
-        *resultado = execucao(trabalho);
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, TTrabalho&>>) {
+          execucao(trabalho);
+          *resultado = R{};
+        } else {
+          *resultado = execucao(trabalho);
+        }
       },
       [resultado, retorno = std::move(retorno)](const std::exception_ptr& falha) {
         if (retorno) retorno({falha ? std::nullopt : *resultado, falha});

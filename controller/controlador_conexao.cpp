@@ -42,12 +42,12 @@ class TAcompanhado {
 bool TControlador::conectarFTPTamaskel(TRetorno<TFeito> retorno) {
   if (!livre()) return false;
   const TDadosFTP dados = TConectorFTP::DadosFabricante(FInstalacao.implantacao());
-  return executar(
+  return executarCom(
       QStringLiteral("Conectando..."),
       [this, dados](TTrabalho& trabalho) {
         conectarFTPNoTrabalho(trabalho, dados, TOrigemFTP::Fabricante);
       },
-      aoTerminarFeito(std::move(retorno)));
+      std::move(retorno));
 }
 
 bool TControlador::conectarFTPExterno(TRetorno<TFeito> retorno) {
@@ -55,12 +55,12 @@ bool TControlador::conectarFTPExterno(TRetorno<TFeito> retorno) {
   const TDadosFTP dados = FInstalacao.configuracao().lerFTP();
   if (dados.url.isEmpty())
     throw EFalhaUsuario(TMotivoFalha::EntradaInvalida, QStringLiteral("FTP não configurado."));
-  return executar(
+  return executarCom(
       QStringLiteral("Conectando..."),
       [this, dados](TTrabalho& trabalho) {
         conectarFTPNoTrabalho(trabalho, dados, TOrigemFTP::Externo);
       },
-      aoTerminarFeito(std::move(retorno)));
+      std::move(retorno));
 }
 
 // An FTP session in use ends first; a drive in use stays as it is until the new session is up,
@@ -210,7 +210,7 @@ void TControlador::driveConectado(TConexaoDrive conexao) {
                        QStringLiteral("Cloud conectado com sucesso."));
     return;
   }
-  executar(
+  executarCom(
       QStringLiteral("Abrindo a pasta do cliente..."),
       [this, drive = conexao.drive, dados = conexao.dados](TTrabalho& trabalho) {
         if (FArmazenamento != drive) trocarArmazenamento(drive, trabalho);
@@ -221,7 +221,7 @@ void TControlador::driveConectado(TConexaoDrive conexao) {
                                      QStringLiteral("Cloud conectado com sucesso."));
         abrirPastaNoTrabalho(trabalho);
       },
-      aoTerminarFeito(std::move(conexao.retorno)));
+      std::move(conexao.retorno));
 }
 
 // --- The manual

@@ -17,7 +17,7 @@ bool TControlador::sistemaInstalado() const {
 }
 
 bool TControlador::identificarSistema(TRetorno<TFeito> retorno) {
-  return executar(
+  return executarCom(
       QString(),
       [this](TTrabalho& trabalho) {
         trabalho.registrar(QStringLiteral("Identificando Sistema Tamaskel"));
@@ -28,7 +28,7 @@ bool TControlador::identificarSistema(TRetorno<TFeito> retorno) {
         else
           trabalho.registrar(QStringLiteral("Nenhum sistema Tamaskel identificado"));
       },
-      aoTerminarFeito(std::move(retorno)));
+      std::move(retorno));
 }
 
 // Any failure to read the identity switches to corrupted-database mode, with the database's own

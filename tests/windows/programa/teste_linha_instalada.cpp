@@ -15,7 +15,7 @@
 #include "comum/arquivos_teste.h"
 #include "comum/ftp_teste.h"
 #include "comum/saida_processo.h"
-#include "settings/arquivo_ini.h"
+#include "tests/app/instalacao_teste.h"
 
 namespace {
 
@@ -28,13 +28,8 @@ class LinhaInstalada : public ::testing::Test {
     ASSERT_TRUE(local.isValid());
     // The installed deployment file comes back as it was, whatever the test does.
     ASSERT_TRUE(QFile::copy(implantacao(), local.filePath(QStringLiteral("original.deploy"))));
-    TArquivoIni ini(implantacao());
-    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("Host"),
-                    QStringLiteral("localhost:%1").arg(ftp.portaExplicito));
-    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("HostAlternativo"), QString());
-    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("Usuario"), ftp.usuario);
-    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("Senha"), ftp.senhaUsuario);
-    ini.gravarTexto(QStringLiteral("FTP"), QStringLiteral("CertificadoCA"), ftp.certificadoCA);
+    GravarFTPFabricante(implantacao(), QStringLiteral("localhost:%1").arg(ftp.portaExplicito),
+                        QString(), ftp.usuario, ftp.senhaUsuario, ftp.certificadoCA);
     QDir(ftp.home + QStringLiteral("/cidades")).removeRecursively();
   }
 
